@@ -1,0 +1,2 @@
+// Placeholder until the program entry exists.
+int main() { return 0; }

@@ -1,0 +1,124 @@
+// One run of the program: the emulated PC, the graphics library and the state every subsystem
+// keeps (its module-level values), each in a struct of its own. Tests can run the whole program
+// many times in one process because nothing lives outside this object.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/graph/graphics_device.h"
+#include "platform/pc/pc.h"
+#include "platform/surface.h"
+
+namespace rastex {
+
+// Where the program keeps, in real-mode memory, the buffers it hands to BIOS calls (ES:DX/DI).
+inline constexpr uint16_t kPaletteBufferSegment = 0x7000;  // 768 bytes
+inline constexpr uint16_t kVbeInfoSegment = 0x7040;        // 256 bytes
+inline constexpr uint16_t kVbeModeSegment = 0x7050;        // 256 bytes
+
+// Graphics set-up and start-up values.
+struct FrameState {
+  std::vector<std::string> args;  // command-line parameters, numbered from 1 as args[0..]
+  int16_t current_driver = 0;
+  int16_t current_mode = 0;
+  int16_t driver256 = 0;
+  int16_t driver16 = 0;
+  int16_t complex_font_id = 0;
+  int16_t bold_font_id = 0;
+  ExitProc saved_exit_proc;
+  bool positive_mode = false;
+  bool with_text = false;
+  bool vesa_present = false;
+  bool mouse_absent = true;
+  uint16_t tick_loops = 0;
+};
+
+// The layout grid, replaced in full by ComputeLayout after every mode set.
+struct Layout {
+  int16_t screen_max_x = 0;
+  int16_t screen_max_y = 0;
+  int16_t grid_columns = 16;
+  int16_t grid_rows = 12;
+  double column_width = 0;
+  double layout_unit = 0;
+};
+
+struct InputEvent {
+  uint16_t key = 0;
+  int16_t x = 0;
+  int16_t y = 0;
+  uint16_t buttons = 0;
+  uint8_t ch = 0;
+};
+
+struct MenuButton {
+  uint16_t x = 0, y = 0, width = 0, height = 0;
+  bool selected = false;
+  int16_t font = 0;
+  int16_t size = 1;
+  std::string key_label;
+};
+
+struct MenuState {
+  std::array<MenuButton, 17> buttons{};  // indexed 1..16 by menu command; [0] unused
+  InputEvent event;                       // the event shared by the main and info-page loops
+  int16_t info_page = 1;
+  // Set while a mouse button that produced the last click is still down, so the next wait
+  // does not take the same press as a new click.
+  bool click_held = false;
+};
+
+struct PaletteBuffers {
+  DacPalette saved;
+  DacPalette picture;
+  DacPalette black;
+};
+
+struct TextWindowState {
+  int16_t text_font = 0;
+  uint8_t cell_width = 0;
+  uint8_t cell_height = 0;
+  uint8_t text_columns = 0;
+  uint8_t text_rows = 0;
+  uint8_t cursor_column = 0;
+  uint8_t cursor_row = 0;
+};
+
+struct VesaBuffers {
+  std::array<uint8_t, 256> info{};  // VbeInfoBlock of the last QueryVbeInfo
+  std::array<uint8_t, 256> mode{};  // ModeInfoBlock of the last QueryModeInfo
+};
+
+struct StarFieldState {
+  int16_t cx = 0, cy = 0;
+  std::array<int16_t, 21> radius{};                  // rings 1..20
+  std::array<std::array<int16_t, 6>, 21> angle{};    // [ring 1..20][dot 1..5]
+};
+
+struct Program {
+  Program(Pc& pc_in, GraphicsDevice& gd_in) : pc(pc_in), gd(gd_in) {}
+
+  Pc& pc;
+  GraphicsDevice& gd;
+  FrameState frame;
+  Layout layout;
+  MenuState menu;
+  PaletteBuffers palettes;
+  TextWindowState text;
+  VesaBuffers vesa;
+  StarFieldState stars;
+};
+
+// The one entry: runs the program with its command-line parameters on a host, returns the
+// exit code. A scripted host may end a run early by throwing its own "waiting" signal, which
+// this lets pass.
+class Host;
+struct RunOptions {
+  std::string program_path;  // the file the pictures are read from; empty: the running executable
+};
+int RunProgram(const std::vector<std::string>& args, Host& host, const RunOptions& options = {});
+
+}  // namespace rastex

@@ -1,0 +1,16 @@
+// Command-line switches: "/" or "-", a letter in either case, then the value (case kept).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rastex {
+
+// Number (from 1) of the last parameter that is a switch with name's first letter, 0 if none.
+int FindSwitch(const std::vector<std::string>& args, std::string_view name);
+bool HasSwitch(const std::vector<std::string>& args, std::string_view name);
+// The text after prefix and letter of that parameter; empty when there is none.
+std::string SwitchValue(const std::vector<std::string>& args, std::string_view name);
+
+}  // namespace rastex

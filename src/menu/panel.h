@@ -1,0 +1,32 @@
+// The menu panel: button table, bevelled buttons, labels, titled boxes and the hit test.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "frame/program.h"
+
+namespace rastex {
+
+// Menu commands, indexed like MenuState::buttons.
+enum MenuCommand : int {
+  kCmdNone = 0,
+  kCmd640 = 1, kCmd800 = 2, kCmd1024 = 3, kCmd1280 = 4,
+  kCmdTestCard = 5, kCmdGrid = 6, kCmdColourFields = 7, kCmdPump = 8, kCmdMoire = 9,
+  kCmdText = 10, kCmdInfo = 11, kCmdWithText = 12, kCmdPosNeg = 13,
+  kCmdPrevPage = 14, kCmdNextPage = 15, kCmdExit = 16,
+};
+
+void LayoutButtons(Program& p, int ox, int oy);
+void DrawButton(Program& p, const MenuButton& button);
+void DrawPanel(Program& p);
+// The menu's own box plus panel, as drawn on a cleared screen after every command.
+void DrawMenu(Program& p);
+void TitledBox(Program& p, int x1, int y1, int x2, int y2, std::string_view title_cp437);
+void SetTitleCharSize(Program& p);
+bool PointInButton(int x, int y, const MenuButton& button);
+int HitTest(const Program& p, const InputEvent& event);
+void FullViewport(Program& p);
+void FrameViewport(Program& p);
+
+}  // namespace rastex

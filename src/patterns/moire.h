@@ -1,0 +1,9 @@
+#pragma once
+
+#include "frame/program.h"
+
+namespace rastex {
+
+void ShowMoireImage(Program& p);
+
+}  // namespace rastex

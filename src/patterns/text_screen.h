@@ -1,0 +1,10 @@
+#pragma once
+
+#include "frame/program.h"
+
+namespace rastex {
+
+void DrawTextScreen(Program& p, bool positive);
+void ShowTextScreen(Program& p);
+
+}  // namespace rastex

@@ -1,0 +1,29 @@
+// The video card as the graphics library sees it: mode switching, video memory and the DAC.
+// The emulated PC implements it over its Host; library tests use a plain fake.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/surface.h"
+
+namespace rastex {
+
+class VideoCard {
+ public:
+  virtual ~VideoCard() = default;
+
+  // Switches to a width x height 8-bit graphics frame and returns its video memory, cleared to 0,
+  // valid until the next mode switch. nullptr, with `error` saying why, when the display cannot
+  // show that size; the card is then in text mode.
+  virtual Surface* SetGraphicsMode(int width, int height, std::string* error) = 0;
+
+  // Back to the text console; the frame is gone. Harmless when already in text mode.
+  virtual void SetTextMode() = 0;
+
+  // The DAC: 256 registers of 6-bit red, green, blue. Writes show on the next present.
+  virtual void SetDacRegister(int index, uint8_t red, uint8_t green, uint8_t blue) = 0;
+  virtual const DacPalette& Dac() const = 0;
+};
+
+}  // namespace rastex
