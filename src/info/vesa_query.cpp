@@ -1,0 +1,38 @@
+#include "info/vesa_query.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace rastex {
+namespace {
+
+constexpr uint16_t kVbeOk = 0x004F;
+
+// Calls a VBE function with ES:DI at `segment`:0 and copies the 256-byte block it filled.
+bool CallVbe(Program& p, uint16_t function, uint16_t cx, uint16_t segment,
+             std::array<uint8_t, 256>& block) {
+  auto memory = p.pc.Memory();
+  const uint32_t base = Pc::Linear(segment, 0);
+  std::fill_n(memory.begin() + base, block.size(), 0);
+  Registers r;
+  r.ax = function;
+  r.cx = cx;
+  r.es = segment;
+  r.di = 0;
+  p.pc.Intr(0x10, r);
+  std::copy_n(memory.begin() + base, block.size(), block.begin());
+  return r.ax == kVbeOk;
+}
+
+}  // namespace
+
+bool QueryVbeInfo(Program& p) {
+  const bool answered = CallVbe(p, 0x4F00, 0, kVbeInfoSegment, p.vesa.info);
+  return answered && std::memcmp(p.vesa.info.data(), "VESA", 4) == 0;
+}
+
+bool QueryModeInfo(Program& p, uint16_t mode) {
+  return CallVbe(p, 0x4F01, mode, kVbeModeSegment, p.vesa.mode);
+}
+
+}  // namespace rastex
