@@ -1,0 +1,160 @@
+// A host without a screen: input comes from a script, time is virtual, the screen is a copy of
+// the last presented frame. rastex-shot and the scenario tests run the program on it.
+//
+// Script syntax: steps separated by blanks. A step is a key name, a mouse action, a pause, or
+// several of these joined by '&' and handed over together ("a&b&c" types three keys ahead of one
+// poll; "x&hold:10,10,200" is a key and a held button in the same poll).
+//   keys:    F1..F12  Enter Escape Space Backspace Tab  Left Right Up Down Home End PgUp PgDn
+//            Ins Del (grey block)  KP_0..KP_9 (pad digits)  KP_Left KP_Right KP_Up KP_Down
+//            KP_Home KP_End KP_PgUp KP_PgDn KP_Ins KP_Del KP_5 KP_Enter
+//            AltT / Alt+T / Alt+<letter>  Ctrl+<letter>  Shift+<key>  a single character
+//            (UTF-8, "x", "X", "ä")  Alt+KP:120 (Alt held, 1 2 0 on the pad, Alt released)
+//            PrintScreen (kept by the host, never seen by the program)
+//   mouse:   click:X,Y[,left|right|middle]  (pressed at X,Y, released 50 ms later)
+//            hold:X,Y,MS[,button]           (pressed at X,Y for MS ms)
+//            move:X,Y
+//   time:    pause:MS                       (MS ms of virtual time without input)
+//   end:     Quit                           (the user closes the window)
+//
+// A step is handed over when the program looks for input with an empty keyboard buffer and the
+// step before it is finished (its button released, its pause over), so one scripted key answers
+// one wait. When the steps are used up and the program looks for input again, PollEvents throws
+// ScriptWaiting: the run stops "waiting", and frame()/dac() show what was on the screen then.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/host.h"
+
+namespace rastex {
+
+// Thrown out of the program (through RunProgram, which does not catch it) when the script is
+// used up and the program waits for input.
+struct ScriptWaiting {
+  double virtual_ms = 0;
+};
+
+struct ScriptAction {
+  enum class Kind : uint8_t { kKeys, kButton, kMove, kPause, kQuit, kPrintScreen };
+  Kind kind = Kind::kKeys;
+  std::vector<KeyPress> keys;  // kKeys
+  int x = 0, y = 0;            // kButton, kMove
+  uint8_t buttons = 0;         // kButton
+  double ms = 0;               // kButton: held for; kPause: length
+};
+using ScriptStep = std::vector<ScriptAction>;  // handed over together
+
+// Parses a script (see above). nullopt with `error` naming the bad token and why.
+std::optional<std::vector<ScriptStep>> ParseScript(std::string_view script, std::string* error);
+
+// Parses "1995-03-31T12:00:00.42" (seconds and fraction optional). nullopt with `error`.
+std::optional<CivilTime> ParseWallClock(std::string_view text, std::string* error);
+
+struct ScriptedHostConfig {
+  std::vector<DisplaySize> display_modes = {
+      {640, 400}, {640, 480}, {800, 600}, {1024, 768}, {1280, 1024}};
+  DisplayInfo display = {"scripted", "display 0", 1280, 1024, 60};
+  bool vesa = true;
+  bool mouse = true;
+  std::string console_input;         // bytes ConsoleReadKey hands out; then end of input
+  bool console_is_terminal = false;  // whether ConsoleClear clears
+  CivilTime wall_clock_start = {1995, 3, 31, 5, 12, 0, 0, 0};
+  std::optional<uint32_t> random_seed = 1;
+  // A run that goes on this long in virtual time without waiting is stuck: NowMs throws
+  // std::runtime_error.
+  double max_virtual_ms = 6.0 * 60 * 60 * 1000;
+};
+
+// One tone switch, for checking beeps: hz 0 is "off".
+struct ToneSwitch {
+  double at_ms = 0;
+  int hz = 0;
+};
+
+class ScriptedHost : public Host {
+ public:
+  using PresentCallback =
+      std::function<void(const Surface& frame, const DacPalette& dac, bool cursor_visible)>;
+
+  explicit ScriptedHost(ScriptedHostConfig config = {}, std::vector<ScriptStep> steps = {});
+  ~ScriptedHost() override;
+
+  // Appends steps (e.g. parsed from another string).
+  void AddSteps(std::vector<ScriptStep> steps);
+
+  // What a snapshot shows: the last presented frame, its DAC and pointer visibility.
+  const Surface& frame() const { return frame_; }
+  const DacPalette& dac() const { return dac_; }
+  bool cursor_visible() const { return cursor_visible_; }
+  bool graphics_open() const { return graphics_open_; }
+  DisplaySize frame_size() const { return open_size_; }
+  int present_count() const { return present_count_; }
+  void SetPresentCallback(PresentCallback callback) { present_callback_ = std::move(callback); }
+
+  const std::string& console_transcript() const { return console_; }
+  const std::string& error_transcript() const { return errors_; }
+  const std::vector<ToneSwitch>& tones() const { return tones_; }
+  const std::vector<Surface>& print_screens() const { return print_screens_; }
+  // Virtual milliseconds since the host was made.
+  double virtual_ms() const { return static_cast<double>(now_us_) / 1000.0; }
+  // True when every step has been handed over and finished.
+  bool script_done() const;
+
+  // Host.
+  bool OpenFrame(int width, int height, std::string* error) override;
+  void CloseFrame() override;
+  void Present(const Surface& frame, const DacPalette& dac, bool cursor_visible) override;
+  HostInput PollEvents(InputDemand demand) override;
+  void WaitForInput(double max_ms) override;
+  double NowMs() override;
+  void SleepMs(double ms) override;
+  CivilTime WallClock() override;
+  std::optional<uint32_t> FixedRandomSeed() override { return config_.random_seed; }
+  void Tone(int hz) override;
+  void ToneOff() override;
+  std::vector<DisplaySize> DisplayModes() override { return config_.display_modes; }
+  DisplayInfo Display() override { return config_.display; }
+  bool HasVesa() override { return config_.vesa; }
+  bool HasMouse() override { return config_.mouse; }
+  void ConsoleWrite(std::string_view utf8) override { console_.append(utf8); }
+  void ErrorWrite(std::string_view utf8) override { errors_.append(utf8); }
+  void ConsoleClear() override;
+  int ConsoleReadKey() override;
+
+ private:
+  void Advance(int64_t us);
+  void FinishTimedActions(HostInput& input);
+  void StartStep(const ScriptStep& step, HostInput& input);
+  bool StepActive() const;
+
+  ScriptedHostConfig config_;
+  std::vector<ScriptStep> steps_;
+  size_t next_step_ = 0;
+
+  int64_t now_us_ = 0;
+  int64_t button_release_us_ = -1;  // pending release of a scripted press
+  int64_t pause_end_us_ = -1;       // pending end of a pause
+  MouseState mouse_;
+  bool mouse_changed_ = false;
+
+  Surface frame_;
+  DacPalette dac_;
+  bool cursor_visible_ = false;
+  bool graphics_open_ = false;
+  DisplaySize open_size_;
+  int present_count_ = 0;
+  PresentCallback present_callback_;
+
+  std::string console_;
+  std::string errors_;
+  size_t console_input_pos_ = 0;
+  std::vector<ToneSwitch> tones_;
+  std::vector<Surface> print_screens_;
+};
+
+}  // namespace rastex

@@ -1,0 +1,50 @@
+// The real screen: a fullscreen SDL window that shows the program's frame pixel for pixel, the
+// keyboard and mouse, the speaker as a square wave, and the terminal for the start-up questions.
+// The only code that includes SDL lives beside this header.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/host.h"
+
+namespace rastex {
+
+struct SdlHostOptions {
+  bool vesa = true;  // false: the emulated card has no VESA BIOS
+  // Where Print Screen saves its PNG; empty: $XDG_PICTURES_DIR, else the current directory.
+  std::string screenshot_dir;
+};
+
+class SdlHost : public Host {
+ public:
+  explicit SdlHost(SdlHostOptions options = {});
+  ~SdlHost() override;
+  SdlHost(const SdlHost&) = delete;
+  SdlHost& operator=(const SdlHost&) = delete;
+
+  bool OpenFrame(int width, int height, std::string* error) override;
+  void CloseFrame() override;
+  void Present(const Surface& frame, const DacPalette& dac, bool cursor_visible) override;
+  HostInput PollEvents(InputDemand demand) override;
+  void WaitForInput(double max_ms) override;
+  double NowMs() override;
+  void SleepMs(double ms) override;
+  CivilTime WallClock() override;
+  void Tone(int hz) override;
+  void ToneOff() override;
+  std::vector<DisplaySize> DisplayModes() override;
+  DisplayInfo Display() override;
+  bool HasVesa() override;
+  bool HasMouse() override;
+  void ConsoleWrite(std::string_view utf8) override;
+  void ErrorWrite(std::string_view utf8) override;
+  void ConsoleClear() override;
+  int ConsoleReadKey() override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace rastex
