@@ -1,8 +1,191 @@
-// Placeholder until this pattern is built; its owner replaces this file.
 #include "info/info_pages.h"
 
-namespace rastex {
+#include <string>
+#include <string_view>
 
-void DrawInfoPage(Program&, int16_t) {}
+#include "frame/layout.h"
+#include "info/mode_list.h"
+#include "info/text_window.h"
+#include "menu/panel.h"
+#include "platform/cp437.h"
+
+#ifndef RASTEX_VERSION
+#define RASTEX_VERSION "1.0.0"
+#endif
+
+namespace rastex {
+namespace {
+
+constexpr int16_t kMode1280 = 6;
+constexpr int kBlack = 0;
+
+// The short manual, rows 4 to 32. The odd commas and spellings are the page's own.
+constexpr std::string_view kManual[] = {
+    " Zur Beurteilung eines Monitors geht man am besten wie folgt vor: Zunächst wählt man das "
+    "Gitter und",
+    " stellt das Bild auf größte Abmessungen bei gleichzeitig geringsten Verzerrungen ein. Bei "
+    "den Gitterlinien",
+    " kann man schlechte Konvergenz besonders leicht in den Ecken anhand von Farbsäumen entlang "
+    "der",
+    " Linien erkennen. Auch Geometrie- und Linearitätsabweichung lassen sich hier am besten "
+    "beobachten.",
+    " Bessere Monitore verfügen meist über eine Möglichkeit zur statischen "
+    "Konvergenzeinstellung,die man",
+    " sich vor einer Beurteilung des Gerätes zunutze machen sollte.",
+    "",
+    " Das eigentliche Testbild gibt vor allem Auskunft über die Bildschärfe eines Geräts,hier "
+    "vergleicht man",
+    " am besten die verschiedenen Musterfelder. Wer sich nicht sicher fühlt,kann insbesonders im "
+    "Positiv-",
+    " modus auch die Textdarstellung an verschiedenen Punkten des Schirms überprüfen.",
+    "",
+    " Der Menüpunkt \"Farbfelder\" erlaubt eine schnelle Beurteilung der Farbreinheit eines "
+    "Monitors. Hier",
+    " machen sich Abweichungen in der Helligkeits- und Farbkonstanz auf einen Blick bemerkbar. "
+    "Außerdem",
+    " kann man noch einmal die Linearität anhand der schwarzen Kreise überprüfen,sie sollten "
+    "allesamt",
+    " halbwegs rund erscheinen.",
+    "",
+    " Mit dem Pumpbild lassen sich Aussagen über die Stabilität der Hochspannung machen. Bei "
+    "guter",
+    " Stabilisierung \"wackelt\" das Bild um höchstens 2mm.",
+    "",
+    " Das Moirébild zeigt die Wechselwirkung von Elektronenstrahl und Loch- bzw. Streifenmaske. "
+    "Moiré läßt",
+    " sich besonders bei bestimmten Bildhintergründen beobachten, es ist im allgemeinen kein "
+    "Zeichen für",
+    " eine schlechte Monitorqualität. Röhren mit Deltamaske sind meist stärker betroffen als "
+    "solche mit",
+    " Streifenmaske (Trinitron).",
+    "",
+    " Der Button \"Text\" gibt einen Textschirm (positiv oder negativ) aus.",
+    "",
+    " ACHTUNG FALLE! Schlechte Grafikkarten (alte,billige Modelle) können den besten Monitor "
+    "unscharf wirken",
+    " lassen. Magnetfelder anderer Stromverbraucher (Bahnlinien,andere Monitore,Kühlschränke,"
+    "Trafos",
+    " in unmittelbarer Umgebung) beeinträchtigen unter Umständen den gesamten Bildeindruck.",
+};
+
+// The program page.
+constexpr std::string_view kLongGreeting =
+    " Fehlermeldungen,Verbesserungsvorschläge,Lob,Stellen- und unmoralische Angebote per e-mail "
+    "an:";
+constexpr std::string_view kShortGreeting =
+    " Fehlermeldungen,Verbesserungsvorschläge und Fragen per e-mail an:";
+constexpr std::string_view kContactAddress = " rastex@example.org ";
+constexpr std::string_view kSecondContact =
+    " oder über die Projektseite https://rastex.example.org (Fehlerliste und Diskussionen)";
+constexpr std::string_view kNoPhoneCalls =
+    " BITTE keine tel. Anfragen in der lux-Lesersprechstunde!";
+constexpr std::string_view kLiteratureHeading = " Literatur:  ";
+constexpr std::string_view kLiterature[] = {
+    "             VESA BIOS Extension (VBE) Core Functions Standard, Version 2.0, VESA 1994",
+    "             VESA and Industry Standards and Guidelines for Computer Display Monitor Timing "
+    "(DMT)",
+    "             EBU Tech 3325: Methods for the Measurement of the Performance of Studio "
+    "Monitors",
+    "             Information Display Measurements Standard (IDMS), ICDM",
+};
+constexpr std::string_view kThanks =
+    " Dank an alle, die Fehler gemeldet, Monitore verglichen und Verbesserungen vorgeschlagen "
+    "haben.";
+constexpr std::string_view kQuotation =
+    " \"Grau, teurer Freund, ist alle Theorie, und grün des Lebens goldner Baum.\"";
+constexpr std::string_view kQuotationSource =
+    " [Johann Wolfgang von Goethe, Faust. Der Tragödie erster Teil]";
+constexpr std::string_view kSignature =
+    " rastex " RASTEX_VERSION ", 2026 - freier Testbildgenerator zur Beurteilung von Monitoren";
+
+struct PageFrame {
+  std::string_view title;
+  uint8_t first_row;
+};
+
+// Indexed by page number.
+constexpr PageFrame kPageFrames[] = {
+    {"", 0},
+    {"Anleitung", 4},
+    {"RASTEX", 4},
+    {"VESA-INFO", 5},
+};
+
+void Line(Program& p, std::string_view utf8) { WriteLine(p, Cp437(utf8)); }
+
+void EmptyLines(Program& p, int count) {
+  for (int i = 0; i < count; ++i) WriteLine(p, "");
+}
+
+// The long greeting only shows in the first quarter of 1995, and only on even hundredths.
+bool LongGreeting(const DateTime& now) {
+  return now.year == 1995 && now.month >= 1 && now.month <= 3 && now.hundredths % 2 == 0;
+}
+
+void WriteManualPage(Program& p) {
+  for (std::string_view line : kManual) Line(p, line);
+}
+
+void WriteProgramPage(Program& p, const DateTime& now) {
+  TextWindowState& t = p.text;
+  if (LongGreeting(now)) {
+    Line(p, kLongGreeting);
+    Line(p, " ");
+  } else {
+    Line(p, kShortGreeting);
+    EmptyLines(p, 1);
+  }
+  // The address starts a little left of the middle, one row lower.
+  GotoCell(p, static_cast<uint8_t>(t.text_columns / 2 - 4), static_cast<uint8_t>(t.cursor_row + 1));
+  Line(p, kContactAddress);
+  EmptyLines(p, 2);
+  Line(p, kSecondContact);
+  EmptyLines(p, 2);
+  Line(p, kNoPhoneCalls);
+  EmptyLines(p, 2);
+  Line(p, kLiteratureHeading);
+  for (std::string_view reference : kLiterature) Line(p, reference);
+  GotoCell(p, t.cursor_column, static_cast<uint8_t>(t.cursor_row + 3));
+  EmptyLines(p, 5);
+  Line(p, kThanks);
+  EmptyLines(p, 1);
+  Line(p, kQuotation);
+  Line(p, kQuotationSource);
+  EmptyLines(p, 1);
+  Line(p, kSignature);
+}
+
+}  // namespace
+
+void DrawInfoPage(Program& p, int16_t page) {
+  p.text.text_font = p.frame.complex_font_id;
+  if (page < 1 || page > 3) return;
+  const PageFrame& frame = kPageFrames[page];
+  // Read first, so the greeting reflects the moment the page was asked for.
+  const DateTime now = page == 2 ? p.pc.GetDateTime() : DateTime{};
+
+  const double width = p.frame.current_mode == kMode1280 ? 15.0 : 16.0;
+  FullViewport(p);
+  TitledBox(p, ScaleToPixels(p, 0.0), ScaleToPixels(p, 0.0), ScaleToPixels(p, width),
+            ScaleToPixels(p, 12.0), Cp437(frame.title));
+  SetTextViewport(p);
+  SetupTextCells(p);
+  p.gd.SetColor(kBlack);
+  p.text.cursor_column = 1;
+  p.text.cursor_row = 1;
+  GotoCell(p, 1, frame.first_row);
+
+  switch (page) {
+    case 1:
+      WriteManualPage(p);
+      break;
+    case 2:
+      WriteProgramPage(p, now);
+      break;
+    default:
+      WriteModeList(p);
+      break;
+  }
+}
 
 }  // namespace rastex
