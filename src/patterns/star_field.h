@@ -9,4 +9,16 @@ namespace rastex {
 uint16_t MeasureTickLoops(Program& p);
 void RunStarField(Program& p);
 
+// The star field's pieces, open for tests.
+inline constexpr int kStarRings = 20;
+inline constexpr int kDotsPerRing = 5;
+inline constexpr int kStarFrames = 50;
+inline constexpr int16_t kStarResetRadius = 600;
+
+// The radius of ring `ring` (1..20) one frame later: outer rings fly faster; past 600 the ring
+// starts again at its start radius.
+int16_t NextRingRadius(int ring, int16_t radius);
+// One frame: erase every dot, move every ring outwards, draw every dot.
+void StepStarField(Program& p);
+
 }  // namespace rastex
