@@ -1,0 +1,864 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the real rastex window.
+
+Each case starts its own virtual X server (Xvfb, 1280x1024x24, on a free display number),
+optionally a window manager (openbox), then `rastex` in it. It drives the window with xdotool,
+reads the screen back with xwd and compares it pixel for pixel with what `rastex-shot` writes for
+the same keys: the frame centred on a black screen when it is smaller than the screen.
+
+Python 3 standard library only. Exit codes: 0 pass, 1 fail, 77 skip (no Xvfb).
+"""
+
+import argparse
+import concurrent.futures
+import ctypes
+import ctypes.util
+import os
+import pty
+import re
+import select
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import termios
+import threading
+import time
+import zlib
+
+SKIP = 77
+SCREEN_W, SCREEN_H = 1280, 1024
+
+
+class Failure(Exception):
+    pass
+
+
+class Skip(Exception):
+    pass
+
+
+# --------------------------------------------------------------------------------------------
+# Images: RGB, 8 bits a channel, rows top to bottom.
+
+
+class Image:
+    def __init__(self, width, height, rgb):
+        if len(rgb) != width * height * 3:
+            raise ValueError(f"image {width}x{height} needs {width * height * 3} bytes, got {len(rgb)}")
+        self.width, self.height, self.rgb = width, height, bytes(rgb)
+
+    def __eq__(self, other):
+        return (self.width, self.height, self.rgb) == (other.width, other.height, other.rgb)
+
+    def __hash__(self):
+        return hash((self.width, self.height, self.rgb))
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.rgb[i:i + 3])
+
+    def with_pixel(self, x, y, rgb):
+        data = bytearray(self.rgb)
+        i = (y * self.width + x) * 3
+        data[i:i + 3] = bytes(rgb)
+        return Image(self.width, self.height, data)
+
+    def centred_on_screen(self):
+        """The screen as the real host must show this frame: centred 1:1 on black."""
+        if (self.width, self.height) == (SCREEN_W, SCREEN_H):
+            return self
+        ox, oy = frame_origin(self.width, self.height)
+        row_bytes = SCREEN_W * 3
+        out = bytearray(row_bytes * SCREEN_H)
+        for y in range(self.height):
+            src = y * self.width * 3
+            dst = (oy + y) * row_bytes + ox * 3
+            out[dst:dst + self.width * 3] = self.rgb[src:src + self.width * 3]
+        return Image(SCREEN_W, SCREEN_H, out)
+
+
+def frame_origin(width, height):
+    return (SCREEN_W - width) // 2, (SCREEN_H - height) // 2
+
+
+def differences(actual, expected, limit=12):
+    """(count, bounding box, first `limit` differing pixels) of two same-sized images."""
+    if (actual.width, actual.height) != (expected.width, expected.height):
+        raise Failure(f"size {actual.width}x{actual.height} differs from "
+                      f"{expected.width}x{expected.height}")
+    count, samples, box = 0, [], None
+    row = actual.width * 3
+    for y in range(actual.height):
+        a = actual.rgb[y * row:(y + 1) * row]
+        e = expected.rgb[y * row:(y + 1) * row]
+        if a == e:
+            continue
+        for x in range(actual.width):
+            if a[x * 3:x * 3 + 3] != e[x * 3:x * 3 + 3]:
+                count += 1
+                if len(samples) < limit:
+                    samples.append((x, y, tuple(a[x * 3:x * 3 + 3]), tuple(e[x * 3:x * 3 + 3])))
+                box = (x, y, x, y) if box is None else (
+                    min(box[0], x), min(box[1], y), max(box[2], x), max(box[3], y))
+    return count, box, samples
+
+
+def describe_differences(actual, expected, origin=(0, 0)):
+    count, box, samples = differences(actual, expected)
+    ox, oy = origin
+    lines = [f"{count} pixels differ, screen box {box}; frame = screen - ({ox},{oy})"]
+    for x, y, a, e in samples:
+        lines.append(f"  screen ({x},{y}) frame ({x - ox},{y - oy}): window {a}, rastex-shot {e}")
+    return "\n".join(lines)
+
+
+def read_xwd(data):
+    """A ZPixmap XWD dump of a 24/32-bit TrueColor screen, as xwd writes it."""
+    header = struct.unpack(">25I", data[:100])
+    (header_size, _version, pixmap_format, depth, width, height, _xoff, byte_order, _unit,
+     _bit_order, _pad, bits_per_pixel, bytes_per_line, _visual, red_mask, green_mask,
+     blue_mask, _bits_rgb, _entries, ncolors) = header[:20]
+    if pixmap_format != 2 or bits_per_pixel != 32 or depth < 24:
+        raise Failure(f"xwd: unsupported format {pixmap_format}, {bits_per_pixel} bpp, depth {depth}")
+    if (red_mask, green_mask, blue_mask) != (0xFF0000, 0xFF00, 0xFF):
+        raise Failure(f"xwd: unexpected masks {red_mask:x} {green_mask:x} {blue_mask:x}")
+    start = header_size + ncolors * 12
+    pixels = data[start:start + bytes_per_line * height]
+    if bytes_per_line != width * 4:
+        pixels = b"".join(pixels[y * bytes_per_line:y * bytes_per_line + width * 4]
+                          for y in range(height))
+    rgb = bytearray(width * height * 3)
+    # LSB first: B G R X in memory.
+    r, g, b = (2, 1, 0) if byte_order == 0 else (1, 2, 3)
+    rgb[0::3], rgb[1::3], rgb[2::3] = pixels[r::4], pixels[g::4], pixels[b::4]
+    return Image(width, height, rgb)
+
+
+def _paeth(a, b, c):
+    p = a + b - c
+    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+    if pa <= pb and pa <= pc:
+        return a
+    return b if pb <= pc else c
+
+
+def read_png(path):
+    """8-bit grey, RGB, palette or RGBA PNG (non-interlaced) to an Image."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise Failure(f"{path}: not a PNG")
+    pos, idat, palette, width = 8, [], None, None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b"IHDR":
+            width, height, bit_depth, colour, _c, _f, interlace = struct.unpack(">IIBBBBB", body)
+            if bit_depth != 8 or interlace != 0 or colour not in (0, 2, 3, 6):
+                raise Failure(f"{path}: unsupported PNG (depth {bit_depth}, colour {colour})")
+        elif kind == b"PLTE":
+            palette = body
+        elif kind == b"IDAT":
+            idat.append(body)
+        elif kind == b"IEND":
+            break
+    channels = {0: 1, 2: 3, 3: 1, 6: 4}[colour]
+    raw = zlib.decompress(b"".join(idat))
+    stride = width * channels
+    rows, prev = [], bytes(stride)
+    for y in range(height):
+        base = y * (stride + 1)
+        kind, line = raw[base], bytearray(raw[base + 1:base + 1 + stride])
+        if kind == 2:
+            line = bytearray((v + p) & 255 for v, p in zip(line, prev))
+        elif kind in (1, 3, 4):
+            for i in range(stride):
+                left = line[i - channels] if i >= channels else 0
+                up = prev[i]
+                if kind == 1:
+                    line[i] = (line[i] + left) & 255
+                elif kind == 3:
+                    line[i] = (line[i] + (left + up) // 2) & 255
+                else:
+                    upleft = prev[i - channels] if i >= channels else 0
+                    line[i] = (line[i] + _paeth(left, up, upleft)) & 255
+        elif kind != 0:
+            raise Failure(f"{path}: bad filter {kind} in row {y}")
+        rows.append(bytes(line))
+        prev = line
+    pixels = b"".join(rows)
+    if colour == 2:
+        return Image(width, height, pixels)
+    if colour == 6:
+        rgb = bytearray(width * height * 3)
+        rgb[0::3], rgb[1::3], rgb[2::3] = pixels[0::4], pixels[1::4], pixels[2::4]
+        return Image(width, height, rgb)
+    if colour == 0:
+        return Image(width, height, bytes(v for v in pixels for _ in range(3)))
+    table = [palette[i * 3:i * 3 + 3] for i in range(len(palette) // 3)]
+    table += [b"\0\0\0"] * (256 - len(table))
+    return Image(width, height, b"".join(table[v] for v in pixels))
+
+
+def write_png(image, path):
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(
+            ">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+    row = image.width * 3
+    raw = b"".join(b"\0" + image.rgb[y * row:(y + 1) * row] for y in range(image.height))
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n"
+                + chunk(b"IHDR", struct.pack(">IIBBBBB", image.width, image.height, 8, 2, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
+
+
+# --------------------------------------------------------------------------------------------
+# The virtual X server and its window manager.
+
+
+def _x_env(display):
+    env = dict(os.environ)
+    env["DISPLAY"] = display
+    for name in ("WAYLAND_DISPLAY", "XAUTHORITY", "SDL_VIDEODRIVER"):
+        env.pop(name, None)
+    return env
+
+
+class XServer:
+    def __init__(self, window_manager, log_dir):
+        self.window_manager = window_manager
+        self.log_dir = log_dir
+        self.xvfb = None
+        self.wm = None
+        self.display = None
+
+    def __enter__(self):
+        if shutil.which("Xvfb") is None:
+            raise Skip("Xvfb is not installed")
+        read_fd, write_fd = os.pipe()
+        log = open(os.path.join(self.log_dir, "xvfb.log"), "wb")
+        try:
+            self.xvfb = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24",
+                 "-nolisten", "tcp", "-noreset"],
+                pass_fds=(write_fd,), stdout=log, stderr=log)
+        except OSError as e:
+            raise Skip(f"Xvfb cannot start: {e}")
+        finally:
+            os.close(write_fd)
+            log.close()
+        number = b""
+        deadline = time.monotonic() + 20
+        while not number.endswith(b"\n") and time.monotonic() < deadline:
+            ready, _, _ = select.select([read_fd], [], [], 0.5)
+            if ready:
+                chunk = os.read(read_fd, 32)
+                if not chunk:
+                    break
+                number += chunk
+            if self.xvfb.poll() is not None:
+                break
+        os.close(read_fd)
+        if not number.strip().isdigit():
+            self.__exit__(None, None, None)
+            raise Skip("Xvfb cannot start (see xvfb.log)")
+        self.display = ":" + number.decode().strip()
+        self.env = _x_env(self.display)
+        if self.window_manager == "openbox":
+            self._start_openbox()
+        return self
+
+    def _start_openbox(self):
+        if shutil.which("openbox") is None:
+            raise Failure("openbox is not installed")
+        log = open(os.path.join(self.log_dir, "openbox.log"), "wb")
+        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdout=log,
+                                   stderr=log)
+        log.close()
+        deadline = time.monotonic() + 15
+        while time.monotonic() < deadline:
+            out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+                                 capture_output=True, text=True).stdout
+            if "window id" in out:
+                return
+            time.sleep(0.1)
+        raise Failure("openbox did not come up within 15 s")
+
+    def __exit__(self, *exc):
+        for proc in (self.wm, self.xvfb):
+            if proc is not None and proc.poll() is None:
+                proc.terminate()
+                try:
+                    proc.wait(5)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+                    proc.wait()
+
+    def run(self, *argv):
+        result = subprocess.run(list(argv), env=self.env, capture_output=True)
+        if result.returncode != 0:
+            raise Failure(f"{' '.join(argv)} failed: {result.stderr.decode(errors='replace')}")
+        return result.stdout
+
+    def screenshot(self):
+        return read_xwd(self.run("xwd", "-root", "-silent", "-display", self.display))
+
+    def key(self, name):
+        self.run("xdotool", "key", "--clearmodifiers", name)
+
+    def click(self, x, y, button=1):
+        self.run("xdotool", "mousemove", str(x), str(y), "click", str(button))
+
+    def move(self, x, y):
+        self.run("xdotool", "mousemove", str(x), str(y))
+
+    def windows_of(self, pid):
+        out = subprocess.run(["xdotool", "search", "--pid", str(pid)], env=self.env,
+                             capture_output=True, text=True).stdout
+        return [int(w) for w in out.split()]
+
+    def send_wm_delete(self, window):
+        """What a window manager's close button does: a WM_DELETE_WINDOW client message."""
+        x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XInternAtom.restype = ctypes.c_ulong
+        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                   ctypes.c_void_p]
+        x11.XFlush.argtypes = [ctypes.c_void_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+        class ClientMessage(ctypes.Structure):
+            _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                        ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                        ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                        ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+        class XEvent(ctypes.Union):
+            _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+        dpy = x11.XOpenDisplay(self.display.encode())
+        if not dpy:
+            raise Failure(f"cannot open {self.display} to send WM_DELETE_WINDOW")
+        event = XEvent()
+        event.xclient.type = 33  # ClientMessage
+        event.xclient.window = window
+        event.xclient.message_type = x11.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
+        event.xclient.format = 32
+        event.xclient.data[0] = x11.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
+        event.xclient.data[1] = 0  # CurrentTime
+        x11.XSendEvent(dpy, window, 0, 0, ctypes.byref(event))
+        x11.XFlush(dpy)
+        x11.XCloseDisplay(dpy)
+
+    def protocol_window(self, pid):
+        """The top-level window of `pid` that takes WM_DELETE_WINDOW."""
+        for window in self.windows_of(pid):
+            out = subprocess.run(["xprop", "-id", str(window), "WM_PROTOCOLS"], env=self.env,
+                                 capture_output=True, text=True).stdout
+            if "WM_DELETE_WINDOW" in out:
+                return window
+        raise Failure(f"no window of process {pid} takes WM_DELETE_WINDOW")
+
+
+# --------------------------------------------------------------------------------------------
+# The two programs.
+
+
+class RealProgram:
+    """`rastex` in the X server, on a pseudo-terminal so that the terminal's state can be checked."""
+
+    def __init__(self, exe, switches, xserver, log_dir, stdin="tty", stdout="tty"):
+        self.xserver = xserver
+        self.master, self.slave = pty.openpty()
+        self.tty_before = termios.tcgetattr(self.slave)
+        self.output = bytearray()
+        self.stderr_path = os.path.join(log_dir, "rastex.stderr")
+        stdin_arg = self.slave if stdin == "tty" else stdin
+        stdout_arg = self.slave if stdout == "tty" else stdout
+        with open(self.stderr_path, "wb") as err:
+            self.proc = subprocess.Popen([exe] + switches, stdin=stdin_arg, stdout=stdout_arg,
+                                         stderr=err, env=xserver.env, start_new_session=True)
+        self._reader = threading.Thread(target=self._drain, daemon=True)
+        self._reader.start()
+
+    def _drain(self):
+        while True:
+            try:
+                chunk = os.read(self.master, 4096)
+            except OSError:
+                return
+            if not chunk:
+                return
+            self.output += chunk
+
+    def stderr(self):
+        with open(self.stderr_path, "rb") as f:
+            return f.read().decode(errors="replace")
+
+    def alive(self):
+        return self.proc.poll() is None
+
+    def wait_exit(self, timeout=10):
+        try:
+            return self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"rastex still running {timeout} s after it was asked to end")
+
+    def check_terminal_restored(self):
+        after = termios.tcgetattr(self.slave)
+        if after != self.tty_before:
+            raise Failure(f"terminal settings changed: before {self.tty_before}, after {after}")
+        text = self.output.decode(errors="replace")
+        # Modes a full-screen program might switch on the terminal: each must be off at the end.
+        for mode, name in (("?25", "cursor visibility"), ("?1049", "alternate screen"),
+                           ("?1047", "alternate screen"), ("?47", "alternate screen")):
+            sets = [m.group(1) for m in re.finditer(r"\x1b\[" + re.escape(mode) + r"([hl])", text)]
+            normal = "h" if mode == "?25" else "l"
+            if sets and sets[-1] != normal:
+                raise Failure(f"terminal left with {name} switched ({mode}{sets[-1]})")
+
+    def stop(self):
+        if self.alive():
+            self.proc.kill()
+            self.proc.wait()
+        for fd in (self.master, self.slave):
+            try:
+                os.close(fd)
+            except OSError:
+                pass
+
+
+class Shot:
+    """`rastex-shot` for a key script; results cached by script and switches."""
+
+    def __init__(self, exe, work_dir):
+        self.exe = exe
+        self.work_dir = work_dir
+        self.cache = {}
+        self.lock = threading.Lock()
+        self.counter = 0
+
+    def run(self, keys, switches):
+        key = (keys, tuple(switches))
+        with self.lock:
+            if key in self.cache:
+                return self.cache[key]
+            self.counter += 1
+            out = os.path.join(self.work_dir, f"shot-{self.counter}.png")
+        argv = [self.exe] + (["--keys", keys] if keys else []) + ["--out", out, "--"] + list(switches)
+        result = subprocess.run(argv, capture_output=True, timeout=120)
+        text = result.stdout.decode(errors="replace")
+        lines = text.strip().splitlines()
+        last = lines[-1] if lines else ""
+        if last != "waiting" and not last.startswith("exit "):
+            raise Failure(f"rastex-shot gave no end line for {argv}: {text!r} "
+                          f"{result.stderr.decode(errors='replace')!r}")
+        image = read_png(out) if last == "waiting" and os.path.exists(out) else None
+        with self.lock:
+            self.cache[key] = (last, image)
+        return last, image
+
+    def prefetch(self, jobs):
+        with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+            list(pool.map(lambda job: self.run(*job), jobs))
+
+
+# --------------------------------------------------------------------------------------------
+# Driving the window and comparing it.
+
+XDOTOOL_KEYS = {
+    "Enter": "Return", "Space": "space", "Escape": "Escape", "Left": "Left", "Right": "Right",
+    "AltT": "alt+t", "AltP": "alt+p", "x": "x", "X": "X",
+    **{f"F{n}": f"F{n}" for n in range(1, 13)},
+}
+
+# Steps after which the program pauses 350 ms before it polls again: a key sent in that pause
+# stays queued, and a second one would be flushed with it, so these get a longer settle time.
+PAUSING_STEPS = {"AltT", "AltP", "F10", "F11", "Left", "Right",
+                 "button:AltT", "button:AltP", "button:F10", "button:F11", "button:<-",
+                 "button:->"}
+
+
+def layout_unit(width, height):
+    return (height - 1) / 12 if (width, height) == (1280, 1024) else height / 12
+
+
+def scale(width, height, v):
+    t = int(v * layout_unit(width, height))
+    return t - 1 if t > 0 else t
+
+
+# Button places in layout units from the panel origin (5.0, 1.5): (dx, dy, width, height), the
+# sizes as ("w1" one unit, "h1" half a unit, "h2" a quarter, or units).
+BUTTONS = {
+    "F1": (0.5, 0.5, "w1", "h1"), "F2": (2.0, 0.5, "w1", "h1"), "F3": (3.5, 0.5, "w1", "h1"),
+    "F4": (5.0, 0.5, "w1", "h1"), "F5": (0.5, 2.0, "w1", "h1"), "F6": (0.5, 3.0, "w1", "h1"),
+    "F7": (0.5, 4.0, "w1", "h1"), "F8": (0.5, 5.0, "w1", "h1"), "F9": (0.5, 6.0, "w1", "h1"),
+    "F10": (0.5, 7.0, "w1", "h1"), "F11": (0.5, 8.0, "w1", "h1"),
+    "AltT": (4.5, 1.9, 0.7, "h2"), "AltP": (4.5, 2.5, 0.7, "h2"), "X": (3.8, 8.0, "w1", "h1"),
+}
+
+
+def button_centre(name, width, height):
+    """Centre of a menu button's face in frame pixels."""
+    s = lambda v: scale(width, height, v)  # noqa: E731
+    h1 = s(0.5)
+    if name in ("<-", "->"):
+        x = (width - 1) - s(2.5 if name == "<-" else 1.6)
+        return x + s(0.7) // 2, (height - 1) - s(1.0) + (h1 // 2) // 2
+    dx, dy, w, h = BUTTONS[name]
+    w = s(1.0) if w == "w1" else s(w)
+    h = h1 if h == "h1" else h1 // 2
+    return s(5.0) + s(dx) + w // 2, s(1.5) + s(dy) + h // 2
+
+
+class Driver:
+    """One run of the real program, compared stop by stop with rastex-shot."""
+
+    def __init__(self, args, xserver, shot, switches, name):
+        self.args, self.xserver, self.shot, self.switches = args, xserver, shot, switches
+        self.name = name
+        self.script = []
+        self.frame_size = None
+        self.last_expected = None
+        self.failures = []
+        self.program = RealProgram(args.rastex, switches, xserver, args.work_dir)
+
+    # The script so far, as rastex-shot takes it.
+    def keys(self, extra=()):
+        return " ".join(self.script + list(extra))
+
+    def send(self, step):
+        if step.startswith("click:"):
+            fx, fy = (int(v) for v in step[6:].split(","))
+            ox, oy = frame_origin(*self.frame_size)
+            self.xserver.click(ox + fx, oy + fy)
+        elif step.startswith("button:"):
+            self.send("click:%d,%d" % button_centre(step[7:], *self.frame_size))
+            return
+        else:
+            self.xserver.key(XDOTOOL_KEYS[step])
+        self.script.append(step)
+
+    def expect_screen(self, label, settle, patience=3.0):
+        end, image = self.shot.run(self.keys(), self.switches)
+        if end != "waiting" or image is None:
+            raise Failure(f"{label}: rastex-shot ended with '{end}' where a screen was expected")
+        expected = image.centred_on_screen()
+        self.frame_size = (image.width, image.height)
+        actual = self.wait_for(expected, settle, patience)
+        if actual != expected:
+            self.report(label, actual, expected)
+        self.last_expected = expected
+        return actual
+
+    def wait_for(self, expected, settle, patience, timeout=20.0):
+        """Waits until the screen shows `expected` and stays unchanged for `settle` seconds, or
+        until it has stood still for `patience` seconds without showing it; returns the last
+        screen."""
+        deadline = time.monotonic() + timeout
+        last, since = None, time.monotonic()
+        while True:
+            if not self.program.alive():
+                raise Failure(f"rastex ended with code {self.program.proc.returncode} "
+                              f"while a screen was expected; stderr: {self.program.stderr()}")
+            screen = self.xserver.screenshot()
+            now = time.monotonic()
+            if screen != last:
+                last, since = screen, now
+            stable_for = now - since
+            if screen == expected and stable_for >= settle:
+                return screen
+            if screen != expected and stable_for >= patience or now > deadline:
+                return screen
+            time.sleep(0.08)
+
+    def report(self, label, actual, expected):
+        stem = re.sub(r"[^A-Za-z0-9]+", "_", f"{self.name}-{len(self.failures)}-{label}")
+        write_png(actual, os.path.join(self.args.work_dir, stem + "-window.png"))
+        write_png(expected, os.path.join(self.args.work_dir, stem + "-shot.png"))
+        text = (f"{label}: window differs from rastex-shot (keys '{self.keys()}')\n"
+                + describe_differences(actual, expected, frame_origin(*self.frame_size)))
+        self.failures.append(text)
+        print("FAIL " + text, flush=True)
+
+    def step(self, step):
+        """Sends one step and checks the still screen it leads to."""
+        before = self.last_expected
+        self.send(step)
+        label = f"after {step}"
+        end, image = self.shot.run(self.keys(), self.switches)
+        if end != "waiting":
+            raise Failure(f"{label}: rastex-shot ended with '{end}' in the middle of the walk")
+        unchanged = image is not None and before is not None and image.centred_on_screen() == before
+        settle = 0.45 if step in PAUSING_STEPS or unchanged else 0.15
+        self.expect_screen(label, settle)
+
+    def pump(self, step):
+        """The pump image never stands still: every screen must be one of its two frames, and
+        both must be seen."""
+        self.send(step)
+        frames = set()
+        for pause in (0, 25, 50, 75):
+            end, image = self.shot.run(self.keys([f"pause:{pause}"] if pause else []),
+                                       self.switches)
+            if end != "waiting" or image is None:
+                raise Failure(f"pump: rastex-shot ended with '{end}'")
+            frames.add(image.centred_on_screen())
+            self.frame_size = (image.width, image.height)
+        if len(frames) != 2:
+            raise Failure(f"pump: rastex-shot shows {len(frames)} different frames, expected 2")
+        deadline = time.monotonic() + 5
+        screen = self.xserver.screenshot()
+        while screen not in frames and time.monotonic() < deadline:
+            time.sleep(0.02)
+            screen = self.xserver.screenshot()
+        seen = set()
+        for _ in range(40):
+            if screen not in frames:
+                closest = min(frames, key=lambda f: differences(screen, f, 0)[0])
+                self.report("pump frame", screen, closest)
+                return
+            seen.add(screen)
+            time.sleep(0.023)
+            screen = self.xserver.screenshot()
+        if len(seen) < 2:
+            self.failures.append(f"pump: the screen showed {len(seen)} of its two frames in 40 "
+                                 "screenshots")
+            print("FAIL " + self.failures[-1], flush=True)
+
+    def finish(self, step, code=0):
+        self.send(step)
+        end, _ = self.shot.run(self.keys(), self.switches)
+        if end != f"exit {code}":
+            raise Failure(f"rastex-shot ends with '{end}' after {step}, expected exit {code}")
+        got = self.program.wait_exit(10)
+        if got != code:
+            raise Failure(f"rastex ended with {got} after {step}, expected {code}; "
+                          f"stderr: {self.program.stderr()}")
+        self.program.check_terminal_restored()
+
+
+def walk_steps():
+    """Every menu command at every resolution, as (kind, step) pairs; the title comes first."""
+    steps = [("still", "Enter")]
+    per_resolution = [
+        ("still", "F5"), ("still", "Enter"),
+        ("still", "AltT"), ("still", "F5"), ("still", "Enter"),
+        ("still", "AltP"), ("still", "F5"), ("still", "Enter"),
+        ("still", "F10"), ("still", "Enter"),
+        ("still", "AltT"), ("still", "F5"), ("still", "Enter"),
+        ("still", "AltP"), ("still", "F10"), ("still", "Enter"),
+        ("still", "F6"), ("still", "Enter"),
+        ("still", "F7"), ("still", "Enter"), ("still", "Enter"), ("still", "Enter"),
+        ("still", "Enter"),
+        ("pump", "F8"), ("still", "Enter"),
+        ("still", "F9"), ("still", "Enter"),
+        ("still", "F11"), ("still", "Right"), ("still", "F5"), ("still", "x"),
+        ("still", "Right"), ("still", "Left"), ("still", "Left"), ("still", "Left"),
+        ("still", "F11"), ("still", "Right"), ("still", "Right"), ("still", "Right"),
+        ("still", "X"), ("still", "AltT"),  # the toggle must be off after the next switch
+    ]
+    for resolution in ("F1", "F2", "F3", "F4"):
+        steps.append(("still", resolution))
+        steps += per_resolution
+        steps.append(("still", resolution))  # asking for the mode in force does nothing
+    return steps
+
+
+def prefetch_walk(shot, switches, steps, prefix=()):
+    """Runs rastex-shot for every stop ahead of time, four at a time."""
+    script, jobs = list(prefix), []
+    for kind, step in steps:
+        script.append(step)
+        keys = " ".join(script)
+        jobs.append((keys, switches))
+        if kind == "pump":
+            jobs += [(keys + f" pause:{p}", switches) for p in (25, 50, 75)]
+    shot.prefetch(jobs)
+
+
+# --------------------------------------------------------------------------------------------
+# The cases.
+
+
+def case_walk(args, xserver, shot):
+    switches = ["/v256"]
+    steps = walk_steps()
+    prefetch = threading.Thread(target=prefetch_walk, args=(shot, switches, steps), daemon=True)
+    prefetch.start()
+    drv = Driver(args, xserver, shot, switches, f"walk-{args.wm}")
+    try:
+        drv.expect_screen("title screen", 0.15, patience=10)
+        for kind, step in steps:
+            if kind == "pump":
+                drv.pump(step)
+            else:
+                drv.step(step)
+        drv.finish("x", 0)
+    finally:
+        drv.program.stop()
+    return drv.failures
+
+
+def case_clicks(args, xserver, shot):
+    switches = ["/v256", "/nologo"]
+    drv = Driver(args, xserver, shot, switches, f"clicks-{args.wm}")
+    try:
+        drv.expect_screen("menu", 0.15, patience=10)
+        # Buttons by click; a click anywhere ends a pattern; the info arrows are buttons too.
+        for step in ("button:F5", "click:20,20", "button:AltT", "button:F6", "click:600,400",
+                     "button:F2", "button:F9", "click:10,590", "button:F11", "button:->",
+                     "button:->", "button:<-", "button:<-", "button:<-", "button:AltP",
+                     "button:F7", "click:5,5", "click:5,5", "click:5,5", "click:5,5",
+                     "button:F1", "button:F1"):
+            drv.step(step)
+        drv.finish("button:X", 0)
+    finally:
+        drv.program.stop()
+    return drv.failures
+
+
+def case_titles(args, xserver, shot):
+    """The title screen at each start resolution, and "x" on it ends the program with 0."""
+    failures = []
+    for switches in (["/v256"], ["/v256", "/r800"], ["/v256", "/r1024"]):
+        drv = Driver(args, xserver, shot, switches, "title" + "".join(switches))
+        try:
+            drv.expect_screen(f"title screen {' '.join(switches)}", 0.15, patience=10)
+            drv.finish("x", 0)
+        finally:
+            drv.program.stop()
+        failures += drv.failures
+    return failures
+
+
+def _menu_program(args, xserver, shot, name):
+    drv = Driver(args, xserver, shot, ["/v256", "/nologo"], name)
+    drv.expect_screen("menu", 0.15, patience=10)
+    if drv.failures:
+        raise Failure("the menu differs from rastex-shot: " + drv.failures[0])
+    return drv
+
+
+def case_close(args, xserver, shot):
+    """The close button (WM_DELETE_WINDOW; with openbox also its Alt+F4) ends with 0, at the menu
+    and in the middle of a pattern."""
+    ways = ["wm-delete-menu", "wm-delete-pattern"]
+    if args.wm == "openbox":
+        ways.append("openbox-alt-f4")
+    for way in ways:
+        drv = _menu_program(args, xserver, shot, f"close-{way}")
+        try:
+            if way == "wm-delete-pattern":
+                drv.step("F6")
+            if way == "openbox-alt-f4":
+                xserver.run("xdotool", "key", "alt+F4")
+            else:
+                xserver.send_wm_delete(xserver.protocol_window(drv.program.proc.pid))
+            code = drv.program.wait_exit(10)
+            if code != 0:
+                raise Failure(f"{way}: rastex ended with {code}, expected 0; "
+                              f"stderr: {drv.program.stderr()}")
+            drv.program.check_terminal_restored()
+        finally:
+            drv.program.stop()
+    return []
+
+
+def case_sigterm(args, xserver, shot):
+    """SIGTERM and SIGINT end the run in order with exit code 0."""
+    for sig in (signal.SIGTERM, signal.SIGINT):
+        drv = _menu_program(args, xserver, shot, f"signal-{sig.name}")
+        try:
+            drv.program.proc.send_signal(sig)
+            code = drv.program.wait_exit(10)
+            if code != 0:
+                raise Failure(f"{sig.name}: rastex ended with {code}, expected 0; "
+                              f"stderr: {drv.program.stderr()}")
+            drv.program.check_terminal_restored()
+        finally:
+            drv.program.stop()
+    return []
+
+
+def case_comparer(args, xserver, shot):
+    """The comparison really compares: one wrong pixel or one wrong channel step fails it."""
+    drv = _menu_program(args, xserver, shot, "comparer")
+    try:
+        screen = xserver.screenshot()
+        expected = drv.last_expected
+        if screen != expected:
+            raise Failure("the menu on screen does not match rastex-shot to start with")
+        ox, oy = frame_origin(*drv.frame_size)
+        w, h = drv.frame_size
+        probes = [(ox, oy), (ox + w - 1, oy + h - 1), (ox + w // 2, oy + h // 3), (0, 0),
+                  (SCREEN_W - 1, SCREEN_H - 1)]
+        for x, y in probes:
+            r, g, b = expected.pixel(x, y)
+            for wrong in ((r ^ 1, g, b), (r, g, b ^ 0x80)):
+                altered = expected.with_pixel(x, y, wrong)
+                if screen == altered:
+                    raise Failure(f"a wrong pixel at ({x},{y}) compares equal")
+                count, box, samples = differences(screen, altered)
+                if count != 1 or box != (x, y, x, y) or samples[0][2] != (r, g, b):
+                    raise Failure(f"a wrong pixel at ({x},{y}) reported as {count} at {box}")
+        # A frame off by one pixel sideways must fail as well.
+        shifted = Image(SCREEN_W, SCREEN_H, b"\0\0\0" + expected.rgb[:-3])
+        if differences(screen, shifted, 0)[0] == 0:
+            raise Failure("a frame shifted by one pixel compares equal")
+        # And the PNG and XWD readers agree with each other through our own PNG writer.
+        path = os.path.join(args.work_dir, "comparer-roundtrip.png")
+        write_png(screen, path)
+        if read_png(path) != screen:
+            raise Failure("PNG round trip changes the screen")
+    finally:
+        drv.program.stop()
+    return []
+
+
+CASES = {"walk": case_walk, "clicks": case_clicks, "titles": case_titles, "close": case_close,
+         "signal": case_sigterm, "comparer": case_comparer}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("case", choices=sorted(CASES))
+    parser.add_argument("--rastex", required=True)
+    parser.add_argument("--shot", required=True)
+    parser.add_argument("--wm", choices=("none", "openbox"), default="none")
+    parser.add_argument("--work-dir", help="screenshots of failures go here")
+    args = parser.parse_args()
+    args.work_dir = args.work_dir or tempfile.mkdtemp(prefix=f"rastex-e2e-{args.case}-")
+    os.makedirs(args.work_dir, exist_ok=True)
+    for tool in ("xdotool", "xwd", "xprop"):
+        if shutil.which(tool) is None:
+            print(f"FAIL: {tool} is not installed", file=sys.stderr)
+            return 1
+    started = time.monotonic()
+    try:
+        with XServer(args.wm, args.work_dir) as xserver:
+            shot = Shot(args.shot, args.work_dir)
+            failures = CASES[args.case](args, xserver, shot)
+    except Skip as e:
+        print(f"SKIP: {e}")
+        return SKIP
+    except Failure as e:
+        print(f"FAIL: {e}\n(work files in {args.work_dir})")
+        return 1
+    took = time.monotonic() - started
+    if failures:
+        print(f"FAIL: {len(failures)} screens differ (work files in {args.work_dir}), {took:.1f} s")
+        return 1
+    print(f"PASS {args.case} ({args.wm}) in {took:.1f} s")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
