@@ -10,4 +10,11 @@ void RegisterGraphics(Program& p);
 void OpenGraphics(Program& p);
 void ReopenGraphics(Program& p, int16_t driver, int16_t mode);
 
+// The detection functions handed to InstallUserDriver: the start mode (2) when the detected
+// hardware suits the driver, the library's general error (-11) when not.
+int DetectSvga256(Program& p);
+int DetectSvga16(Program& p);
+// Installed by RegisterGraphics: puts the exit procedure it replaced back, then closes graphics.
+void GraphicsExitHook(Program& p);
+
 }  // namespace rastex

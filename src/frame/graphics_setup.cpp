@@ -1,0 +1,144 @@
+#include "frame/graphics_setup.h"
+
+#include <array>
+#include <string>
+
+#include "frame/switches.h"
+#include "menu/input.h"
+#include "platform/cp437.h"
+
+namespace rastex {
+namespace {
+
+constexpr int kGeneralError = grError;  // what a detection function answers when it declines
+constexpr int16_t kStartMode = 2;       // 640x480
+
+// The colour-depth question, line by line; the prompt follows without a line break.
+constexpr std::array<const char*, 4> kColourDepthQuestion = {
+    "Können Sie 256 Farben bei 1024*768 Pixeln darstellen",
+    "Dies erfordert 1 MByte Video-RAM!",
+    "                                                      ",
+    "Geben Sie bitte 'j' oder 'n' ein!",
+};
+constexpr const char* kPrompt = "> ";
+constexpr const char* kUnsupportedCard = "Grafikkarte wird nicht unterstützt: ";
+
+struct StartMode {
+  const char* value;  // of /r
+  int16_t mode;
+};
+constexpr std::array<StartMode, 2> kStartModes = {{{"800", 3}, {"1024", 4}}};
+
+[[noreturn]] void RegistrationFailed(Program& p, const char* label) {
+  const int code = p.gd.GraphResult();
+  p.pc.ConsoleWriteLine(std::string(label) + ": " + p.gd.GraphErrorMsg(code));
+  p.pc.Halt(1);
+}
+
+int RegisterFont(Program& p, const FontImage& font, const char* label) {
+  const int id = p.gd.RegisterFontImage(font);
+  if (id < 0) RegistrationFailed(p, label);
+  return id;
+}
+
+void RegisterDriver(Program& p, const DriverImage& driver, const char* label) {
+  if (p.gd.RegisterDriverImage(driver) < 0) RegistrationFailed(p, label);
+}
+
+bool AskForColourDepth(Program& p) {
+  for (const char* line : kColourDepthQuestion) p.pc.ConsoleWriteLine(Cp437(line));
+  p.pc.ConsoleWrite(kPrompt);
+  return AskYesNo(p);
+}
+
+void ChooseColourDepth(Program& p) {
+  const std::string v = SwitchValue(p.frame.args, "V");
+  bool full_colour = false;
+  if (v == "256") {
+    full_colour = true;
+  } else if (v != "16") {
+    full_colour = AskForColourDepth(p);
+  }
+  if (full_colour) {
+    p.frame.current_driver = p.frame.driver256;
+    p.frame.current_mode = kStartMode;
+  } else {
+    p.frame.current_driver = kDetect;
+  }
+}
+
+void ChooseStartResolution(Program& p) {
+  const std::string r = SwitchValue(p.frame.args, "R");
+  for (const StartMode& m : kStartModes) {
+    if (r == m.value) p.frame.current_mode = m.mode;
+  }
+}
+
+// Opens graphics with `driver` and `mode` (which receive what InitGraph writes back); a failure
+// is reported on the console and ends the program.
+void InitGraphOrHalt(Program& p, int& driver, int& mode) {
+  p.gd.InitGraph(driver, mode, "");
+  const int code = p.gd.GraphResult();
+  if (code != grOk) {
+    p.pc.ConsoleWriteLine(Cp437(kUnsupportedCard) + p.gd.GraphErrorMsg(code));
+    p.pc.Halt(1);
+  }
+  // A detected driver comes back with a number below the installed ones: from then on the
+  // program runs in 16-colour operation, whichever driver detection chose.
+  if (driver < p.frame.driver256) p.frame.driver16 = static_cast<int16_t>(driver);
+}
+
+}  // namespace
+
+int DetectSvga256(Program& p) {
+  int driver = kDetect, mode = 0;
+  p.gd.DetectGraph(driver, mode);
+  return driver == kVga || driver == kMcga ? kStartMode : kGeneralError;
+}
+
+int DetectSvga16(Program& p) {
+  int driver = kDetect, mode = 0;
+  p.gd.DetectGraph(driver, mode);
+  return driver == kEga || driver == kVga ? kStartMode : kGeneralError;
+}
+
+void GraphicsExitHook(Program& p) {
+  p.pc.SetExitProc(p.frame.saved_exit_proc);
+  p.gd.CloseGraph();
+}
+
+void RegisterGraphics(Program& p) {
+  // Console text already goes through the emulated video BIOS, so it survives the mode
+  // switches; nothing to redirect here.
+  p.frame.saved_exit_proc = p.pc.GetExitProc();
+  p.pc.SetExitProc([&p] { GraphicsExitHook(p); });
+  p.frame.complex_font_id = static_cast<int16_t>(RegisterFont(p, LinkedComplexFont(), "Complex"));
+  RegisterFont(p, LinkedSmallFont(), "Small");
+  p.frame.bold_font_id = static_cast<int16_t>(RegisterFont(p, LinkedBoldFont(), "Bold"));
+  // Installed before the images are registered: an image is filed under the installed entry
+  // whose name matches the one in its header.
+  p.frame.driver256 =
+      static_cast<int16_t>(p.gd.InstallUserDriver("Svga256m", [&p] { return DetectSvga256(p); }));
+  p.frame.driver16 =
+      static_cast<int16_t>(p.gd.InstallUserDriver("Svga16m", [&p] { return DetectSvga16(p); }));
+  RegisterDriver(p, LinkedSvga256Driver(), "SVGA256");
+  RegisterDriver(p, LinkedSvga16Driver(), "VGA16");
+}
+
+void OpenGraphics(Program& p) {
+  ChooseColourDepth(p);
+  ChooseStartResolution(p);
+  int driver = p.frame.current_driver;
+  int mode = p.frame.current_mode;
+  InitGraphOrHalt(p, driver, mode);
+  p.frame.current_driver = static_cast<int16_t>(driver);
+  p.frame.current_mode = static_cast<int16_t>(mode);
+}
+
+void ReopenGraphics(Program& p, int16_t driver, int16_t mode) {
+  int driver_copy = driver;
+  int mode_copy = mode;
+  InitGraphOrHalt(p, driver_copy, mode_copy);
+}
+
+}  // namespace rastex

@@ -1,0 +1,169 @@
+// The program's entry: start-up in text mode, graphics set-up, the menu and its main loop.
+#include <array>
+#include <string>
+
+#include "frame/graphics_setup.h"
+#include "frame/layout.h"
+#include "frame/program.h"
+#include "frame/switches.h"
+#include "info/vesa_query.h"
+#include "menu/dispatch.h"
+#include "menu/input.h"
+#include "menu/panel.h"
+#include "patterns/star_field.h"
+#include "pictures/title_screen.h"
+#include "platform/cp437.h"
+#include "platform/graph/graphics_device.h"
+#include "platform/pc/pc.h"
+
+#ifndef RASTEX_VERSION
+#define RASTEX_VERSION "1.0"
+#endif
+
+namespace rastex {
+namespace {
+
+struct IndentedLine {
+  int indent;
+  const char* text;  // UTF-8
+};
+constexpr std::array<IndentedLine, 11> kHelpText = {{
+    {0, "Aufruf: rastex /vXXX /rXXXX /nologo /sol7 /h oder /?"},
+    {0, "Parameter:"},
+    {11, "/v wählt die Farbdarstellung, /v16 = 16 Farben (nur auf"},
+    {14, "Grafikkarten mit 512 KB RAM nötig  /v256 = Normalmodus"},
+    {11, "/r Startauflösung, einige Karten mögen keine 640x480,"},
+    {14, "dafür unterstützen sie höhere Modi /r800 oder /r1024"},
+    {14, "(funktioniert nur im 256-Farben-Modus)"},
+    {11, "/nologo überspringt das Eingangslogo"},
+    {15, "NUR FÜR lux-ABONNENTEN!!!!...;->"},
+    {11, "/sol7 ... selber ausprobieren"},
+    {11, "/h oder /? zeigt diese Hilfe"},
+}};
+
+// Written when no VESA BIOS answers. The padding is part of the text: the lines were laid out
+// as a centred block on the 54-column text screen.
+struct PaddedLine {
+  int leading;
+  const char* text;
+  int trailing;
+};
+constexpr std::array<PaddedLine, 7> kNoVesaWarning = {{
+    {17, "Kein VESA-Treiber geladen!!!", 8},
+    {54, "", 0},
+    {15, "Bitte laden Sie ein VESA-TSR-Programm", 2},
+    {17, "von der DOS-Kommandozeile aus!", 7},
+    {0, "", 0},
+    {18, "Soll rastex dennoch versuchen,", 3},
+    {15, "einen Grafikmodus zu starten ? [J/N]", 3},
+}};
+
+// What /n and /s must carry: "/nologo" skips the title screen, "/sol7" runs the star field.
+constexpr const char* kNoLogoValue = "ologo";
+constexpr std::array<const char*, 2> kStarFieldValues = {"ol7", "wi2"};
+
+constexpr const char* kNotice = "rastex " RASTEX_VERSION;
+constexpr int kNoticeColour = 15;
+constexpr int kNoticeSize = 5;
+constexpr uint8_t kExitChar = 'x';
+
+int16_t S(const Program& p, double v) { return ScaleToPixels(p, v); }
+
+[[noreturn]] void PrintHelp(Program& p) {
+  for (const IndentedLine& line : kHelpText) {
+    p.pc.ConsoleWriteLine(std::string(line.indent, ' ') + Cp437(line.text));
+  }
+  p.pc.Halt(1);
+}
+
+// Without a VESA BIOS the user decides; a refusal ends the program quietly with 0.
+void CheckVesa(Program& p) {
+  p.frame.vesa_present = QueryVbeInfo(p);
+  if (p.frame.vesa_present) {
+    p.pc.ConsoleWriteLine();
+    return;
+  }
+  Beep(p);
+  for (const PaddedLine& line : kNoVesaWarning) {
+    p.pc.ConsoleWriteLine(std::string(line.leading, ' ') + Cp437(line.text) +
+                          std::string(line.trailing, ' '));
+  }
+  if (!AskYesNo(p)) p.pc.Halt(0);
+  p.pc.ConsoleWriteLine();
+}
+
+bool StarFieldRequested(const Program& p) {
+  const std::string value = SwitchValue(p.frame.args, "S");
+  for (const char* v : kStarFieldValues) {
+    if (value == v) return true;
+  }
+  return false;
+}
+
+void ShowOpening(Program& p) {
+  const bool sixteen_colours = p.frame.current_driver == p.frame.driver16;
+  if (SwitchValue(p.frame.args, "N") == kNoLogoValue || sixteen_colours) {
+    p.gd.ClearDevice();
+  } else {
+    ShowTitleScreen(p);
+  }
+  // The panel is drawn over whatever the star field leaves.
+  if (StarFieldRequested(p)) RunStarField(p);
+}
+
+int ButtonOfMode(int16_t mode) { return mode < 6 ? mode - 1 : mode - 2; }
+
+void ShowMenu(Program& p) {
+  SetMouseVisible(p, false);
+  TitledBox(p, S(p, 5.0), S(p, 1.0), S(p, 12.0), S(p, 10.5), Cp437("Auflösung"));
+  LayoutButtons(p, S(p, 5.0), S(p, 1.5));
+  p.menu.buttons[ButtonOfMode(p.frame.current_mode)].selected = true;
+  DrawPanel(p);
+  SetMouseVisible(p, true);
+}
+
+void DrawNotice(Program& p) {
+  p.gd.SetColor(kNoticeColour);
+  p.gd.SetTextStyle(kSmallFont, 0, kNoticeSize);
+  p.gd.SetTextJustify(0, 0);
+  p.gd.OutTextXY(S(p, 0.0), S(p, 12.0), kNotice);
+}
+
+[[noreturn]] void Run(Program& p) {
+  p.pc.ConsoleClear();
+  p.pc.ConsoleWriteLine();
+  p.frame.tick_loops = MeasureTickLoops(p);
+  if (HasSwitch(p.frame.args, "h") || HasSwitch(p.frame.args, "?")) PrintHelp(p);
+  p.frame.positive_mode = false;
+  p.frame.with_text = false;
+  CheckVesa(p);
+  RegisterGraphics(p);  // from here on every end closes graphics first
+  OpenGraphics(p);
+  ComputeLayout(p);
+  p.frame.mouse_absent = ResetMouse(p) == 0;
+  ShowOpening(p);
+  ShowMenu(p);
+  do {
+    DrawNotice(p);
+    DispatchCommand(p);
+  } while (p.menu.event.ch != kExitChar);
+  p.gd.CloseGraph();
+  p.pc.Halt(0);
+}
+
+}  // namespace
+
+int RunProgram(const std::vector<std::string>& args, Host& host, const RunOptions& options) {
+  Pc pc(host);
+  GraphicsDevice gd(pc.Video());
+  Program p(pc, gd);
+  p.frame.args = args;
+  if (!options.program_path.empty()) pc.SetProgramPath(options.program_path);
+  try {
+    Run(p);
+  } catch (const ProgramHalt& halt) {
+    return halt.code;
+  }
+}
+
+}  // namespace rastex

@@ -1,0 +1,156 @@
+#include "menu/dispatch.h"
+
+#include <array>
+
+#include "frame/graphics_setup.h"
+#include "frame/layout.h"
+#include "info/info_pages.h"
+#include "info/vesa_query.h"
+#include "menu/input.h"
+#include "menu/panel.h"
+#include "patterns/colour_fields.h"
+#include "patterns/grid.h"
+#include "patterns/moire.h"
+#include "patterns/pump.h"
+#include "patterns/test_card.h"
+#include "patterns/text_screen.h"
+#include "platform/cp437.h"
+
+namespace rastex {
+namespace {
+
+constexpr uint32_t kButtonPauseMs = 350;
+constexpr int kGridColour = 15;
+
+struct Resolution {
+  int command;
+  int16_t mode;
+  uint16_t vesa_mode;  // the 256-colour mode asked for, whichever driver is open
+};
+constexpr std::array<Resolution, 4> kResolutions = {{
+    {kCmd640, 2, 0x101},
+    {kCmd800, 3, 0x103},
+    {kCmd1024, 4, 0x105},
+    {kCmd1280, 6, 0x107},
+}};
+
+int16_t S(const Program& p, double v) { return ScaleToPixels(p, v); }
+
+void RebuildMenu(Program& p) {
+  DrawMenu(p);
+  SetMouseVisible(p, true);
+}
+
+void SelectResolution(Program& p, const Resolution& r) {
+  if (p.frame.current_mode == r.mode) return;
+  // Without a VESA BIOS there is nobody to ask: the switch is tried unchecked.
+  if (p.frame.vesa_present && !QueryModeInfo(p, r.vesa_mode)) return;
+  ChangeResolution(p, r.mode, r.command);
+}
+
+// A pattern full screen: cursor off, cleared screen, the body draws (and waits where it does),
+// then the menu comes back on a cleared screen.
+template <typename Body>
+void RunPattern(Program& p, Body body) {
+  SetMouseVisible(p, false);
+  p.gd.ClearDevice();
+  body();
+  RebuildMenu(p);
+}
+
+void Toggle(Program& p, bool& flag, int command) {
+  SetMouseVisible(p, false);
+  Pause(p, kButtonPauseMs);
+  flag = !flag;
+  p.menu.buttons[command].selected = flag;
+  DrawPanel(p);
+  SetMouseVisible(p, true);
+  // A button held on a toggle flips it again after each pause: that repeat is wanted here, so
+  // the still-held button counts as a new click.
+  p.menu.click_held = false;
+}
+
+void ShowPageWithArrows(Program& p) {
+  DrawInfoPage(p, p.menu.info_page);
+  FullViewport(p);
+  DrawButton(p, p.menu.buttons[kCmdPrevPage]);
+  DrawButton(p, p.menu.buttons[kCmdNextPage]);
+  Pause(p, kButtonPauseMs);
+  SetMouseVisible(p, true);
+}
+
+void RunInfoPages(Program& p) {
+  SetMouseVisible(p, false);
+  p.gd.ClearDevice();
+  p.menu.info_page = 1;
+  ShowPageWithArrows(p);
+  do {
+    ReadInputEvent(p, p.menu.event);
+    const int d = HitTest(p, p.menu.event);
+    if (d != kCmdPrevPage && d != kCmdNextPage) continue;  // only the arrows act here
+    p.menu.info_page = static_cast<int16_t>(p.menu.info_page + (d == kCmdNextPage ? 1 : -1));
+    SetMouseVisible(p, false);
+    ShowPageWithArrows(p);
+  } while (p.menu.info_page >= 1 && p.menu.info_page <= 3);
+  SetMouseVisible(p, false);
+  p.gd.ClearDevice();
+  FullViewport(p);
+  RebuildMenu(p);
+}
+
+void RunCommand(Program& p, int c) {
+  for (const Resolution& r : kResolutions) {
+    if (r.command == c) return SelectResolution(p, r);
+  }
+  switch (c) {
+    case kCmdTestCard:
+      return RunPattern(p, [&] {
+        DrawTestCard(p);
+        WaitEvent(p);
+        p.gd.ClearDevice();
+      });
+    case kCmdGrid:
+      return RunPattern(p, [&] {
+        DrawGridLines(p, kGridColour);
+        DrawGridCircles(p, kGridColour);
+        WaitEvent(p);
+        p.gd.ClearDevice();
+      });
+    case kCmdColourFields: return RunPattern(p, [&] { ShowColourFields(p); });
+    case kCmdPump: return RunPattern(p, [&] { ShowPumpImage(p); });
+    case kCmdMoire: return RunPattern(p, [&] { ShowMoireImage(p); });
+    case kCmdText: return RunPattern(p, [&] { ShowTextScreen(p); });
+    case kCmdInfo: return RunInfoPages(p);
+    case kCmdWithText: return Toggle(p, p.frame.with_text, kCmdWithText);
+    case kCmdPosNeg: return Toggle(p, p.frame.positive_mode, kCmdPosNeg);
+    case kCmdExit: p.menu.event.ch = 'x'; return;
+    default: return;  // nothing, and the page arrows, do nothing at the menu
+  }
+}
+
+}  // namespace
+
+void DispatchCommand(Program& p) {
+  ReadInputEvent(p, p.menu.event);
+  RunCommand(p, HitTest(p, p.menu.event));
+}
+
+void ChangeResolution(Program& p, int16_t mode, int button) {
+  p.gd.CloseGraph();
+  p.frame.current_mode = mode;
+  ReopenGraphics(p, p.frame.current_driver, p.frame.current_mode);
+  ComputeLayout(p);
+  p.gd.ClearDevice();
+  TitledBox(p, S(p, 5.0), S(p, 1.0), S(p, 12.0), S(p, 10.5), Cp437("Auflösung"));
+  LayoutButtons(p, S(p, 5.0), S(p, 1.5));
+  p.menu.buttons[button].selected = true;
+  // The driver takes up the new mode's size; it also hides the cursor.
+  if (!p.frame.mouse_absent) ResetMouse(p);
+  p.frame.positive_mode = false;
+  p.frame.with_text = false;
+  SetMouseVisible(p, false);
+  DrawPanel(p);
+  SetMouseVisible(p, true);
+}
+
+}  // namespace rastex

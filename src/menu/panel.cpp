@@ -1,0 +1,252 @@
+#include "menu/panel.h"
+
+#include <array>
+#include <string>
+
+#include "frame/layout.h"
+#include "platform/cp437.h"
+
+namespace rastex {
+namespace {
+
+// Where a button's face sits: relative to the panel origin, or to the bottom-right corner of
+// the screen (the two page arrows, which the information pages share).
+enum class Anchor : uint8_t { kPanel, kScreenCorner };
+enum class Face : uint8_t { kWide, kNarrow };  // w1 x h1, or S(0.7) x h1/2
+enum class NameLabel : uint8_t { kNone, kResolution, kCommand, kToggle };
+
+struct ButtonSpec {
+  Anchor anchor;
+  double x;  // layout units from the anchor (subtracted for the screen corner)
+  double y;
+  Face face;
+  const char* key_label;
+  uint16_t hot_key;
+  NameLabel label_kind;
+  const char* name_label;  // UTF-8
+};
+
+constexpr std::array<ButtonSpec, 17> kButtons = {{
+    {Anchor::kPanel, 0, 0, Face::kWide, "", 0, NameLabel::kNone, ""},  // [0] unused
+    {Anchor::kPanel, 0.5, 0.5, Face::kWide, "F1", 0x3B00, NameLabel::kResolution, "640x480"},
+    {Anchor::kPanel, 2.0, 0.5, Face::kWide, "F2", 0x3C00, NameLabel::kResolution, "800x600"},
+    {Anchor::kPanel, 3.5, 0.5, Face::kWide, "F3", 0x3D00, NameLabel::kResolution, "1024x768"},
+    {Anchor::kPanel, 5.0, 0.5, Face::kWide, "F4", 0x3E00, NameLabel::kResolution, "1280x1024"},
+    {Anchor::kPanel, 0.5, 2.0, Face::kWide, "F5", 0x3F00, NameLabel::kCommand, "Testbild"},
+    {Anchor::kPanel, 0.5, 3.0, Face::kWide, "F6", 0x4000, NameLabel::kCommand, "Gitter"},
+    {Anchor::kPanel, 0.5, 4.0, Face::kWide, "F7", 0x4100, NameLabel::kCommand, "Farbflächen"},
+    {Anchor::kPanel, 0.5, 5.0, Face::kWide, "F8", 0x4200, NameLabel::kCommand, "Pumpbild"},
+    {Anchor::kPanel, 0.5, 6.0, Face::kWide, "F9", 0x4300, NameLabel::kCommand, "Moirébild"},
+    {Anchor::kPanel, 0.5, 7.0, Face::kWide, "F10", 0x4400, NameLabel::kCommand, "Text"},
+    {Anchor::kPanel, 0.5, 8.0, Face::kWide, "F11", 0x8500, NameLabel::kCommand, "Info"},
+    {Anchor::kPanel, 4.5, 1.9, Face::kNarrow, "AltT", 0x1400, NameLabel::kToggle, "mit Text"},
+    {Anchor::kPanel, 4.5, 2.5, Face::kNarrow, "AltP", 0x1900, NameLabel::kToggle, "pos./neg."},
+    {Anchor::kScreenCorner, 2.5, 1.0, Face::kNarrow, "<-", 0x4B00, NameLabel::kNone, ""},
+    {Anchor::kScreenCorner, 1.6, 1.0, Face::kNarrow, "->", 0x4D00, NameLabel::kNone, ""},
+    {Anchor::kPanel, 3.8, 8.0, Face::kWide, "X", 0x2D78, NameLabel::kCommand, "Ende"},
+}};
+
+// The order DrawPanel draws in; the page arrows belong to the information pages.
+constexpr std::array<int, 14> kPanelOrder = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 16};
+
+// Character sizes (mult x, div x, mult y, div y) that make each label fit its place.
+struct CharSize {
+  int16_t mode;
+  int mult_x, div_x, mult_y, div_y;
+};
+constexpr std::array<CharSize, 3> kCommandLabelSizes = {{
+    {2, 5, 9, 5, 9},
+    {3, 3, 4, 3, 4},
+    {6, 5, 4, 5, 4},
+}};
+constexpr std::array<CharSize, 4> kTitleSizes = {{
+    {2, 1, 3, 1, 3},
+    {3, 5, 13, 5, 13},
+    {4, 6, 12, 6, 12},
+    {6, 12, 21, 12, 21},
+}};
+
+constexpr int kBevel = 2;
+constexpr int kSolid = 0;
+constexpr int kSolidFill = 1;
+constexpr int kBlack = 0, kGreen = 2, kLightGrey = 7, kDarkGrey = 8, kLightBlue = 9, kWhite = 15;
+
+struct BevelColours {
+  int face, inner_top_left, outer_top_left, inner_bottom_right, outer_bottom_right, label;
+};
+constexpr BevelColours kRaised = {kLightGrey, kWhite, kDarkGrey, kDarkGrey, kBlack, kBlack};
+constexpr BevelColours kSunken = {kDarkGrey, kBlack, kBlack, kLightGrey, kWhite, kGreen};
+
+void ApplyCharSize(Program& p, const CharSize* sizes, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    if (sizes[i].mode == p.frame.current_mode) {
+      p.gd.SetUserCharSize(sizes[i].mult_x, sizes[i].div_x, sizes[i].mult_y, sizes[i].div_y);
+      return;
+    }
+  }
+}
+
+int16_t S(const Program& p, double v) { return ScaleToPixels(p, v); }
+
+void DrawResolutionLabel(Program& p, const MenuButton& b, std::string_view text) {
+  p.gd.SetTextStyle(kSmallFont, 0, 4);
+  p.gd.SetUserCharSize(1, 1, 1, 1);
+  if (p.frame.current_mode > 3) p.gd.SetUserCharSize(5, 3, 5, 3);
+  // Centred both ways: DrawButton left the justification so.
+  p.gd.OutTextXY(b.x + S(p, 0.5), b.y + S(p, 0.8), text);
+}
+
+void DrawCommandLabel(Program& p, const MenuButton& b, std::string_view text) {
+  p.gd.SetTextJustify(0, 1);
+  p.gd.SetUserCharSize(1, 1, 1, 1);
+  ApplyCharSize(p, kCommandLabelSizes.data(), kCommandLabelSizes.size());
+  p.gd.SetTextStyle(p.frame.complex_font_id, 0, 0);
+  p.gd.OutTextXY(b.x + S(p, 1.3), b.y + S(p, 0.1), text);
+}
+
+void DrawToggleLabel(Program& p, const MenuButton& b, std::string_view text) {
+  p.gd.SetTextStyle(p.frame.complex_font_id, 0, 4);
+  p.gd.SetTextJustify(0, 1);
+  p.gd.SetUserCharSize(1, 2, 1, 2);
+  if (p.frame.current_mode < 4) p.gd.SetUserCharSize(3, 8, 3, 8);
+  p.gd.OutTextXY(b.x + S(p, 0.9), b.y + S(p, 0.1), text);
+}
+
+void DrawNameLabel(Program& p, int i) {
+  const MenuButton& b = p.menu.buttons[i];
+  const std::string text = Cp437(kButtons[i].name_label);
+  switch (kButtons[i].label_kind) {
+    case NameLabel::kResolution: DrawResolutionLabel(p, b, text); break;
+    case NameLabel::kCommand: DrawCommandLabel(p, b, text); break;
+    case NameLabel::kToggle: DrawToggleLabel(p, b, text); break;
+    case NameLabel::kNone: break;
+  }
+}
+
+}  // namespace
+
+void LayoutButtons(Program& p, int ox, int oy) {
+  const int w1 = S(p, 1.0);
+  const int h1 = S(p, 0.5);
+  const int h2 = h1 / 2;
+  const int narrow = S(p, 0.7);
+  const int16_t key_size = p.frame.current_mode <= 3 ? 1 : 2;
+  for (int i = 1; i <= 16; ++i) {
+    const ButtonSpec& spec = kButtons[i];
+    MenuButton& b = p.menu.buttons[i];
+    // Each term is scaled by itself; scaling the sum would give one pixel more.
+    if (spec.anchor == Anchor::kPanel) {
+      b.x = static_cast<uint16_t>(ox + S(p, spec.x));
+      b.y = static_cast<uint16_t>(oy + S(p, spec.y));
+    } else {
+      b.x = static_cast<uint16_t>(p.layout.screen_max_x - S(p, spec.x));
+      b.y = static_cast<uint16_t>(p.layout.screen_max_y - S(p, spec.y));
+    }
+    const bool wide = spec.face == Face::kWide;
+    b.width = static_cast<uint16_t>(wide ? w1 : narrow);
+    b.height = static_cast<uint16_t>(wide ? h1 : h2);
+    b.font = wide ? kDefaultFont : kSmallFont;
+    b.size = wide ? key_size : 4;
+    b.key_label = spec.key_label;
+    b.selected = false;
+  }
+}
+
+void DrawButton(Program& p, const MenuButton& button) {
+  const BevelColours& c = button.selected ? kSunken : kRaised;
+  const int x = button.x, y = button.y, w = button.width, h = button.height;
+  const int b = kBevel;
+  p.gd.SetFillStyle(kSolidFill, c.face);
+  p.gd.Bar(x, y, x + w, y + h);
+  p.gd.SetLineStyle(kSolid, 0, 3);
+  p.gd.SetColor(c.inner_top_left);
+  p.gd.Line(x - b, y - b, x + w, y - b);
+  p.gd.Line(x - b, y - b, x - b, y + h + b);
+  p.gd.SetColor(c.outer_top_left);
+  p.gd.Line(x - 2 * b, y - 2 * b, x + w + b, y - 2 * b);
+  p.gd.Line(x - 2 * b, y - 2 * b, x - 2 * b, y + h + 2 * b);
+  p.gd.SetColor(c.inner_bottom_right);
+  p.gd.Line(x + w, y - b, x + w, y + h + b);
+  p.gd.Line(x - b, y + h + b, x + w, y + h + b);
+  p.gd.SetColor(c.outer_bottom_right);
+  p.gd.Line(x + w + b, y - 2 * b, x + w + b, y + h + 2 * b);
+  p.gd.Line(x - 2 * b, y + h + 2 * b, x + w + b, y + h + 2 * b);
+  p.gd.SetColor(c.label);
+  p.gd.SetTextStyle(button.font, 0, button.size);
+  p.gd.SetTextJustify(1, 1);
+  p.gd.OutTextXY(x + w / 2, y + h / 2, button.key_label);
+  // The name labels are drawn in black and rely on this.
+  p.gd.SetColor(kBlack);
+}
+
+void DrawPanel(Program& p) {
+  for (int i : kPanelOrder) {
+    DrawButton(p, p.menu.buttons[i]);
+    DrawNameLabel(p, i);
+  }
+}
+
+void DrawMenu(Program& p) {
+  TitledBox(p, S(p, 5.0), S(p, 1.0), S(p, 12.0), S(p, 10.5), Cp437("Auflösung"));
+  DrawPanel(p);
+}
+
+void TitledBox(Program& p, int x1, int y1, int x2, int y2, std::string_view title_cp437) {
+  p.gd.SetFillStyle(kSolidFill, kLightGrey);
+  p.gd.Bar(x1, y1, x2, y2);
+  p.gd.SetLineStyle(kSolid, 0, 1);
+  // An engraved frame: white, a grey gap, then dark grey top-left and black bottom-right.
+  p.gd.SetColor(kWhite);
+  p.gd.Rectangle(x1 + 1, y1 + 1, x2 - 2, y2 - 2);
+  p.gd.SetColor(kLightGrey);
+  p.gd.Rectangle(x1 + 3, y1 + 3, x2 - 3, y2 - 3);
+  p.gd.SetColor(kDarkGrey);
+  p.gd.Rectangle(x1 + 4, y1 + 4, x2 - 4, y2 - 4);
+  p.gd.SetColor(kBlack);
+  p.gd.Rectangle(x1 + 5, y1 + 5, x2 - 4, y2 - 4);
+  SetTitleCharSize(p);
+  p.gd.SetTextJustify(1, 1);
+  p.gd.SetTextStyle(p.frame.complex_font_id, 0, 0);
+  // Measured on one fixed word, so every title gets a strip of the same height.
+  const int th = p.gd.TextHeight(Cp437("Auflösung"));
+  const int mid = x1 + (x2 - x1) / 2;
+  p.gd.SetFillStyle(kSolidFill, kLightBlue);
+  p.gd.Bar(mid - S(p, 1.0), y1 + S(p, 0.31), mid + S(p, 1.0), y1 + S(p, 0.36) + th);
+  p.gd.SetColor(kWhite);
+  p.gd.OutTextXY(mid, y1 + S(p, 0.4), title_cp437);
+}
+
+void SetTitleCharSize(Program& p) { ApplyCharSize(p, kTitleSizes.data(), kTitleSizes.size()); }
+
+bool PointInButton(int x, int y, const MenuButton& button) {
+  // Unsigned, as the driver's coordinates are: a negative position lies far outside.
+  const auto ux = static_cast<uint16_t>(x);
+  const auto uy = static_cast<uint16_t>(y);
+  return button.x <= ux && ux <= button.x + button.width && button.y <= uy &&
+         uy <= button.y + button.height;
+}
+
+int HitTest(const Program& p, const InputEvent& event) {
+  int result = kCmdNone;
+  for (int i = 1; i <= 16; ++i) {
+    const bool clicked = event.buttons != 0 && PointInButton(event.x, event.y, p.menu.buttons[i]);
+    if (clicked || event.key == kButtons[i].hot_key) result = i;  // the last match wins
+  }
+  return result;
+}
+
+void FullViewport(Program& p) {
+  p.gd.SetViewPort(0, 0, p.layout.screen_max_x, p.layout.screen_max_y, true);
+}
+
+void FrameViewport(Program& p) {
+  p.gd.SetColor(kWhite);
+  p.gd.SetLineStyle(kSolid, 0, 1);
+  const ViewPortType v = p.gd.GetViewSettings();
+  p.gd.Rectangle(0, 0, v.x2 - v.x1, v.y2 - v.y1);
+  p.gd.SetColor(kBlack);
+  p.gd.Rectangle(1, 1, v.x2 - v.x1 - 1, v.y2 - v.y1 - 1);
+  p.gd.SetColor(kWhite);
+}
+
+}  // namespace rastex

@@ -1,0 +1,68 @@
+#include "support/scenario.h"
+
+#include <stdexcept>
+
+#include "frame/program.h"
+
+namespace rastex::testing {
+
+int ScenarioResult::Pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= frame.width() || y >= frame.height()) return -1;
+  return frame.At(x, y);
+}
+
+std::array<uint8_t, 3> ScenarioResult::Rgb(int x, int y) const {
+  const int index = Pixel(x, y);
+  if (index < 0) return {0, 0, 0};
+  const uint8_t* e = dac.Entry(index);
+  return {e[0], e[1], e[2]};
+}
+
+std::vector<std::string> ScenarioResult::ConsoleLines() const {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < console.size()) {
+    const size_t end = console.find('\n', start);
+    if (end == std::string::npos) {
+      lines.push_back(console.substr(start));
+      break;
+    }
+    lines.push_back(console.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+ScenarioResult RunScenario(const ScenarioConfig& config) {
+  std::string error;
+  auto steps = ParseScript(config.keys, &error);
+  if (!steps) throw std::invalid_argument("bad scenario keys \"" + config.keys + "\": " + error);
+  ScriptedHostConfig host_config;
+  host_config.display_modes = config.display_modes;
+  host_config.vesa = config.vesa;
+  host_config.mouse = config.mouse;
+  host_config.console_input = config.answer;
+  if (config.date) host_config.wall_clock_start = *config.date;
+  host_config.random_seed = config.seed;
+  ScriptedHost host(host_config, std::move(*steps));
+  if (config.on_present) host.SetPresentCallback(config.on_present);
+
+  ScenarioResult result;
+  try {
+    result.exit_code = RunProgram(config.switches, host, {.program_path = config.program_path});
+  } catch (const ScriptWaiting&) {
+    result.waiting = true;
+  }
+  result.frame = host.frame();
+  result.dac = host.dac();
+  result.cursor_visible = host.cursor_visible();
+  result.graphics_open = host.graphics_open();
+  result.console = host.console_transcript();
+  result.errors = host.error_transcript();
+  result.presents = host.present_count();
+  result.virtual_ms = host.virtual_ms();
+  result.tones = host.tones();
+  return result;
+}
+
+}  // namespace rastex::testing
