@@ -1,0 +1,553 @@
+// The emulated PC.
+//
+// Services, by vector and function:
+//   INT 10h  AX=1010h  set one DAC register      BX=register, DH=red, CH=green, CL=blue
+//            AX=1012h  set a block of registers  BX=first, CX=count, ES:DX -> count*3 bytes
+//            AX=1015h  read one DAC register     BX=register -> DH, CH, CL
+//            AX=1017h  read a block of registers BX=first, CX=count, ES:DX <- count*3 bytes
+//            AX=4F00h  VBE controller info       ES:DI -> 256 bytes, AX=004Fh
+//            AX=4F01h  VBE mode info             CX=mode, ES:DI -> 256 bytes, AX=004Fh/014Fh
+//   INT 16h  AH=00h/10h  wait for a key, take it  AX=code (00h: standard codes only)
+//            AH=01h/11h  key waiting?             ZF=0 and AX=code, key stays; ZF=1: none
+//   INT 33h  AX=0  reset     AX=FFFFh, BX=3 with a mouse, else AX=0; cursor hidden
+//            AX=1  show      cursor counter + 1, up to 0 (visible)
+//            AX=2  hide      cursor counter - 1
+//            AX=3  position  BX=buttons, CX=x, DX=y in pixels of the current mode
+//
+// The host's input reaches the BIOS buffers whenever the program polls (INT 16h, INT 33h fn 3,
+// Delay, the timer tick); the frame is presented at the same moments, when it changed, so the
+// screen shows what was drawn before every wait.
+#include "platform/pc/pc.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/host.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/video_bios.h"
+
+namespace rastex {
+namespace {
+
+constexpr uint32_t kTimerTick = 0x46C;         // dword: ticks since midnight
+constexpr uint32_t kTimerRollover = 0x470;     // byte: midnight passed
+constexpr uint32_t kTicksPerDay = 0x1800B0;
+constexpr double kPitHz = 1193182.0;            // the timer chip's input clock
+constexpr double kTicksPerMs = kPitHz / 65536.0 / 1000.0;  // 18.2065 Hz
+
+// How long an idle status poll lets the host wait for input, and the slices of a Delay.
+constexpr double kIdlePollMs = 1.0;
+constexpr double kBlockingPollMs = 10.0;
+constexpr double kDelaySliceMs = 5.0;
+// Timer-tick reads in a spin loop pump the host at most this often.
+constexpr double kTimerPumpMs = 1.0;
+
+// The mouse driver's text-mode coordinate space when no frame is open.
+constexpr int kTextModeWidth = 640;
+constexpr int kTextModeHeight = 200;
+
+// The 16 standard colours and the grey ramp the card loads on a mode set.
+constexpr std::array<std::array<uint8_t, 3>, 16> kDefaultColours = {{
+    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
+    {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
+}};
+constexpr std::array<uint8_t, 16> kDefaultGreys = {0,  5,  8,  11, 14, 17, 20, 24,
+                                                   28, 32, 36, 40, 45, 50, 56, 63};
+
+// The video card: a frame the host shows and the DAC. Presenting is the PC's business.
+class EmulatedCard : public VideoCard {
+ public:
+  explicit EmulatedCard(Host& host) : host_(host) {}
+
+  Surface* SetGraphicsMode(int width, int height, std::string* error) override {
+    frame_ = Surface();
+    open_ = false;
+    std::string message;
+    if (width <= 0 || height <= 0) {
+      message = "invalid frame size " + std::to_string(width) + "x" + std::to_string(height);
+    } else if (host_.OpenFrame(width, height, &message)) {
+      frame_ = Surface(width, height);
+      open_ = true;
+      LoadDefaultPalette();
+      ++mode_sets_;
+      return &frame_;
+    }
+    if (error) *error = message;
+    return nullptr;
+  }
+
+  void SetTextMode() override {
+    if (!open_) return;
+    host_.CloseFrame();
+    open_ = false;
+    frame_ = Surface();
+  }
+
+  void SetDacRegister(int index, uint8_t red, uint8_t green, uint8_t blue) override {
+    if (index < 0 || index > 255) return;
+    uint8_t* entry = dac_.Entry(index);
+    const std::array<uint8_t, 3> rgb = {static_cast<uint8_t>(red & 63),
+                                        static_cast<uint8_t>(green & 63),
+                                        static_cast<uint8_t>(blue & 63)};
+    if (entry[0] == rgb[0] && entry[1] == rgb[1] && entry[2] == rgb[2]) return;
+    std::copy(rgb.begin(), rgb.end(), entry);
+    ++dac_generation_;
+  }
+  const DacPalette& Dac() const override { return dac_; }
+
+  bool open() const { return open_; }
+  const Surface& frame() const { return frame_; }
+  uint64_t dac_generation() const { return dac_generation_; }
+  uint64_t mode_sets() const { return mode_sets_; }
+
+ private:
+  void LoadDefaultPalette() {
+    dac_ = DacPalette();
+    for (int i = 0; i < 16; ++i) {
+      std::copy(kDefaultColours[i].begin(), kDefaultColours[i].end(), dac_.Entry(i));
+      std::fill_n(dac_.Entry(16 + i), 3, kDefaultGreys[i]);
+    }
+    ++dac_generation_;
+  }
+
+  Host& host_;
+  Surface frame_;
+  bool open_ = false;
+  DacPalette dac_;
+  uint64_t dac_generation_ = 0;
+  uint64_t mode_sets_ = 0;
+};
+
+std::string ExecutablePath() {
+  std::array<char, 4096> buffer{};
+  const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+  return n > 0 ? std::string(buffer.data(), static_cast<size_t>(n)) : std::string();
+}
+
+// Reads one UTF-8 character whose first byte is `lead`, the rest from `next`.
+template <typename Next>
+char32_t DecodeUtf8(int lead, Next next) {
+  int extra = 0;
+  char32_t c = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    extra = 1;
+    c = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2;
+    c = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3;
+    c = lead & 0x07;
+  } else {
+    return static_cast<char32_t>(lead);
+  }
+  for (int i = 0; i < extra; ++i) {
+    const int b = next();
+    if (b < 0 || (b & 0xC0) != 0x80) return U'?';
+    c = c << 6 | (b & 0x3F);
+  }
+  return c;
+}
+
+}  // namespace
+
+struct Pc::Impl {
+  explicit Impl(Host& h)
+      : host(h), memory(kMemorySize), keyboard(memory), card(h), program_path(ExecutablePath()) {
+    keyboard.Reset();
+    has_mouse = host.HasMouse();
+    StartTimer();
+  }
+
+  // --- Timer ---------------------------------------------------------------------------------
+  void StartTimer() {
+    const CivilTime t = host.WallClock();
+    const double ms_since_midnight =
+        ((t.hour * 60.0 + t.minute) * 60.0 + t.second) * 1000.0 + t.hundredths * 10.0;
+    timer_start_ticks = static_cast<uint32_t>(ms_since_midnight * kTicksPerMs) % kTicksPerDay;
+    timer_start_ms = host.NowMs();
+    last_timer_pump_ms = timer_start_ms;
+    UpdateTimer(timer_start_ms);
+  }
+
+  void UpdateTimer(double now_ms) {
+    const double elapsed = std::max(0.0, now_ms - timer_start_ms);
+    const uint64_t total = timer_start_ticks + static_cast<uint64_t>(elapsed * kTicksPerMs);
+    const auto ticks = static_cast<uint32_t>(total % kTicksPerDay);
+    for (int i = 0; i < 4; ++i) memory[kTimerTick + i] = static_cast<uint8_t>(ticks >> (8 * i));
+    memory[kTimerRollover] = total >= kTicksPerDay ? 1 : 0;
+  }
+
+  void OnTimerRead(Pc& pc) {
+    const double now = host.NowMs();
+    if (now - last_timer_pump_ms >= kTimerPumpMs) {
+      last_timer_pump_ms = now;
+      PresentIfChanged();
+      Pump(pc, InputDemand::kPump);
+    }
+    UpdateTimer(now);
+  }
+
+  static bool IsTimerByte(uint32_t linear) {
+    return linear >= kTimerTick && linear <= kTimerRollover;
+  }
+
+  // --- Presenting and input -----------------------------------------------------------------
+  bool CursorVisible() const { return has_mouse && cursor_counter == 0; }
+
+  void PresentIfChanged() {
+    if (!card.open()) return;
+    const Surface& frame = card.frame();
+    const bool visible = CursorVisible();
+    if (presented_mode_set == card.mode_sets() && presented_generation == frame.generation() &&
+        presented_dac == card.dac_generation() && presented_cursor == visible) {
+      return;
+    }
+    presented_mode_set = card.mode_sets();
+    presented_generation = frame.generation();
+    presented_dac = card.dac_generation();
+    presented_cursor = visible;
+    host.Present(frame, card.Dac(), visible);
+  }
+
+  void Pump(Pc& pc, InputDemand demand) {
+    HostInput input = host.PollEvents(demand);
+    for (const KeyPress& key : input.keys) StoreKey(key);
+    if (input.mouse) mouse = *input.mouse;
+    if (input.quit) pc.Halt(0);
+  }
+
+  void StoreKey(const KeyPress& key) {
+    std::optional<uint16_t> composed;
+    if (composer.Feed(key, composed)) {
+      if (composed) keyboard.Push(*composed);
+      return;
+    }
+    if (const auto code = pc::BiosKeyCode(key)) keyboard.Push(*code);
+  }
+
+  // Presents, then takes what the host has; a poll that finds no key waits up to `idle_ms`.
+  void PollForKey(Pc& pc, double idle_ms) {
+    PresentIfChanged();
+    Pump(pc, keyboard.Empty() ? InputDemand::kWanted : InputDemand::kPump);
+    if (keyboard.Empty() && idle_ms > 0) {
+      host.WaitForInput(idle_ms);
+      Pump(pc, InputDemand::kPump);
+    }
+  }
+
+  // --- INT 16h ------------------------------------------------------------------------------
+  // The next code the function may report; codes the standard functions do not know are taken
+  // out and skipped.
+  std::optional<uint16_t> PeekFor(bool extended) {
+    while (const auto code = keyboard.Peek()) {
+      if (extended) return code;
+      if (const auto standard = pc::StandardKeyCode(*code)) return standard;
+      keyboard.Pop();
+    }
+    return std::nullopt;
+  }
+
+  void KeyStatus(Pc& pc, Registers& r, bool extended) {
+    PollForKey(pc, kIdlePollMs);
+    const auto code = PeekFor(extended);
+    r.zero_flag = !code;
+    if (code) r.ax = *code;
+  }
+
+  void ReadKey(Pc& pc, Registers& r, bool extended) {
+    if (!card.open() && keyboard.Empty()) {
+      r.ax = ReadConsoleKey(pc);
+      return;
+    }
+    for (;;) {
+      PollForKey(pc, 0);
+      if (const auto code = PeekFor(extended)) {
+        keyboard.Pop();
+        r.ax = *code;
+        return;
+      }
+      host.WaitForInput(kBlockingPollMs);
+    }
+  }
+
+  // In text mode a key comes from the terminal; the end of input reads as Escape, which answers
+  // every question "no".
+  uint16_t ReadConsoleKey(Pc& pc) {
+    const int lead = host.ConsoleReadKey();
+    Pump(pc, InputDemand::kPump);  // a Ctrl+C at the prompt ends the run
+    if (lead < 0) return 0x011B;
+    const char32_t c = DecodeUtf8(lead, [this] { return host.ConsoleReadKey(); });
+    return pc::BiosCodeForCharacter(c);
+  }
+
+  // --- INT 33h ------------------------------------------------------------------------------
+  void Mouse(Pc& pc, Registers& r) {
+    if (!has_mouse) return;
+    switch (r.ax) {
+      case 0:
+        cursor_counter = -1;
+        r.ax = 0xFFFF;
+        r.bx = 3;
+        break;
+      case 1:
+        if (cursor_counter < 0) ++cursor_counter;
+        break;
+      case 2:
+        --cursor_counter;
+        break;
+      case 3: {
+        PresentIfChanged();
+        Pump(pc, keyboard.Empty() ? InputDemand::kWanted : InputDemand::kPump);
+        const int w = card.open() ? card.frame().width() : kTextModeWidth;
+        const int h = card.open() ? card.frame().height() : kTextModeHeight;
+        r.bx = mouse.buttons & 7;
+        r.cx = static_cast<uint16_t>(std::clamp(mouse.x, 0, w - 1));
+        r.dx = static_cast<uint16_t>(std::clamp(mouse.y, 0, h - 1));
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  // --- INT 10h ------------------------------------------------------------------------------
+  void Video(Registers& r) {
+    switch (r.ax) {
+      case 0x1010:
+        card.SetDacRegister(r.bx & 0xFF, static_cast<uint8_t>(r.dx >> 8),
+                            static_cast<uint8_t>(r.cx >> 8), static_cast<uint8_t>(r.cx));
+        break;
+      case 0x1012:
+        DacBlockWrite(r);
+        break;
+      case 0x1015: {
+        const uint8_t* e = card.Dac().Entry(r.bx & 0xFF);
+        r.dx = static_cast<uint16_t>((r.dx & 0x00FF) | e[0] << 8);
+        r.cx = static_cast<uint16_t>(e[1] << 8 | e[2]);
+        break;
+      }
+      case 0x1017:
+        DacBlockRead(r);
+        break;
+      case 0x4F00:
+        VbeInfo(r);
+        break;
+      case 0x4F01:
+        VbeModeInfo(r);
+        break;
+      default:
+        break;
+    }
+  }
+
+  int BlockCount(const Registers& r) const {
+    if (r.bx > 255) return 0;
+    return std::min<int>(r.cx, 256 - r.bx);
+  }
+
+  void DacBlockWrite(const Registers& r) {
+    const int count = BlockCount(r);
+    for (int i = 0; i < count; ++i) {
+      const uint32_t at = Linear(r.es, static_cast<uint16_t>(r.dx + 3 * i));
+      card.SetDacRegister(r.bx + i, memory[at], memory[(at + 1) & 0xFFFFF],
+                          memory[(at + 2) & 0xFFFFF]);
+    }
+  }
+
+  void DacBlockRead(const Registers& r) {
+    const int count = BlockCount(r);
+    for (int i = 0; i < count; ++i) {
+      const uint8_t* e = card.Dac().Entry(r.bx + i);
+      for (int c = 0; c < 3; ++c) {
+        memory[Linear(r.es, static_cast<uint16_t>(r.dx + 3 * i + c))] = e[c];
+      }
+    }
+  }
+
+  void VbeInfo(Registers& r) {
+    if (!host.HasVesa()) return;
+    pc::WriteVbeInfo(memory, Linear(r.es, r.di), pc::VesaModeList(host.DisplayModes()),
+                     pc::OemString(host.Display()));
+    r.ax = 0x004F;
+  }
+
+  void VbeModeInfo(Registers& r) {
+    if (!host.HasVesa()) return;
+    const bool known = pc::WriteModeInfo(memory, Linear(r.es, r.di), r.cx,
+                                         pc::VesaModeList(host.DisplayModes()));
+    r.ax = known ? 0x004F : 0x014F;
+  }
+
+  // --- Delay --------------------------------------------------------------------------------
+  void Delay(Pc& pc, uint32_t ms) {
+    const double deadline = host.NowMs() + ms;
+    PresentIfChanged();
+    Pump(pc, InputDemand::kPump);
+    for (;;) {
+      const double remaining = deadline - host.NowMs();
+      if (remaining <= 0) break;
+      host.SleepMs(std::min(remaining, kDelaySliceMs));
+      Pump(pc, InputDemand::kPump);
+    }
+  }
+
+  Host& host;
+  std::vector<uint8_t> memory;
+  pc::KeyboardBuffer keyboard;
+  pc::AltKeypadComposer composer;
+  EmulatedCard card;
+
+  bool has_mouse = false;
+  int cursor_counter = -1;
+  MouseState mouse;
+
+  uint64_t presented_mode_set = 0;
+  uint64_t presented_generation = 0;
+  uint64_t presented_dac = 0;
+  bool presented_cursor = false;
+
+  uint32_t timer_start_ticks = 0;
+  double timer_start_ms = 0;
+  double last_timer_pump_ms = 0;
+
+  bool interrupts_enabled = true;
+  bool tone_on = false;
+  std::string program_path;
+  uint32_t random_seed = 0;
+  ExitProc exit_proc;
+};
+
+Pc::Pc(Host& host) : impl_(std::make_unique<Impl>(host)) {}
+Pc::~Pc() = default;
+
+uint8_t Pc::PeekByte(uint16_t segment, uint16_t offset) {
+  const uint32_t at = Linear(segment, offset);
+  if (Impl::IsTimerByte(at)) impl_->OnTimerRead(*this);
+  return impl_->memory[at];
+}
+
+uint16_t Pc::PeekWord(uint16_t segment, uint16_t offset) {
+  const uint32_t at = Linear(segment, offset);
+  const uint32_t next = (at + 1) & (kMemorySize - 1);
+  if (Impl::IsTimerByte(at) || Impl::IsTimerByte(next)) impl_->OnTimerRead(*this);
+  return static_cast<uint16_t>(impl_->memory[at] | impl_->memory[next] << 8);
+}
+
+void Pc::PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
+  impl_->memory[Linear(segment, offset)] = value;
+}
+
+void Pc::PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
+  const uint32_t at = Linear(segment, offset);
+  impl_->memory[at] = static_cast<uint8_t>(value);
+  impl_->memory[(at + 1) & (kMemorySize - 1)] = static_cast<uint8_t>(value >> 8);
+}
+
+std::span<uint8_t> Pc::Memory() { return impl_->memory; }
+
+void Pc::Intr(uint8_t vector, Registers& regs) {
+  switch (vector) {
+    case 0x10:
+      impl_->Video(regs);
+      break;
+    case 0x16:
+      switch (regs.ah()) {
+        case 0x00:
+        case 0x10:
+          impl_->ReadKey(*this, regs, regs.ah() == 0x10);
+          break;
+        case 0x01:
+        case 0x11:
+          impl_->KeyStatus(*this, regs, regs.ah() == 0x11);
+          break;
+        default:
+          break;
+      }
+      break;
+    case 0x33:
+      impl_->Mouse(*this, regs);
+      break;
+    default:
+      break;
+  }
+}
+
+void Pc::DisableInterrupts() { impl_->interrupts_enabled = false; }
+void Pc::EnableInterrupts() { impl_->interrupts_enabled = true; }
+
+void Pc::Delay(uint32_t ms) { impl_->Delay(*this, ms); }
+void Pc::Sound(uint16_t hz) {
+  impl_->host.Tone(hz);
+  impl_->tone_on = true;
+}
+
+void Pc::NoSound() {
+  impl_->host.ToneOff();
+  impl_->tone_on = false;
+}
+
+void Pc::ConsoleWrite(std::string_view cp437) { impl_->host.ConsoleWrite(Utf8FromCp437(cp437)); }
+
+void Pc::ConsoleWriteLine(std::string_view cp437) {
+  ConsoleWrite(cp437);
+  impl_->host.ConsoleWrite("\n");
+}
+
+void Pc::ConsoleClear() { impl_->host.ConsoleClear(); }
+
+const std::string& Pc::ProgramPath() const { return impl_->program_path; }
+void Pc::SetProgramPath(std::string path) { impl_->program_path = std::move(path); }
+
+DateTime Pc::GetDateTime() {
+  const CivilTime t = impl_->host.WallClock();
+  return DateTime{t.year, t.month, t.day, t.weekday, t.hour, t.minute, t.second, t.hundredths};
+}
+
+void Pc::Randomize() {
+  if (const auto seed = impl_->host.FixedRandomSeed()) {
+    impl_->random_seed = *seed;
+    return;
+  }
+  const CivilTime t = impl_->host.WallClock();
+  impl_->random_seed = static_cast<uint32_t>(((t.hour * 60 + t.minute) * 60 + t.second) * 100 +
+                                             t.hundredths);
+}
+
+uint32_t Pc::Random(uint32_t range) {
+  // A 32-bit linear congruential generator; the high bits pick the value.
+  impl_->random_seed = impl_->random_seed * 134775813u + 1u;
+  return static_cast<uint32_t>((static_cast<uint64_t>(impl_->random_seed) * range) >> 32);
+}
+
+ExitProc Pc::GetExitProc() const { return impl_->exit_proc; }
+void Pc::SetExitProc(ExitProc proc) { impl_->exit_proc = std::move(proc); }
+
+void Pc::Halt(int code) {
+  // Each procedure may install the one it replaced; the chain ends when none is left.
+  while (impl_->exit_proc) {
+    ExitProc proc = std::move(impl_->exit_proc);
+    impl_->exit_proc = nullptr;
+    proc();
+  }
+  if (impl_->tone_on) NoSound();
+  throw ProgramHalt{code};
+}
+
+void Pc::RunTimeError(int number, std::string_view what) {
+  impl_->host.ErrorWrite("rastex: run-time error " + std::to_string(number) + ": " +
+                         std::string(what) + "\n");
+  Halt(number);
+}
+
+VideoCard& Pc::Video() { return impl_->card; }
+Host& Pc::host() { return impl_->host; }
+
+}  // namespace rastex
