@@ -1,0 +1,146 @@
+#!/usr/bin/env python3
+"""Time from starting `rastex /v256 /nologo` to its first menu frame on a virtual X screen.
+
+Starts its own Xvfb (1280x1024x24), launches rastex several times and watches the screen for the
+menu panel's light grey (DAC 42,42,42 = #AAAAAA), which nothing before the menu shows with
+/nologo. Prints each run and the median; fails when the median is over --limit-ms.
+"""
+
+import argparse
+import ctypes
+import os
+import signal
+import statistics
+import subprocess
+import sys
+import time
+
+PANEL_GREY = b"\xaa\xaa\xaa"
+
+
+# The head of Xlib's XImage, as far as the pixel data goes.
+class XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("xoffset", ctypes.c_int), ("format", ctypes.c_int),
+                ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int),
+                ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int),
+                ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int),
+                ("red_mask", ctypes.c_ulong), ("green_mask", ctypes.c_ulong),
+                ("blue_mask", ctypes.c_ulong)]
+
+
+class Screen:
+    """The root window of an X display, read with XGetImage."""
+
+    def __init__(self, display_name):
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x11.XGetImage.restype = ctypes.c_void_p
+        self.x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                       ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        self.x11.XDestroyImage.argtypes = [ctypes.c_void_p]
+        self.x11.XDisplayWidth.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.x11.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.display = self.x11.XOpenDisplay(display_name.encode())
+        if not self.display:
+            raise RuntimeError(f"cannot open X display {display_name}")
+        self.root = self.x11.XDefaultRootWindow(self.display)
+        self.width = self.x11.XDisplayWidth(self.display, 0)
+        self.height = self.x11.XDisplayHeight(self.display, 0)
+
+    def pixels(self):
+        """The whole screen as 32-bit BGRX rows."""
+        z_pixmap, all_planes = 2, 0xFFFFFFFF
+        image = self.x11.XGetImage(self.display, self.root, 0, 0, self.width, self.height,
+                                   all_planes, z_pixmap)
+        if not image:
+            return b""
+        img = XImage.from_address(image)
+        data = ctypes.string_at(img.data, img.bytes_per_line * img.height)
+        self.x11.XDestroyImage(image)
+        return data
+
+
+def start_xvfb():
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24",
+                             "-nolisten", "tcp"], pass_fds=[write_fd],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    number = b""
+    with os.fdopen(read_fd, "rb") as pipe:
+        while not number.endswith(b"\n"):
+            chunk = pipe.read(1)
+            if not chunk:
+                xvfb.kill()
+                raise RuntimeError("Xvfb did not start")
+            number += chunk
+    return xvfb, ":" + number.decode().strip()
+
+
+def time_one_start(rastex, screen, env, timeout_s):
+    """Milliseconds from spawning rastex to the first screen that shows the panel, and its exit."""
+    start = time.monotonic()
+    program = subprocess.Popen([rastex, "/v256", "/nologo"], env=env, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    shown_ms = None
+    while time.monotonic() - start < timeout_s:
+        if program.poll() is not None:
+            break
+        if PANEL_GREY in screen.pixels():
+            shown_ms = (time.monotonic() - start) * 1000.0
+            break
+    if program.poll() is None:
+        program.send_signal(signal.SIGTERM)
+    try:
+        _, errors = program.communicate(timeout=10)
+    except subprocess.TimeoutExpired:
+        program.kill()
+        _, errors = program.communicate()
+    return shown_ms, program.returncode, errors.decode(errors="replace")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--rastex", required=True, help="the rastex executable")
+    parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--limit-ms", type=float, default=300.0)
+    args = parser.parse_args()
+
+    xvfb, display = start_xvfb()
+    try:
+        screen = Screen(display)
+        env = dict(os.environ, DISPLAY=display)
+        env.pop("WAYLAND_DISPLAY", None)
+        # How long one look at the screen takes: the resolution of every figure below.
+        look = time.monotonic()
+        screen.pixels()
+        look_ms = (time.monotonic() - look) * 1000.0
+        times = []
+        for run in range(1, args.runs + 1):
+            shown_ms, code, errors = time_one_start(args.rastex, screen, env, timeout_s=10)
+            if shown_ms is None:
+                print(f"run {run}: no menu frame seen (exit {code}) {errors.strip()}")
+                return 1
+            if code != 0:
+                print(f"run {run}: menu after {shown_ms:.0f} ms, but SIGTERM gave exit {code}"
+                      f" {errors.strip()}")
+                return 1
+            print(f"run {run}: first menu frame after {shown_ms:.0f} ms")
+            times.append(shown_ms)
+        median = statistics.median(times)
+        print(f"start-up to first menu frame: median {median:.0f} ms, min {min(times):.0f}, "
+              f"max {max(times):.0f} over {len(times)} runs (screen read {look_ms:.1f} ms; "
+              f"limit {args.limit_ms:.0f} ms)")
+        return 0 if median < args.limit_ms else 1
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
