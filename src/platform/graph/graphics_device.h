@@ -102,7 +102,9 @@ class GraphicsDevice {
   void DetectGraph(int& driver, int& mode);
   void InitGraph(int& driver, int& mode, std::string_view driver_path);
   int GraphResult();  // returns the last result and resets it to grOk
-  static std::string GraphErrorMsg(int code);
+  // The message for a result code. A member, not static: when the video card refused a mode,
+  // the message for that failure carries the card's own explanation.
+  std::string GraphErrorMsg(int code) const;
   void CloseGraph();
   bool IsGraphicsOpen() const;
 

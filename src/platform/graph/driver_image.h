@@ -1,0 +1,23 @@
+// What a linked driver brings along: the name its header carries, its colour count and its mode
+// table. RegisterDriverImage files an image under the installed driver of the same name.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "platform/graph/graphics_device.h"
+
+namespace rastex {
+
+struct DriverMode {
+  int width;
+  int height;
+};
+
+struct DriverImage {
+  std::string_view name;  // upper case, compared with the installed names
+  int colors;             // 256 or 16
+  std::span<const DriverMode> modes;
+};
+
+}  // namespace rastex

@@ -1,0 +1,318 @@
+#include "platform/graph/raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <numbers>
+
+namespace rastex {
+namespace {
+
+bool PatternBit(uint16_t pattern, int64_t index) {
+  return ((pattern >> (15 - static_cast<int>(index & 15))) & 1) != 0;
+}
+
+// y of pixel i of an x-major Bresenham line: y1 + round(i * dy / dx), halves rounded away from
+// the start, so any pixel can be found without walking the line from its start.
+int BresenhamMinor(int64_t i, int64_t major_len, int64_t minor_len) {
+  if (major_len == 0) return 0;
+  return static_cast<int>((2 * i * minor_len + major_len) / (2 * major_len));
+}
+
+void MirrorQuadrant(int x, int y, std::vector<PointType>& out) {
+  out.push_back({x, y});
+  out.push_back({-x, y});
+  out.push_back({x, -y});
+  out.push_back({-x, -y});
+}
+
+void CirclePoints(int r, std::vector<PointType>& out) {
+  int x = 0;
+  int y = r;
+  int d = 1 - r;
+  while (x <= y) {
+    MirrorQuadrant(x, y, out);
+    MirrorQuadrant(y, x, out);
+    ++x;
+    if (d < 0) {
+      d += 2 * x + 1;
+    } else {
+      --y;
+      d += 2 * (x - y) + 1;
+    }
+  }
+}
+
+// Midpoint ellipse, first quadrant mirrored.
+void EllipsePointsGeneral(int rx, int ry, std::vector<PointType>& out) {
+  if (rx == 0 || ry == 0) {
+    for (int x = 0; x <= rx; ++x) MirrorQuadrant(x, 0, out);
+    for (int y = 0; y <= ry; ++y) MirrorQuadrant(0, y, out);
+    return;
+  }
+  const double rx2 = static_cast<double>(rx) * rx;
+  const double ry2 = static_cast<double>(ry) * ry;
+  int x = 0;
+  int y = ry;
+  double px = 0;
+  double py = 2 * rx2 * y;
+  double p = ry2 - rx2 * ry + 0.25 * rx2;
+  while (px < py) {
+    MirrorQuadrant(x, y, out);
+    ++x;
+    px += 2 * ry2;
+    if (p < 0) {
+      p += ry2 + px;
+    } else {
+      --y;
+      py -= 2 * rx2;
+      p += ry2 + px - py;
+    }
+  }
+  p = ry2 * (x + 0.5) * (x + 0.5) + rx2 * (y - 1.0) * (y - 1.0) - rx2 * ry2;
+  while (y >= 0) {
+    MirrorQuadrant(x, y, out);
+    --y;
+    py -= 2 * rx2;
+    if (p > 0) {
+      p += rx2 - py;
+    } else {
+      ++x;
+      px += 2 * ry2;
+      p += rx2 - py + px;
+    }
+  }
+}
+
+void SortUnique(std::vector<PointType>& points) {
+  std::sort(points.begin(), points.end(), [](const PointType& a, const PointType& b) {
+    return a.y != b.y ? a.y < b.y : a.x < b.x;
+  });
+  points.erase(std::unique(points.begin(), points.end(),
+                           [](const PointType& a, const PointType& b) {
+                             return a.x == b.x && a.y == b.y;
+                           }),
+               points.end());
+}
+
+// Angle of a point of the ellipse in degrees 0..360, counter-clockwise from 3 o'clock with
+// screen y pointing down, measured on the ellipse as if it were a circle.
+double PointAngle(const PointType& p, int rx, int ry) {
+  const double nx = rx > 0 ? static_cast<double>(p.x) / rx : 0.0;
+  const double ny = ry > 0 ? static_cast<double>(-p.y) / ry : 0.0;
+  double a = std::atan2(ny, nx) * 180.0 / std::numbers::pi;
+  if (a < 0) a += 360.0;
+  return a;
+}
+
+}  // namespace
+
+std::vector<PointType> EllipsePoints(int rx, int ry) {
+  std::vector<PointType> points;
+  rx = std::abs(rx);
+  ry = std::abs(ry);
+  if (rx == ry) {
+    CirclePoints(rx, points);
+  } else {
+    EllipsePointsGeneral(rx, ry, points);
+  }
+  SortUnique(points);
+  return points;
+}
+
+void Canvas::Plot(int x, int y, uint8_t color, WriteMode mode) {
+  if (!clip_.Contains(x, y)) return;
+  uint8_t& px = surface_.Row(y)[x];
+  px = Apply(px, color & mask_, mode);
+}
+
+void Canvas::Span(int y, int x1, int x2, uint8_t color, WriteMode mode) {
+  if (y < clip_.y1 || y > clip_.y2) return;
+  if (x1 > x2) std::swap(x1, x2);
+  x1 = std::max(x1, clip_.x1);
+  x2 = std::min(x2, clip_.x2);
+  if (x1 > x2) return;
+  uint8_t* row = surface_.Row(y);
+  color &= mask_;
+  if (mode == WriteMode::kCopy) {
+    std::memset(row + x1, color, static_cast<size_t>(x2 - x1 + 1));
+  } else {
+    for (int x = x1; x <= x2; ++x) row[x] = Apply(row[x], color, mode);
+  }
+}
+
+void Canvas::FillSpan(int y, int x1, int x2, const FillBrush& brush) {
+  if (y < clip_.y1 || y > clip_.y2) return;
+  if (x1 > x2) std::swap(x1, x2);
+  x1 = std::max(x1, clip_.x1);
+  x2 = std::min(x2, clip_.x2);
+  if (x1 > x2) return;
+  const uint8_t bits = brush.pattern[static_cast<size_t>(y & 7)];
+  const uint8_t color = brush.color & mask_;
+  uint8_t* row = surface_.Row(y);
+  if (bits == 0xFF || bits == 0x00) {
+    std::memset(row + x1, bits ? color : 0, static_cast<size_t>(x2 - x1 + 1));
+    return;
+  }
+  // One period of the row, indexed by x mod 8, so the pattern stays anchored to the screen.
+  std::array<uint8_t, 8> period;
+  for (int k = 0; k < 8; ++k) period[k] = ((bits >> (7 - k)) & 1) ? color : 0;
+  for (int x = x1; x <= x2; ++x) row[x] = period[static_cast<size_t>(x & 7)];
+}
+
+void Canvas::FillRect(int x1, int y1, int x2, int y2, const FillBrush& brush) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  y1 = std::max(y1, clip_.y1);
+  y2 = std::min(y2, clip_.y2);
+  for (int y = y1; y <= y2; ++y) FillSpan(y, x1, x2, brush);
+}
+
+void Canvas::PlotThick(int x, int y, bool x_major, const Pen& pen) {
+  if (pen.thickness < 3) {
+    Plot(x, y, pen.color, pen.mode);
+  } else if (x_major) {
+    for (int d = -1; d <= 1; ++d) Plot(x, y + d, pen.color, pen.mode);
+  } else {
+    for (int d = -1; d <= 1; ++d) Plot(x + d, y, pen.color, pen.mode);
+  }
+}
+
+void Canvas::Line(int x1, int y1, int x2, int y2, const Pen& pen) {
+  const int64_t dx = static_cast<int64_t>(x2) - x1;
+  const int64_t dy = static_cast<int64_t>(y2) - y1;
+  const bool x_major = std::llabs(dx) >= std::llabs(dy);
+  const int64_t major_len = x_major ? std::llabs(dx) : std::llabs(dy);
+  const int64_t minor_len = x_major ? std::llabs(dy) : std::llabs(dx);
+  const int major_step = (x_major ? dx : dy) < 0 ? -1 : 1;
+  const int minor_step = (x_major ? dy : dx) < 0 ? -1 : 1;
+  const int major_start = x_major ? x1 : y1;
+  const int minor_start = x_major ? y1 : x1;
+  // Only the stretch of the major axis that can touch the clip rectangle is walked; a thick
+  // line reaches one pixel further.
+  const int margin = pen.thickness >= 3 ? 1 : 0;
+  const int lo = (x_major ? clip_.x1 : clip_.y1) - margin;
+  const int hi = (x_major ? clip_.x2 : clip_.y2) + margin;
+  int64_t i_first = 0;
+  int64_t i_last = major_len;
+  if (major_step > 0) {
+    i_first = std::max<int64_t>(i_first, static_cast<int64_t>(lo) - major_start);
+    i_last = std::min<int64_t>(i_last, static_cast<int64_t>(hi) - major_start);
+  } else {
+    i_first = std::max<int64_t>(i_first, static_cast<int64_t>(major_start) - hi);
+    i_last = std::min<int64_t>(i_last, static_cast<int64_t>(major_start) - lo);
+  }
+  const int minor_lo = (x_major ? clip_.y1 : clip_.x1) - margin;
+  const int minor_hi = (x_major ? clip_.y2 : clip_.x2) + margin;
+  for (int64_t i = i_first; i <= i_last; ++i) {
+    const int minor = minor_start + minor_step * BresenhamMinor(i, major_len, minor_len);
+    if (minor < minor_lo || minor > minor_hi) continue;
+    if (!PatternBit(pen.pattern, i)) continue;
+    const int major = major_start + major_step * static_cast<int>(i);
+    if (x_major) {
+      PlotThick(major, minor, true, pen);
+    } else {
+      PlotThick(minor, major, false, pen);
+    }
+  }
+}
+
+void Canvas::PlotPoints(std::vector<PointType>& points, const Pen& pen) {
+  for (const PointType& p : points) Plot(p.x, p.y, pen.color, pen.mode);
+}
+
+void Canvas::Ellipse(int cx, int cy, int rx, int ry, const Pen& pen) {
+  std::vector<PointType> points = EllipsePoints(rx, ry);
+  if (pen.thickness >= 3) {
+    for (int d : {-1, 1}) {
+      if (rx + d < 0 || ry + d < 0) continue;
+      std::vector<PointType> ring = EllipsePoints(rx + d, ry + d);
+      points.insert(points.end(), ring.begin(), ring.end());
+    }
+    SortUnique(points);
+  }
+  for (PointType& p : points) {
+    p.x += cx;
+    p.y += cy;
+  }
+  PlotPoints(points, pen);
+}
+
+void Canvas::EllipseArc(int cx, int cy, int rx, int ry, int start_deg, int end_deg,
+                        const Pen& pen) {
+  rx = std::abs(rx);
+  ry = std::abs(ry);
+  start_deg %= 360;
+  if (start_deg < 0) start_deg += 360;
+  end_deg %= 360;
+  if (end_deg < 0) end_deg += 360;
+  if (end_deg <= start_deg) end_deg += 360;  // equal angles mean the full turn
+  const double span = end_deg - start_deg;
+
+  struct AnglePoint {
+    double along;  // degrees from the start angle
+    PointType p;
+  };
+  std::vector<AnglePoint> selected;
+  auto select_ring = [&](int rrx, int rry) {
+    for (const PointType& p : EllipsePoints(rrx, rry)) {
+      double along = PointAngle(p, rrx, rry) - start_deg;
+      if (along < 0) along += 360.0;
+      if (along <= span + 1e-9) selected.push_back({along, p});
+    }
+  };
+  select_ring(rx, ry);
+  if (pen.thickness >= 3) {
+    select_ring(rx + 1, ry + 1);
+    if (rx > 0 && ry > 0) select_ring(rx - 1, ry - 1);
+  }
+  if (selected.empty()) {
+    // A short arc that falls between two outline pixels still shows as the pixel nearest its
+    // start, so a one-degree arc always leaves a dot.
+    const double a = start_deg * std::numbers::pi / 180.0;
+    selected.push_back({0.0, PointType{static_cast<int>(std::lround(rx * std::cos(a))),
+                                       static_cast<int>(std::lround(-ry * std::sin(a)))}});
+  }
+  std::stable_sort(selected.begin(), selected.end(),
+                   [](const AnglePoint& a, const AnglePoint& b) { return a.along < b.along; });
+  int64_t index = 0;
+  for (const AnglePoint& ap : selected) {
+    if (PatternBit(pen.pattern, index++)) Plot(cx + ap.p.x, cy + ap.p.y, pen.color, pen.mode);
+  }
+}
+
+void Canvas::FillPolygon(std::span<const PointType> points, const FillBrush& brush) {
+  if (points.empty()) return;
+  int ymin = points[0].y;
+  int ymax = points[0].y;
+  for (const PointType& p : points) {
+    ymin = std::min(ymin, p.y);
+    ymax = std::max(ymax, p.y);
+  }
+  ymin = std::max(ymin, clip_.y1);
+  ymax = std::min(ymax, clip_.y2);
+  std::vector<double> xs;
+  const size_t n = points.size();
+  for (int y = ymin; y <= ymax; ++y) {
+    xs.clear();
+    for (size_t i = 0; i < n; ++i) {
+      const PointType& a = points[i];
+      const PointType& b = points[(i + 1) % n];
+      if (a.y == b.y) continue;
+      const int lo = std::min(a.y, b.y);
+      const int hi = std::max(a.y, b.y);
+      // Half-open in y, so a vertex shared by two edges counts once.
+      if (y < lo || y >= hi) continue;
+      xs.push_back(a.x + static_cast<double>(y - a.y) * (b.x - a.x) / (b.y - a.y));
+    }
+    std::sort(xs.begin(), xs.end());
+    for (size_t k = 0; k + 1 < xs.size(); k += 2) {
+      const int xa = static_cast<int>(std::ceil(xs[k]));
+      const int xb = static_cast<int>(std::floor(xs[k + 1]));
+      if (xa <= xb) FillSpan(y, xa, xb, brush);
+    }
+  }
+}
+
+}  // namespace rastex

@@ -1,0 +1,45 @@
+// Sizes and draws text in the current text settings: the 8x8 bitmap face (font 0, each dot
+// k x k at size k) or a stroked font scaled by size / 4 or by the user factors (size 0).
+#pragma once
+
+#include <string_view>
+
+#include "platform/graph/font_image.h"
+#include "platform/graph/graphics_device.h"
+#include "platform/graph/raster.h"
+
+namespace rastex {
+
+struct UserCharSize {
+  int mult_x = 1, div_x = 1, mult_y = 1, div_y = 1;
+};
+
+class TextLayout {
+ public:
+  // `font` is the stroked font of settings.font, or nullptr for the bitmap face.
+  TextLayout(const FontImage* font, const TextSettingsType& settings, const UserCharSize& user);
+
+  int Width(std::string_view text) const;
+  int Height(std::string_view text) const;
+
+  // Draws text anchored at (x, y) (absolute) as the justification says, in copy mode.
+  void Draw(Canvas& canvas, int x, int y, std::string_view text, uint8_t color) const;
+
+ private:
+  // Pixels per font unit.
+  double ScaleX() const;
+  double ScaleY() const;
+  int StrokedUnits(std::string_view text) const;
+  void DrawBitmap(Canvas& canvas, int u0, int v0, std::string_view text, uint8_t color) const;
+  void DrawStroked(Canvas& canvas, int u0, int v0, std::string_view text, uint8_t color) const;
+  // Text-frame offset (u along the line, v down) to screen pixels from the anchor.
+  void ToScreen(int u, int v, int& x, int& y) const;
+
+  const FontImage* font_;
+  TextSettingsType settings_;
+  UserCharSize user_;
+  int anchor_x_ = 0;
+  int anchor_y_ = 0;
+};
+
+}  // namespace rastex
