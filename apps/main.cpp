@@ -1,2 +1,27 @@
-// Placeholder until the program entry exists.
-int main() { return 0; }
+// rastex: the test-pattern generator on the real screen.
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame/program.h"
+#include "platform/sdl/sdl_host.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  std::unique_ptr<rastex::SdlHost> host;
+  try {
+    host = std::make_unique<rastex::SdlHost>();
+  } catch (const std::exception& e) {
+    std::cerr << "rastex: cannot start the screen: " << e.what() << "\n";
+    return 1;
+  }
+  try {
+    return rastex::RunProgram(args, *host);
+  } catch (const std::exception& e) {
+    // Reaching here is a fault of ours; the host's destructor still restores the terminal.
+    std::cerr << "rastex: stopped by an internal error: " << e.what() << "\n";
+    return 1;
+  }
+}

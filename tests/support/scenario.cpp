@@ -1,10 +1,26 @@
 #include "support/scenario.h"
 
+#include <algorithm>
 #include <stdexcept>
 
+#include "frame/graphics_setup.h"
+#include "frame/layout.h"
 #include "frame/program.h"
+#include "menu/input.h"
+#include "menu/panel.h"
 
 namespace rastex::testing {
+
+namespace {
+
+std::vector<ScriptStep> ParseOrThrow(std::string_view keys) {
+  std::string error;
+  auto steps = ParseScript(keys, &error);
+  if (!steps) throw std::invalid_argument("bad keys \"" + std::string(keys) + "\": " + error);
+  return std::move(*steps);
+}
+
+}  // namespace
 
 int ScenarioResult::Pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= frame.width() || y >= frame.height()) return -1;
@@ -34,9 +50,6 @@ std::vector<std::string> ScenarioResult::ConsoleLines() const {
 }
 
 ScenarioResult RunScenario(const ScenarioConfig& config) {
-  std::string error;
-  auto steps = ParseScript(config.keys, &error);
-  if (!steps) throw std::invalid_argument("bad scenario keys \"" + config.keys + "\": " + error);
   ScriptedHostConfig host_config;
   host_config.display_modes = config.display_modes;
   host_config.vesa = config.vesa;
@@ -44,7 +57,7 @@ ScenarioResult RunScenario(const ScenarioConfig& config) {
   host_config.console_input = config.answer;
   if (config.date) host_config.wall_clock_start = *config.date;
   host_config.random_seed = config.seed;
-  ScriptedHost host(host_config, std::move(*steps));
+  ScriptedHost host(host_config, ParseOrThrow(config.keys));
   if (config.on_present) host.SetPresentCallback(config.on_present);
 
   ScenarioResult result;
@@ -63,6 +76,48 @@ ScenarioResult RunScenario(const ScenarioConfig& config) {
   result.virtual_ms = host.virtual_ms();
   result.tones = host.tones();
   return result;
+}
+
+
+InkBox FindInk(const Surface& frame, int x1, int y1, int x2, int y2, int colour) {
+  InkBox box;
+  for (int y = std::max(y1, 0); y <= std::min(y2, frame.height() - 1); ++y) {
+    for (int x = std::max(x1, 0); x <= std::min(x2, frame.width() - 1); ++x) {
+      if (frame.At(x, y) != colour) continue;
+      if (box.count++ == 0) {
+        box.min_x = box.max_x = x;
+        box.min_y = box.max_y = y;
+      }
+      box.min_x = std::min(box.min_x, x);
+      box.max_x = std::max(box.max_x, x);
+      box.min_y = std::min(box.min_y, y);
+      box.max_y = std::max(box.max_y, y);
+    }
+  }
+  return box;
+}
+
+ProgramRig::ProgramRig(std::string_view keys, ScriptedHostConfig config)
+    : host(std::move(config), ParseOrThrow(keys)), pc(host), gd(pc.Video()), p(pc, gd) {}
+
+void ProgramRig::OpenMenu(int16_t mode) {
+  p.frame.args = {"/v256"};
+  RegisterGraphics(p);
+  OpenGraphics(p);
+  if (mode != p.frame.current_mode) {
+    gd.CloseGraph();
+    p.frame.current_mode = mode;
+    ReopenGraphics(p, p.frame.current_driver, mode);
+  }
+  ComputeLayout(p);
+  p.frame.mouse_absent = ResetMouse(p) == 0;
+  LayoutButtons(p, ScaleToPixels(p, 5.0), ScaleToPixels(p, 1.5));
+}
+
+std::array<MenuButton, 17> ButtonsAt(int16_t mode) {
+  ProgramRig rig;
+  rig.OpenMenu(mode);
+  return rig.p.menu.buttons;
 }
 
 }  // namespace rastex::testing

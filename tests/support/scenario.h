@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "frame/program.h"
+#include "platform/graph/graphics_device.h"
 #include "platform/headless/scripted_host.h"
+#include "platform/pc/pc.h"
 #include "platform/surface.h"
 
 namespace rastex::testing {
@@ -59,5 +62,32 @@ struct ScenarioResult {
 };
 
 ScenarioResult RunScenario(const ScenarioConfig& config);
+
+// Where pixels of one colour lie within a rectangle (inclusive): their bounding box and count.
+struct InkBox {
+  int count = 0;
+  int min_x = 0, min_y = 0, max_x = -1, max_y = -1;
+  double centre_x() const { return (min_x + max_x) / 2.0; }
+  double centre_y() const { return (min_y + max_y) / 2.0; }
+};
+InkBox FindInk(const Surface& frame, int x1, int y1, int x2, int y2, int colour);
+
+// The pieces of one run without the start-up, for tests of single operations: a scripted host,
+// the PC on it, the graphics library and the program state.
+struct ProgramRig {
+  explicit ProgramRig(std::string_view keys = "", ScriptedHostConfig config = {});
+
+  // Registers the linked resources and opens the 256-colour driver in `mode` (2, 3, 4 or 6),
+  // computes the layout, resets the mouse and lays out the buttons, as the start-up does.
+  void OpenMenu(int16_t mode = 2);
+
+  ScriptedHost host;
+  Pc pc;
+  GraphicsDevice gd;
+  Program p;
+};
+
+// The button table the program lays out in `mode`.
+std::array<MenuButton, 17> ButtonsAt(int16_t mode);
 
 }  // namespace rastex::testing
