@@ -199,7 +199,7 @@ Glyph Compose(const Face& face, const Composite& c) {
   // Accents sit just above the letter: over capitals higher, and kept short so the line
   // height grows as little as possible.
   const int base_top = capital ? ink.y1 : x_top;
-  const int gap = capital ? 2 : 3;
+  const int gap = capital ? 1 : 3;
   const int spread = std::max(3, static_cast<int>(std::lround(width * 0.22)));
   const int w = face.weight;
   switch (c.accent) {
@@ -424,12 +424,19 @@ struct StrokedSpec {
   std::array<Glyph, 256> glyphs;
 };
 
+// The line height comes from the letters, with the German umlauts, sharp s and e acute; the
+// rarer capitals with ring or acute may reach a unit above it.
+bool CountsForLineHeight(int c) {
+  constexpr std::array<int, 8> kExtra = {0x81, 0x82, 0x84, 0x8E, 0x94, 0x99, 0x9A, 0xE1};
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+         std::find(kExtra.begin(), kExtra.end(), c) != kExtra.end();
+}
+
 void Metrics(const std::array<Glyph, 256>& glyphs, int& ascent, int& descent) {
   ascent = 0;
   descent = 0;
   for (int c = 0; c < 256; ++c) {
-    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80;
-    if (!letter) continue;
+    if (!CountsForLineHeight(c)) continue;
     for (const Stroke& s : glyphs[static_cast<size_t>(c)].strokes) {
       for (Pt p : s) {
         ascent = std::max(ascent, -p.y);
