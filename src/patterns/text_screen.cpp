@@ -1,10 +1,74 @@
-// Placeholder until this pattern is built; its owner replaces this file.
+// The text screen: the text sample behind the load image, read once and repeated over the screen
+// like wallpaper. The picture is drawn with a black palette and its tile taken while the picture's
+// own palette is in, so the user never sees it being built.
 #include "patterns/text_screen.h"
+
+#include <new>
+#include <string>
+#include <vector>
+
 #include "menu/input.h"
+#include "pictures/palette.h"
+#include "pictures/picture_reader.h"
 
 namespace rastex {
+namespace {
 
-void DrawTextScreen(Program&, bool) {}
-void ShowTextScreen(Program& p) { WaitAnyInput(p); }
+// The sample repeats without a seam at this period; its picture column 0 is a border.
+constexpr int kTileWidth = 378;
+constexpr int kTileHeight = 108;
+constexpr int kTileRows = 10;  // enough to reach the bottom of a 1024-line screen
+constexpr int kLeft = 2;
+constexpr int kTop = 1;
+constexpr uint32_t kTextScreenPauseMs = 350;
+
+std::vector<uint8_t> ObtainImage(Program& p, uint32_t size) {
+  try {
+    return std::vector<uint8_t>(size);
+  } catch (const std::bad_alloc&) {
+    p.pc.RunTimeError(203, "no memory for a text screen image of " + std::to_string(size) +
+                               " bytes");
+  }
+}
+
+void PutColumn(Program& p, int x, const std::vector<uint8_t>& image) {
+  for (int k = 0; k < kTileRows; ++k) p.gd.PutImage(x, kTop + kTileHeight * k, image, 0);
+}
+
+}  // namespace
+
+void DrawTextScreen(Program& p, bool positive) {
+  GraphicsDevice& gd = p.gd;
+  PaletteBuffers& palettes = p.palettes;
+  palettes.black = DacPalette{};
+  ReadPalette(p, palettes.saved);
+  WritePalette(p, palettes.black);
+  ReadAppendedPicture(p, kTextSampleOffset, kLeft, kTop, positive, palettes.picture);
+  WritePalette(p, palettes.picture);
+  gd.SetRGBPalette(255, 63, 63, 63);
+
+  // The tile starts at picture column 1, right of the border column.
+  std::vector<uint8_t> tile = ObtainImage(p, gd.ImageSize(2, 1, 379, 108));
+  gd.GetImage(3, 1, 380, 108, tile);
+  WritePalette(p, palettes.saved);
+
+  const int max_x = p.layout.screen_max_x;
+  int x = kLeft;
+  while (x + kTileWidth < max_x) {
+    PutColumn(p, x, tile);
+    x += kTileWidth;
+  }
+  // What is left at the right edge gets the left part of the first tile, as far as it goes.
+  std::vector<uint8_t> strip = ObtainImage(p, gd.ImageSize(2, 1, max_x - x, 108));
+  gd.GetImage(3, 1, max_x - x + 1, 108, strip);
+  PutColumn(p, x, strip);
+}
+
+void ShowTextScreen(Program& p) {
+  DrawTextScreen(p, p.frame.positive_mode);
+  Pause(p, kTextScreenPauseMs);
+  WaitAnyInput(p);
+  p.gd.ClearDevice();
+}
 
 }  // namespace rastex

@@ -1,9 +1,48 @@
-// Placeholder until this pattern is built; its owner replaces this file.
+// The title screen: the title picture centred, built behind a black palette so that it appears
+// complete at once, with the program's name over it in white.
 #include "pictures/title_screen.h"
+
+#include "frame/layout.h"
 #include "menu/input.h"
+#include "pictures/palette.h"
+#include "pictures/picture_reader.h"
+#include "platform/cp437.h"
 
 namespace rastex {
+namespace {
 
-void ShowTitleScreen(Program& p) { WaitEvent(p); }
+constexpr int kPictureMaxX = 639;
+constexpr int kPictureMaxY = 479;
+constexpr int kTextColour = 255;
+constexpr int kTextSize = 3;
+constexpr double kTextX = 8.0;
+constexpr double kTextY = 6.5;
+
+// Centring as the video BIOS era did it: an unsigned 16-bit difference halved.
+int CentreOffset(int16_t screen_max, int picture_max) {
+  return static_cast<uint16_t>(screen_max - picture_max) >> 1;
+}
+
+}  // namespace
+
+void ShowTitleScreen(Program& p) {
+  GraphicsDevice& gd = p.gd;
+  PaletteBuffers& palettes = p.palettes;
+  ReadPalette(p, palettes.saved);
+  WritePalette(p, palettes.black);
+  ReadAppendedPicture(p, kTitlePictureOffset, CentreOffset(p.layout.screen_max_x, kPictureMaxX),
+                      CentreOffset(p.layout.screen_max_y, kPictureMaxY), true, palettes.picture);
+  WritePalette(p, palettes.picture);
+
+  gd.SetRGBPalette(kTextColour, 63, 63, 63);
+  gd.SetColor(kTextColour);
+  gd.SetTextStyle(p.frame.bold_font_id, 0, kTextSize);
+  gd.SetTextJustify(1, 2);
+  gd.OutTextXY(ScaleToPixels(p, kTextX), ScaleToPixels(p, kTextY), Cp437("Testbilder"));
+
+  WaitEvent(p);
+  gd.ClearDevice();
+  WritePalette(p, palettes.saved);
+}
 
 }  // namespace rastex

@@ -27,14 +27,15 @@ struct TextLine {
   std::string_view text;  // UTF-8; its words repeat until the line is full
 };
 
-// Top to bottom, from large to small type.
+// Top to bottom, from large to small type. Each phrase fills one period of the tile, so that
+// side by side the tiles read as the phrase repeated.
 constexpr TextLine kLines[] = {
-    {Face::kComplex, 3, "Schärfe prüfen: Testbilder für Monitore."},
-    {Face::kBold, 2, "Zwölf Boxkämpfer jagen Viktor quer über den großen Sylter Deich."},
-    {Face::kComplex, 2, "Falsches Üben von Xylophonmusik quält jeden größeren Zwerg."},
+    {Face::kComplex, 3, "Schärfe und Kontrast prüfen."},
+    {Face::kBold, 2, "Zwölf Boxkämpfer jagen Viktor quer."},
+    {Face::kComplex, 2, "Xylophonmusik quält jeden größeren Zwerg."},
     {Face::kSmall, 4, "Franz jagt im komplett verwahrlosten Taxi quer durch Bayern."},
-    {Face::kBitmap, 1, "Polyfon zwitschernd aßen Mäxchens Vögel Rüben, Joghurt und Quark."},
-    {Face::kSmall, 3, "Jeder wackere Bayer vertilgt bequem zwo Pfund Kalbshaxen."},
+    {Face::kBitmap, 1, "Polyfon zwitschernd aßen Mäxchens Vögel Rüben."},
+    {Face::kComplex, 1, "Falsches Üben von Xylophonmusik quält jeden größeren Zwerg in Bayern."},
 };
 
 std::vector<std::string> Words(std::string_view utf8) {
@@ -65,7 +66,8 @@ class Renderer {
   }
 
   // Draws one justified line whose words repeat at the tile period; returns its ink rows.
-  std::vector<std::vector<uint8_t>> RenderLine(const TextLine& line, int phase) {
+  std::vector<std::vector<uint8_t>> RenderLine(const TextLine& line, int phase,
+                                               std::string& error) {
     gd_.SetViewPort(0, 0, gd_.GetMaxX(), gd_.GetMaxY(), true);
     gd_.SetFillStyle(1, kPaper);
     gd_.Bar(0, 0, gd_.GetMaxX(), gd_.GetMaxY());
@@ -74,7 +76,11 @@ class Renderer {
     gd_.SetTextJustify(0, 2);
     gd_.SetColor(kInk);
 
-    const std::vector<std::string> words = Fill(Words(line.text));
+    const std::vector<std::string> words = Words(line.text);
+    if (!Fits(words)) {
+      error = "\"" + std::string(line.text) + "\" is wider than the tile";
+      return {};
+    }
     int total = 0;
     for (const std::string& w : words) total += gd_.TextWidth(w);
     const int gaps = static_cast<int>(words.size());
@@ -100,18 +106,12 @@ class Renderer {
     return rastex::kDefaultFont;
   }
 
-  // As many words as fit the period with at least a space between each and at the wrap.
-  std::vector<std::string> Fill(const std::vector<std::string>& words) const {
+  // The phrase with at least a space between its words and at the wrap, or nothing.
+  bool Fits(const std::vector<std::string>& words) const {
     const int space = std::max(3, gd_.TextWidth(" "));
-    std::vector<std::string> line;
     int used = 0;
-    for (size_t i = 0;; i = (i + 1) % words.size()) {
-      const int w = gd_.TextWidth(words[i]) + space;
-      if (used + w > kTilePeriodX) break;
-      line.push_back(words[i]);
-      used += w;
-    }
-    return line;
+    for (const std::string& w : words) used += gd_.TextWidth(w) + space;
+    return used <= kTilePeriodX;
   }
 
   std::vector<std::vector<uint8_t>> InkRows() const {
@@ -146,7 +146,8 @@ bool MakeTextSample(IndexedPicture& picture, std::string& error) {
   int ink_rows = 0;
   int phase = 0;
   for (const TextLine& line : kLines) {
-    blocks.push_back(renderer.RenderLine(line, phase));
+    blocks.push_back(renderer.RenderLine(line, phase, error));
+    if (!error.empty()) return false;
     ink_rows += static_cast<int>(blocks.back().size());
     phase += 131;
   }

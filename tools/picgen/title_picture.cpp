@@ -9,25 +9,30 @@ namespace {
 
 constexpr int kGreyFirst = 1;
 constexpr int kGreyCount = 63;
-constexpr int kHueFirst = 64;
-constexpr int kHueCount = 191;
+// Two closed loops of hues: deep ones for the background, bright ones for the ring and the bar.
+constexpr int kDeepFirst = 64;
+constexpr int kDeepCount = 96;
+constexpr int kHueFirst = 160;
+constexpr int kHueCount = 95;
 constexpr uint8_t kBlack = 0;
 constexpr uint8_t kWhite = 255;
 constexpr double kTau = 2 * std::numbers::pi;
 
 // The quiet disc in the middle leaves room for the program's "Testbilder".
-constexpr double kDiscX = 335.5, kDiscY = 250.5;
-constexpr double kDiscRadius = 158, kRingRadius = 182;
+constexpr double kDiscX = 340.5, kDiscY = 262.5;
+constexpr double kDiscRadius = 140, kRingRadius = 163;
 
 // Bars: hue loop along the top, grey ramp along the bottom.
 constexpr int kBarLeft = 40, kBarRight = 599;
 constexpr int kHueBarTop = 22, kHueBarBottom = 45;
 constexpr int kGreyBarTop = 436, kGreyBarBottom = 459;
 
-uint8_t Hue(double t) {
+uint8_t FromLoop(int first, int count, double t) {
   t -= std::floor(t);
-  return static_cast<uint8_t>(kHueFirst + std::min(kHueCount - 1, static_cast<int>(t * kHueCount)));
+  return static_cast<uint8_t>(first + std::min(count - 1, static_cast<int>(t * count)));
 }
+uint8_t Hue(double t) { return FromLoop(kHueFirst, kHueCount, t); }
+uint8_t DeepHue(double t) { return FromLoop(kDeepFirst, kDeepCount, t); }
 
 uint8_t Grey(double t) {
   t = std::clamp(t, 0.0, 1.0);
@@ -46,12 +51,21 @@ void MakePalette(IndexedPicture& p) {
     const double v = (i + 1) / 64.0;
     set(kGreyFirst + i, v, v, v);
   }
-  // A cosine rainbow: smooth all the way round, so neighbouring entries differ only slightly.
-  for (int i = 0; i < kHueCount; ++i) {
-    const double t = static_cast<double>(i) / kHueCount;
-    set(kHueFirst + i, 0.5 + 0.5 * std::cos(kTau * (t + 0.00)),
-        0.5 + 0.5 * std::cos(kTau * (t + 0.67)), 0.5 + 0.5 * std::cos(kTau * (t + 0.33)));
-  }
+  // Cosine loops: smooth all the way round, so neighbouring entries differ only slightly. The
+  // deep one wanders through blues, violets and teals; the bright one is the full rainbow.
+  struct Loop {
+    double base[3], swing[3], phase[3];
+  };
+  auto loop = [&](int first, int count, const Loop& l) {
+    for (int i = 0; i < count; ++i) {
+      const double t = static_cast<double>(i) / count;
+      double c[3];
+      for (int k = 0; k < 3; ++k) c[k] = l.base[k] + l.swing[k] * std::cos(kTau * (t + l.phase[k]));
+      set(first + i, c[0], c[1], c[2]);
+    }
+  };
+  loop(kDeepFirst, kDeepCount, {{0.30, 0.22, 0.50}, {0.26, 0.20, 0.28}, {0.00, 0.30, 0.55}});
+  loop(kHueFirst, kHueCount, {{0.5, 0.5, 0.5}, {0.5, 0.5, 0.5}, {0.00, 0.67, 0.33}});
   set(kWhite, 1, 1, 1);
 }
 
@@ -64,7 +78,7 @@ double Plasma(double x, double y) {
   return (a + b + c + d) / 8.0;
 }
 
-uint8_t BackgroundAt(int x, int y) { return Hue(0.15 + Plasma(x, y)); }
+uint8_t BackgroundAt(int x, int y) { return DeepHue(0.15 + Plasma(x, y)); }
 
 uint8_t DiscAt(double r, double angle) {
   if (r < kDiscRadius - 1.5) {

@@ -8,8 +8,8 @@ namespace picgen {
 inline constexpr int kTitleWidth = 640;
 inline constexpr int kTitleHeight = 480;
 
-// Entries 1..63 are a grey ramp, 64..254 a closed loop of hues, 0 black and 255 white; every
-// entry appears in the picture.
+// Entries 1..63 are a grey ramp, 64..159 and 160..254 two closed loops of hues, 0 black and
+// 255 white; every entry appears in the picture.
 IndexedPicture MakeTitlePicture();
 
 }  // namespace picgen
