@@ -92,8 +92,10 @@ uint16_t MeasureTickLoops(Program& p) {
     ++n;
     if (deadline.Passed(n)) return 0;
   }
-  return static_cast<uint16_t>(4 * ((n / 8) % 64));
+  return FoldTickLoops(n);
 }
+
+uint16_t FoldTickLoops(uint64_t passes) { return static_cast<uint16_t>(4 * ((passes / 8) % 64)); }
 
 int16_t NextRingRadius(int ring, int16_t radius) {
   const double growth = std::round(radius / 20.0 + 1.0);  // halves away from zero

@@ -15,6 +15,8 @@ inline constexpr int kDotsPerRing = 5;
 inline constexpr int kStarFrames = 50;
 inline constexpr int16_t kStarResetRadius = 600;
 
+// Folds a count of loop passes over one timer tick to 0..252 in steps of 4.
+uint16_t FoldTickLoops(uint64_t passes);
 // The radius of ring `ring` (1..20) one frame later: outer rings fly faster; past 600 the ring
 // starts again at its start radius.
 int16_t NextRingRadius(int ring, int16_t radius);

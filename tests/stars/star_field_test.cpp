@@ -220,5 +220,74 @@ TEST(StarField, PresentsEveryFrameWithTheMeasuredPause) {
   }
 }
 
+
+TEST(TickLoops, FoldsThePassCountToMultiplesOfFourUpTo252) {
+  struct Case {
+    uint64_t passes;
+    uint16_t folded;
+  };
+  constexpr Case kCases[] = {
+      {0, 0},   {7, 0},     {8, 4},    {15, 4},     {511, 252},
+      {512, 0}, {520, 4},   {54925, 68},  // one tick when a pass costs a microsecond
+      {(uint64_t{1} << 40) + 8, 4},        // counts beyond 32 bits keep their low part
+  };
+  for (const Case& c : kCases) EXPECT_EQ(FoldTickLoops(c.passes), c.folded) << c.passes;
+}
+
+// The measurement waits for a tick edge and then counts one whole tick: between one and two
+// ticks (55 and 110 ms) wherever in a tick it starts.
+TEST(TickLoops, CostsBetweenOneAndTwoTicks) {
+  constexpr double kTickMs = 65536.0 / 1193182.0 * 1000.0;
+  for (const double offset_ms : {0.0, 10.0, 27.5, 54.0, 80.0}) {
+    StarRig rig(2);
+    rig.host.SleepMs(offset_ms);
+    const double start = rig.host.virtual_ms();
+    const uint16_t loops = MeasureTickLoops(rig.p);
+    const double took = rig.host.virtual_ms() - start;
+    EXPECT_GE(took, kTickMs - 0.01) << "started " << offset_ms << " ms in";
+    EXPECT_LE(took, 2 * kTickMs + 0.01) << "started " << offset_ms << " ms in";
+    EXPECT_EQ(loops % 4, 0);
+    EXPECT_LE(loops, 252);
+  }
+}
+
+// A host whose timer stops at `stop_at_ms` (monotonic time stands still from then on) while
+// the time of day goes on by a millisecond at every look.
+class StoppingTimerHost : public ScriptedHost {
+ public:
+  explicit StoppingTimerHost(double stop_at_ms) : stop_at_ms_(stop_at_ms) {}
+
+  double NowMs() override { return std::min(ScriptedHost::NowMs(), stop_at_ms_); }
+  CivilTime WallClock() override {
+    ++wall_ms_;
+    CivilTime t;
+    t.hour = 12;
+    t.minute = static_cast<int>(wall_ms_ / 60000);
+    t.second = static_cast<int>(wall_ms_ / 1000 % 60);
+    t.hundredths = static_cast<int>(wall_ms_ / 10 % 100);
+    return t;
+  }
+  int64_t wall_ms() const { return wall_ms_; }
+
+ private:
+  double stop_at_ms_;
+  int64_t wall_ms_ = 0;
+};
+
+// A stopped timer must not hang the start-up: after half a second the speed counts as 0.
+TEST(TickLoops, GivesZeroAfterHalfASecondWhenTheTimerStops) {
+  for (const double stop_at_ms : {0.0, 60.0}) {  // never ticks; ticks once, then stops
+    StoppingTimerHost host(stop_at_ms);
+    Pc pc(host);
+    GraphicsDevice gd(pc.Video());
+    Program p(pc, gd);
+    const int64_t wall_start = host.wall_ms();
+    EXPECT_EQ(MeasureTickLoops(p), 0) << "timer stops at " << stop_at_ms << " ms";
+    const int64_t waited = host.wall_ms() - wall_start;  // the day clock counts hundredths
+    EXPECT_GE(waited, 490) << "timer stops at " << stop_at_ms << " ms";
+    EXPECT_LE(waited, 520) << "timer stops at " << stop_at_ms << " ms";
+  }
+}
+
 }  // namespace
 }  // namespace rastex
