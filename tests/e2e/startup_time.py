@@ -3,7 +3,8 @@
 
 Starts its own Xvfb (1280x1024x24), launches rastex several times and watches the screen for the
 menu panel's light grey (DAC 42,42,42 = #AAAAAA), which nothing before the menu shows with
-/nologo. Prints each run and the median; fails when the median is over --limit-ms.
+/nologo. Prints each run and the median; fails when the median is over --limit-ms, skips
+(exit code 77) when Xvfb cannot start.
 """
 
 import argparse
@@ -111,7 +112,11 @@ def main():
     parser.add_argument("--limit-ms", type=float, default=300.0)
     args = parser.parse_args()
 
-    xvfb, display = start_xvfb()
+    try:
+        xvfb, display = start_xvfb()
+    except (OSError, RuntimeError) as error:
+        print(f"skipped: no virtual X server ({error})")
+        return 77
     try:
         screen = Screen(display)
         env = dict(os.environ, DISPLAY=display)
