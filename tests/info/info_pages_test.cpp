@@ -1,0 +1,168 @@
+#include "info/info_pages.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frame/layout.h"
+#include "info/text_window.h"
+#include "info_fixture.h"
+#include "platform/cp437.h"
+
+namespace rastex {
+namespace {
+
+using testing::Differences;
+using testing::FindColor;
+using testing::ProgramRig;
+using testing::Snapshot;
+using testing::kResolutions;
+
+constexpr uint8_t kInk = 0;
+constexpr uint8_t kTitleInk = 15;
+constexpr uint8_t kStrip = 9;
+constexpr uint8_t kMarker = 12;
+
+void PaintScreen(ProgramRig& g, uint8_t color) {
+  g.gd.SetViewPort(0, 0, g.gd.GetMaxX(), g.gd.GetMaxY(), true);
+  g.gd.SetFillStyle(1, color);
+  g.gd.Bar(0, 0, g.gd.GetMaxX(), g.gd.GetMaxY());
+}
+
+TEST(InfoPages, OtherPageNumbersDrawNothing) {
+  for (int16_t page : {0, 4, -1}) {
+    ProgramRig g;
+    g.OpenMenu(2);
+    PaintScreen(g, kMarker);
+    const Surface before = Snapshot(g.gd);
+    DrawInfoPage(g.p, page);
+    EXPECT_TRUE(Differences(before, Snapshot(g.gd)).empty()) << "page " << page;
+    EXPECT_EQ(g.p.text.text_font, g.p.frame.complex_font_id);
+  }
+}
+
+TEST(InfoPages, TheBoxCoversSixteenUnitsOrFifteenAt1280) {
+  struct Case {
+    int16_t mode;
+    int right, bottom;  // last box pixel
+  };
+  for (const Case& c : {Case{2, 639, 479}, Case{4, 1023, 767}, Case{6, 1277, 1022}}) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode));
+    ProgramRig g;
+    g.OpenMenu(c.mode);
+    PaintScreen(g, kMarker);
+    DrawInfoPage(g.p, 1);
+    const Surface s = Snapshot(g.gd);
+    const int mid_y = s.height() / 2;
+    EXPECT_EQ(s.At(c.right, mid_y), 7);
+    EXPECT_EQ(s.At(c.right / 2, c.bottom), 7);
+    EXPECT_EQ(s.At(0, mid_y), 7);
+    if (c.right + 1 < s.width()) {
+      EXPECT_EQ(s.At(c.right + 1, mid_y), kMarker);
+    }
+    if (c.bottom + 1 < s.height()) {
+      EXPECT_EQ(s.At(c.right / 2, c.bottom + 1), kMarker);
+    }
+    // The window is left in force.
+    EXPECT_EQ(g.gd.GetViewSettings().x1, c.mode == 6 ? 50 : c.mode == 4 ? 22 : 5);
+  }
+}
+
+// Page 2's first row depends on the moment it is drawn.
+TEST(ProgramPage, GreetingDependsOnTheDate) {
+  const std::string long_greeting = Cp437(
+      " Fehlermeldungen,Verbesserungsvorschläge,Lob,Stellen- und unmoralische Angebote per "
+      "e-mail an:");
+  const std::string short_greeting =
+      Cp437(" Fehlermeldungen,Verbesserungsvorschläge und Fragen per e-mail an:");
+  struct Case {
+    CivilTime when;
+    bool long_one;
+  };
+  const Case cases[] = {
+      {{1995, 3, 31, 5, 12, 0, 0, 42}, true},   {{1995, 3, 31, 5, 12, 0, 0, 43}, false},
+      {{1995, 1, 2, 1, 23, 59, 59, 0}, true},   {{1995, 4, 1, 6, 12, 0, 0, 42}, false},
+      {{1996, 2, 14, 3, 9, 30, 0, 42}, false},  {{1994, 12, 31, 6, 12, 0, 0, 42}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.when.year) + "-" + std::to_string(c.when.month) + "-" +
+                 std::to_string(c.when.day) + " ." + std::to_string(c.when.hundredths));
+    ScriptedHostConfig config;
+    config.wall_clock_start = c.when;
+    ProgramRig g("", config);
+    g.OpenMenu(2);
+    ASSERT_EQ(g.pc.GetDateTime().hundredths, c.when.hundredths);
+    DrawInfoPage(g.p, 2);
+    const Surface page = Snapshot(g.gd);
+
+    // Rows 4 and 5 drawn again from scratch with the expected text must change nothing.
+    const int cw = g.p.text.cell_width;
+    const int ch = g.p.text.cell_height;
+    const ViewPortType v = g.gd.GetViewSettings();
+    g.gd.SetFillStyle(1, 7);
+    g.gd.Bar(1, 3 * ch + 1, v.x2 - v.x1, 5 * ch);
+    g.gd.OutTextXY(cw, 4 * ch, c.long_one ? long_greeting : short_greeting);
+    EXPECT_EQ(Differences(page, Snapshot(g.gd)), std::vector<std::string>{});
+  }
+}
+
+// Every line of every page stays inside the text window and every title inside its strip, in
+// all four resolutions. Judged from the drawn frame: a line that runs past the window is cut at
+// its right edge, so ink there (or close enough that a space could straddle the edge) means
+// the text does not fit; the same for the window's bottom row.
+TEST(InfoPages, EveryLineFitsItsWindowAndEveryTitleItsStrip) {
+  for (const auto& r : kResolutions) {
+    for (int16_t page = 1; page <= 3; ++page) {
+      SCOPED_TRACE("mode " + std::to_string(r.mode) + " page " + std::to_string(page));
+      ProgramRig g;
+      g.OpenMenu(r.mode);
+      DrawInfoPage(g.p, page);
+      const Surface s = Snapshot(g.gd);
+      const ViewPortType v = g.gd.GetViewSettings();
+      const int space = g.gd.TextWidth(" ");
+      // The box's black frame line runs along the window's top row at 640x480; rows below it
+      // hold only text.
+
+      const auto right_ink = FindColor(s, v.x2 - space, v.y1 + 1, v.x2, v.y2, kInk);
+      EXPECT_FALSE(right_ink) << "ink at the right edge of the window at (" << right_ink->first
+                              << "," << right_ink->second << "), window right " << v.x2;
+      const auto bottom_ink = FindColor(s, v.x1 + 1, v.y2, v.x2, v.y2, kInk);
+      EXPECT_FALSE(bottom_ink) << "ink on the window's bottom row at x " << bottom_ink->first;
+      // Something was written at all.
+      EXPECT_TRUE(FindColor(s, v.x1 + 1, v.y1 + 1, v.x2, v.y2, kInk));
+
+      // The title: all white in the area above the window's text lies on the light-blue strip.
+      const int width_units = r.mode == 6 ? 15 : 16;
+      const int mid = ScaleToPixels(g.p, width_units) / 2;
+      const int unit = ScaleToPixels(g.p, 1.0);
+      const int x1 = mid - 2 * unit, x2 = mid + 2 * unit, y1 = 6, y2 = unit;
+      int sx1 = s.width(), sy1 = s.height(), sx2 = -1, sy2 = -1, white = 0;
+      for (int y = y1; y <= y2; ++y) {
+        for (int x = x1; x <= x2; ++x) {
+          if (s.At(x, y) == kStrip) {
+            sx1 = std::min(sx1, x), sx2 = std::max(sx2, x);
+            sy1 = std::min(sy1, y), sy2 = std::max(sy2, y);
+          }
+        }
+      }
+      ASSERT_GE(sx2, 0) << "no title strip";
+      std::string outside;
+      for (int y = y1; y <= y2; ++y) {
+        for (int x = x1; x <= x2; ++x) {
+          if (s.At(x, y) != kTitleInk) continue;
+          ++white;
+          const bool inside = x >= sx1 && x <= sx2 && y >= sy1 && y <= sy2;
+          if (!inside && outside.empty()) {
+            outside = "(" + std::to_string(x) + "," + std::to_string(y) + ")";
+          }
+        }
+      }
+      EXPECT_EQ(outside, "") << "title ink outside the strip (" << sx1 << "," << sy1 << ")-("
+                             << sx2 << "," << sy2 << ")";
+      EXPECT_GT(white, 0) << "no title drawn";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace rastex
