@@ -421,6 +421,7 @@ void ScriptedHost::FinishTimedActions(HostInput& input) {
     button_release_us_ = -1;
     mouse_.buttons = 0;
     mouse_changed_ = true;
+    release_unseen_ = true;
   }
   if (pause_end_us_ >= 0 && now_us_ >= pause_end_us_) pause_end_us_ = -1;
   (void)input;
@@ -458,7 +459,11 @@ void ScriptedHost::StartStep(const ScriptStep& step, HostInput& input) {
 HostInput ScriptedHost::PollEvents(InputDemand demand) {
   HostInput input;
   FinishTimedActions(input);
-  if (demand == InputDemand::kWanted && !StepActive()) {
+  if (demand == InputDemand::kWanted && release_unseen_) {
+    // The program looks at the mouse once with the button up before the next step may press
+    // it again, as it would between two real clicks.
+    release_unseen_ = false;
+  } else if (demand == InputDemand::kWanted && !StepActive()) {
     if (next_step_ >= steps_.size()) throw ScriptWaiting{virtual_ms()};
     StartStep(steps_[next_step_++], input);
   }

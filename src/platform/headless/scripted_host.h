@@ -138,6 +138,7 @@ class ScriptedHost : public Host {
 
   int64_t now_us_ = 0;
   int64_t button_release_us_ = -1;  // pending release of a scripted press
+  bool release_unseen_ = false;     // released, not yet looked at by a poll for input
   int64_t pause_end_us_ = -1;       // pending end of a pause
   MouseState mouse_;
   bool mouse_changed_ = false;
