@@ -79,8 +79,7 @@ std::vector<uint16_t> BuildModeList(Program& p, const VbeQueries& bios) {
   return modes;
 }
 
-void AddModeRow(Program& p, const VbeQueries& bios, uint16_t mode,
-                std::vector<WindowText>& out) {
+void AddModeRow(Program& p, const VbeQueries& bios, uint16_t mode, std::vector<WindowText>& out) {
   if (!bios.mode(p, mode)) {
     out.push_back({WindowWrite::kLine, "ERROR"});
     return;
@@ -88,8 +87,8 @@ void AddModeRow(Program& p, const VbeQueries& bios, uint16_t mode,
   const std::span<const uint8_t> info = p.vesa.mode;
   const uint16_t attributes = WordAt(info, kModeAttributes);
   const uint8_t bits = info[kBitsPerPixel];
-  const bool listed = (attributes & kAttrGraphics) && (attributes & kAttrOptionalInfo) &&
-                      bits <= kMaxBitsPerPixel;
+  const bool listed =
+      (attributes & kAttrGraphics) && (attributes & kAttrOptionalInfo) && bits <= kMaxBitsPerPixel;
   if (!listed) return;
   out.push_back({WindowWrite::kWrapped, " Modus $" + HexWord(mode) + " = "});
   out.push_back({WindowWrite::kWrapped, "Grafik"});

@@ -18,9 +18,9 @@ struct WindowMetrics {
 };
 
 constexpr WindowMetrics kWindowMetrics[] = {
-    {2, 5, 5, 5, 5, 1, 3, 3, 8},        // 640x480
-    {3, 10, 10, 10, 5, 5, 12, 6, 13},   // 800x600
-    {4, 22, 22, 22, 22, 6, 12, 7, 12},  // 1024x768
+    {2, 5, 5, 5, 5, 1, 3, 3, 8},          // 640x480
+    {3, 10, 10, 10, 5, 5, 12, 6, 13},     // 800x600
+    {4, 22, 22, 22, 22, 6, 12, 7, 12},    // 1024x768
     {6, 50, 50, 50, 50, 13, 21, 14, 21},  // 1280x1024
 };
 
@@ -129,8 +129,8 @@ void WriteWrapped(Program& p, std::string_view cp437) {
   p.gd.SetTextJustify(kCentre, kBottom);
   if (t.cursor_column + cp437.size() > t.text_columns) {
     // One break only: what is left after the first row goes on the next row unbroken.
-    const size_t first = std::min<size_t>(static_cast<uint8_t>(t.text_columns - t.cursor_column),
-                                          cp437.size());
+    const size_t first =
+        std::min<size_t>(static_cast<uint8_t>(t.text_columns - t.cursor_column), cp437.size());
     WriteCharacters(p, cp437.substr(0, first));
     GotoCell(p, 1, static_cast<uint8_t>(t.cursor_row + 1));
     WriteCharacters(p, cp437.substr(first));

@@ -14,9 +14,9 @@ namespace {
 
 using testing::Differences;
 using testing::FindColor;
+using testing::kResolutions;
 using testing::ProgramRig;
 using testing::Snapshot;
-using testing::kResolutions;
 
 constexpr uint8_t kInk = 0;
 constexpr uint8_t kTitleInk = 15;
@@ -80,9 +80,9 @@ TEST(ProgramPage, GreetingDependsOnTheDate) {
     bool long_one;
   };
   const Case cases[] = {
-      {{1995, 3, 31, 5, 12, 0, 0, 42}, true},   {{1995, 3, 31, 5, 12, 0, 0, 43}, false},
-      {{1995, 1, 2, 1, 23, 59, 59, 0}, true},   {{1995, 4, 1, 6, 12, 0, 0, 42}, false},
-      {{1996, 2, 14, 3, 9, 30, 0, 42}, false},  {{1994, 12, 31, 6, 12, 0, 0, 42}, false},
+      {{1995, 3, 31, 5, 12, 0, 0, 42}, true},  {{1995, 3, 31, 5, 12, 0, 0, 43}, false},
+      {{1995, 1, 2, 1, 23, 59, 59, 0}, true},  {{1995, 4, 1, 6, 12, 0, 0, 42}, false},
+      {{1996, 2, 14, 3, 9, 30, 0, 42}, false}, {{1994, 12, 31, 6, 12, 0, 0, 42}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.when.year) + "-" + std::to_string(c.when.month) + "-" +
@@ -157,8 +157,8 @@ TEST(InfoPages, EveryLineFitsItsWindowAndEveryTitleItsStrip) {
           }
         }
       }
-      EXPECT_EQ(outside, "") << "title ink outside the strip (" << sx1 << "," << sy1 << ")-("
-                             << sx2 << "," << sy2 << ")";
+      EXPECT_EQ(outside, "") << "title ink outside the strip (" << sx1 << "," << sy1 << ")-(" << sx2
+                             << "," << sy2 << ")";
       EXPECT_GT(white, 0) << "no title drawn";
     }
   }

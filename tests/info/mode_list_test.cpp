@@ -181,8 +181,8 @@ TEST_F(ModeListTest, AnEmptyBiosListLeavesTheStandardModesThatAnswer) {
   SetList({0xFFFF});
   EXPECT_EQ(Rows().size(), 6u);
   bios_.modes.clear();
-  EXPECT_THAT(Rows(), ElementsAre(" VESA-Treiber Version 02.00", " Hersteller: Scripted card",
-                                  kHeader));
+  EXPECT_THAT(Rows(),
+              ElementsAre(" VESA-Treiber Version 02.00", " Hersteller: Scripted card", kHeader));
 }
 
 TEST_F(ModeListTest, WithoutVesaOnlyTheEnglishLine) {

@@ -10,9 +10,9 @@ namespace rastex {
 namespace {
 
 using testing::Differences;
+using testing::kResolutions;
 using testing::ProgramRig;
 using testing::Snapshot;
-using testing::kResolutions;
 
 TEST(TextViewport, InsetsTheWindowByTheMarginsOfEachResolution) {
   struct Case {
@@ -117,8 +117,13 @@ TEST_F(TextWindowTest, GotoCellRefusesMovesOutsideTheGrid) {
     bool moves;
   };
   const Case cases[] = {
-      {kColumns + 1, 5, false}, {5, kRows + 1, false}, {255, 0, false}, {0, 255, false},
-      {0, 0, true},             {kColumns, kRows, true}, {1, 4, true},
+      {kColumns + 1, 5, false},
+      {5, kRows + 1, false},
+      {255, 0, false},
+      {0, 255, false},
+      {0, 0, true},
+      {kColumns, kRows, true},
+      {1, 4, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.column) + "," + std::to_string(c.row));
