@@ -152,6 +152,8 @@ TEST(ScriptedHostTest, HandsOverOneStepPerWantedPollAndThenWaits) {
   EXPECT_EQ(in.mouse->buttons, 0);
   EXPECT_EQ(in.mouse->x, 5);
   EXPECT_TRUE(host.script_done());
+  // The program gets one look at the released button before anything else happens.
+  EXPECT_TRUE(host.PollEvents(InputDemand::kWanted).keys.empty());
   try {
     host.PollEvents(InputDemand::kWanted);
     FAIL() << "no ScriptWaiting";

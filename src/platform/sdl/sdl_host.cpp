@@ -1,0 +1,675 @@
+// The SDL host. Frames are shown 1:1 in device pixels: on an exact display mode when the display
+// has one of the frame's size, otherwise centred on black on the desktop mode. Nothing is ever
+// scaled, so a test pattern's single-pixel lines stay single pixels.
+#include "platform/sdl/sdl_host.h"
+
+#include <SDL.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/png_writer.h"
+
+namespace rastex {
+namespace {
+
+// Keys that are not text, by SDL scan code (the key's place, whatever the layout).
+struct ScancodeKey {
+  SDL_Scancode scancode;
+  HostKey key;
+};
+constexpr std::array<ScancodeKey, 26> kScancodeKeys = {{
+    {SDL_SCANCODE_F1, HostKey::kF1},
+    {SDL_SCANCODE_F2, HostKey::kF2},
+    {SDL_SCANCODE_F3, HostKey::kF3},
+    {SDL_SCANCODE_F4, HostKey::kF4},
+    {SDL_SCANCODE_F5, HostKey::kF5},
+    {SDL_SCANCODE_F6, HostKey::kF6},
+    {SDL_SCANCODE_F7, HostKey::kF7},
+    {SDL_SCANCODE_F8, HostKey::kF8},
+    {SDL_SCANCODE_F9, HostKey::kF9},
+    {SDL_SCANCODE_F10, HostKey::kF10},
+    {SDL_SCANCODE_F11, HostKey::kF11},
+    {SDL_SCANCODE_F12, HostKey::kF12},
+    {SDL_SCANCODE_ESCAPE, HostKey::kEscape},
+    {SDL_SCANCODE_RETURN, HostKey::kEnter},
+    {SDL_SCANCODE_BACKSPACE, HostKey::kBackspace},
+    {SDL_SCANCODE_TAB, HostKey::kTab},
+    {SDL_SCANCODE_UP, HostKey::kUp},
+    {SDL_SCANCODE_DOWN, HostKey::kDown},
+    {SDL_SCANCODE_LEFT, HostKey::kLeft},
+    {SDL_SCANCODE_RIGHT, HostKey::kRight},
+    {SDL_SCANCODE_HOME, HostKey::kHome},
+    {SDL_SCANCODE_END, HostKey::kEnd},
+    {SDL_SCANCODE_PAGEUP, HostKey::kPageUp},
+    {SDL_SCANCODE_PAGEDOWN, HostKey::kPageDown},
+    {SDL_SCANCODE_INSERT, HostKey::kInsert},
+    {SDL_SCANCODE_DELETE, HostKey::kDelete},
+}};
+
+// The numeric pad: its digit with NumLock on, its cursor or edit key with NumLock off.
+struct PadKey {
+  SDL_Scancode scancode;
+  HostKey numlock_on;
+  HostKey numlock_off;
+};
+constexpr std::array<PadKey, 12> kPadKeys = {{
+    {SDL_SCANCODE_KP_0, HostKey::kKp0, HostKey::kKpInsert},
+    {SDL_SCANCODE_KP_1, HostKey::kKp1, HostKey::kKpEnd},
+    {SDL_SCANCODE_KP_2, HostKey::kKp2, HostKey::kKpDown},
+    {SDL_SCANCODE_KP_3, HostKey::kKp3, HostKey::kKpPageDown},
+    {SDL_SCANCODE_KP_4, HostKey::kKp4, HostKey::kKpLeft},
+    {SDL_SCANCODE_KP_5, HostKey::kKp5, HostKey::kKpCenter},
+    {SDL_SCANCODE_KP_6, HostKey::kKp6, HostKey::kKpRight},
+    {SDL_SCANCODE_KP_7, HostKey::kKp7, HostKey::kKpHome},
+    {SDL_SCANCODE_KP_8, HostKey::kKp8, HostKey::kKpUp},
+    {SDL_SCANCODE_KP_9, HostKey::kKp9, HostKey::kKpPageUp},
+    {SDL_SCANCODE_KP_PERIOD, HostKey::kCharacter, HostKey::kKpDelete},
+    {SDL_SCANCODE_KP_ENTER, HostKey::kKpEnter, HostKey::kKpEnter},
+}};
+
+// Frame sizes the program asks for; each that fits the desktop can be shown centred.
+constexpr std::array<DisplaySize, 5> kStandardSizes = {{
+    {640, 400}, {640, 480}, {800, 600}, {1024, 768}, {1280, 1024}}};
+
+constexpr int kAudioRate = 48000;
+constexpr int16_t kAudioAmplitude = 6000;
+
+std::string SizeText(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
+
+KeyMods ModsOf(uint16_t mod) {
+  KeyMods m = KeyMods::kNone;
+  if (mod & KMOD_SHIFT) m = m | KeyMods::kShift;
+  if (mod & KMOD_CTRL) m = m | KeyMods::kCtrl;
+  if (mod & KMOD_ALT) m = m | KeyMods::kAlt;
+  return m;
+}
+
+uint8_t ButtonBit(uint8_t sdl_button) {
+  switch (sdl_button) {
+    case SDL_BUTTON_LEFT:
+      return kMouseLeft;
+    case SDL_BUTTON_RIGHT:
+      return kMouseRight;
+    case SDL_BUTTON_MIDDLE:
+      return kMouseMiddle;
+    default:
+      return 0;
+  }
+}
+
+// Decodes UTF-8 text input into code points.
+std::vector<char32_t> CodePoints(const char* text) {
+  std::vector<char32_t> out;
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  while (*p) {
+    char32_t c = *p;
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    c = extra == 3 ? c & 0x07 : extra == 2 ? c & 0x0F : extra == 1 ? c & 0x1F : c;
+    ++p;
+    for (; extra > 0 && (*p & 0xC0) == 0x80; --extra, ++p) c = c << 6 | (*p & 0x3F);
+    out.push_back(c);
+  }
+  return out;
+}
+
+// Puts the terminal into raw mode (no echo, one key at a time) and back on every exit path.
+class RawTerminal {
+ public:
+  explicit RawTerminal(int fd) : fd_(fd) {
+    if (!isatty(fd_) || tcgetattr(fd_, &saved_) != 0) return;
+    termios raw = saved_;
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    active_ = tcsetattr(fd_, TCSANOW, &raw) == 0;
+  }
+  ~RawTerminal() {
+    if (active_) tcsetattr(fd_, TCSANOW, &saved_);
+  }
+  RawTerminal(const RawTerminal&) = delete;
+  RawTerminal& operator=(const RawTerminal&) = delete;
+
+ private:
+  int fd_;
+  termios saved_{};
+  bool active_ = false;
+};
+
+}  // namespace
+
+struct SdlHost::Impl {
+  explicit Impl(SdlHostOptions o) : options(std::move(o)) {
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "1");
+    // The events subsystem also turns SIGINT and SIGTERM into a quit event.
+    if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+      throw std::runtime_error(std::string("SDL: ") + SDL_GetError());
+    }
+    start = std::chrono::steady_clock::now();
+  }
+
+  ~Impl() {
+    CloseFrame();
+    if (audio_device != 0) SDL_CloseAudioDevice(audio_device);
+    SDL_Quit();
+  }
+
+  // --- Video --------------------------------------------------------------------------------
+  bool EnsureVideo() {
+    if (video_ready) return true;
+    if (video_failed) return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || SDL_GetNumVideoDisplays() < 1) {
+      video_error = SDL_GetError();
+      video_failed = true;
+      return false;
+    }
+    video_ready = true;
+    return true;
+  }
+
+  bool DesktopMode(SDL_DisplayMode& mode) {
+    return EnsureVideo() && SDL_GetDesktopDisplayMode(0, &mode) == 0;
+  }
+
+  // An exact display mode of this size, if the display has one.
+  bool ExactMode(int w, int h, SDL_DisplayMode& found) {
+    const int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i) {
+      SDL_DisplayMode m;
+      if (SDL_GetDisplayMode(0, i, &m) == 0 && m.w == w && m.h == h) {
+        found = m;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  std::vector<DisplaySize> Modes() {
+    std::vector<DisplaySize> sizes;
+    SDL_DisplayMode desktop;
+    if (!DesktopMode(desktop)) return sizes;
+    const auto add = [&](DisplaySize s) {
+      if (std::find(sizes.begin(), sizes.end(), s) == sizes.end()) sizes.push_back(s);
+    };
+    for (const DisplaySize s : kStandardSizes) {
+      if (s.width <= desktop.w && s.height <= desktop.h) add(s);
+    }
+    const int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i) {
+      SDL_DisplayMode m;
+      if (SDL_GetDisplayMode(0, i, &m) == 0) add({m.w, m.h});
+    }
+    std::sort(sizes.begin(), sizes.end(), [](DisplaySize a, DisplaySize b) {
+      return a.width * a.height < b.width * b.height ||
+             (a.width * a.height == b.width * b.height && a.width < b.width);
+    });
+    return sizes;
+  }
+
+  bool OpenFrame(int w, int h, std::string* error) {
+    CloseFrame();
+    const auto fail = [&](const std::string& why) {
+      if (error) *error = why;
+      CloseFrame();
+      return false;
+    };
+    if (!EnsureVideo()) {
+      return fail("no display to show a " + SizeText(w, h) + " frame on (" + video_error + ")");
+    }
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
+      return fail(std::string("cannot read the display mode: ") + SDL_GetError());
+    }
+    SDL_DisplayMode exact;
+    const bool has_exact = ExactMode(w, h, exact);
+    const bool switch_mode = has_exact && (exact.w != desktop.w || exact.h != desktop.h);
+    if (!has_exact && (w > desktop.w || h > desktop.h)) {
+      return fail("a " + SizeText(w, h) + " frame does not fit on the " +
+                  SizeText(desktop.w, desktop.h) + " display");
+    }
+    // The window starts out covering the whole display, so it does so even where no window
+    // manager acts on the fullscreen request.
+    SDL_Rect bounds{0, 0, desktop.w, desktop.h};
+    SDL_GetDisplayBounds(0, &bounds);
+    const Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI |
+                         (switch_mode ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    const int win_w = switch_mode ? w : bounds.w;
+    const int win_h = switch_mode ? h : bounds.h;
+    window = SDL_CreateWindow("rastex", bounds.x, bounds.y, win_w, win_h, flags);
+    if (window == nullptr) return fail(std::string("cannot open a window: ") + SDL_GetError());
+    if (switch_mode && SDL_SetWindowDisplayMode(window, &exact) != 0) {
+      return fail("cannot switch the display to " + SizeText(w, h) + ": " + SDL_GetError());
+    }
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer == nullptr) return fail(std::string("cannot draw: ") + SDL_GetError());
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                w, h);
+    if (texture == nullptr) return fail(std::string("cannot make a frame: ") + SDL_GetError());
+    frame_w = w;
+    frame_h = h;
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_StartTextInput();
+    SDL_RaiseWindow(window);
+    CoverDisplay(bounds);
+    int mx = 0, my = 0;
+    SDL_GetMouseState(&mx, &my);
+    ToFramePixels(mx, my, mouse.x, mouse.y);
+    Render();
+    return true;
+  }
+
+  // Without a window manager a fullscreen request may leave the window where it was created;
+  // make sure it covers the display either way.
+  void CoverDisplay(const SDL_Rect& bounds) {
+    const Uint32 kind = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (kind == SDL_WINDOW_FULLSCREEN) return;  // a real mode switch sizes the window itself
+    SDL_PumpEvents();
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &w, &h);
+    if (w < bounds.w || h < bounds.h) SDL_SetWindowSize(window, bounds.w, bounds.h);
+    if (x != bounds.x || y != bounds.y) SDL_SetWindowPosition(window, bounds.x, bounds.y);
+  }
+
+  void CloseFrame() {
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) {
+      SDL_StopTextInput();
+      SDL_DestroyWindow(window);
+    }
+    texture = nullptr;
+    renderer = nullptr;
+    window = nullptr;
+    frame_w = frame_h = 0;
+    have_frame = false;
+  }
+
+  // Where the frame sits in the renderer's output, in device pixels.
+  SDL_Rect FrameRect() {
+    int out_w = frame_w, out_h = frame_h;
+    if (renderer) SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
+    return SDL_Rect{(out_w - frame_w) / 2, (out_h - frame_h) / 2, frame_w, frame_h};
+  }
+
+  void Render() {
+    if (!renderer) return;
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    if (have_frame) {
+      const SDL_Rect dst = FrameRect();
+      SDL_RenderCopy(renderer, texture, nullptr, &dst);
+    }
+    SDL_RenderPresent(renderer);
+  }
+
+  void Present(const Surface& frame, const DacPalette& dac, bool cursor_visible) {
+    if (!texture || frame.width() != frame_w || frame.height() != frame_h) return;
+    std::array<uint32_t, 256> argb{};
+    for (int i = 0; i < 256; ++i) {
+      const uint8_t* e = dac.Entry(i);
+      argb[i] = 0xFF000000u | uint32_t{DacTo8Bit(e[0])} << 16 | uint32_t{DacTo8Bit(e[1])} << 8 |
+                DacTo8Bit(e[2]);
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return;
+    for (int y = 0; y < frame_h; ++y) {
+      const uint8_t* src = frame.Row(y);
+      auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+      for (int x = 0; x < frame_w; ++x) dst[x] = argb[src[x]];
+    }
+    SDL_UnlockTexture(texture);
+    have_frame = true;
+    last_frame = frame;
+    last_dac = dac;
+    SDL_ShowCursor(cursor_visible ? SDL_ENABLE : SDL_DISABLE);
+    Render();
+  }
+
+  // Window coordinates (points) to frame pixels.
+  void ToFramePixels(int wx, int wy, int& fx, int& fy) {
+    int win_w = 1, win_h = 1, out_w = 1, out_h = 1;
+    if (window) SDL_GetWindowSize(window, &win_w, &win_h);
+    if (renderer) SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
+    const SDL_Rect r = FrameRect();
+    fx = static_cast<int>(static_cast<int64_t>(wx) * out_w / std::max(win_w, 1)) - r.x;
+    fy = static_cast<int>(static_cast<int64_t>(wy) * out_h / std::max(win_h, 1)) - r.y;
+  }
+
+  // --- Input --------------------------------------------------------------------------------
+  void OnKeyDown(const SDL_KeyboardEvent& e, HostInput& in) {
+    suppress_text = false;
+    const SDL_Scancode sc = e.keysym.scancode;
+    const KeyMods mods = ModsOf(e.keysym.mod);
+    if (sc == SDL_SCANCODE_PRINTSCREEN) {
+      SaveScreenshot();
+      return;
+    }
+    for (const auto& k : kScancodeKeys) {
+      if (k.scancode == sc) {
+        in.keys.push_back({k.key, 0, mods});
+        return;
+      }
+    }
+    for (const auto& k : kPadKeys) {
+      if (k.scancode != sc) continue;
+      const bool numlock = (e.keysym.mod & KMOD_NUM) != 0;
+      const HostKey key = numlock ? k.numlock_on : k.numlock_off;
+      // The pad's digits also arrive as text; the key event is the one that counts.
+      suppress_text = true;
+      if (key == HostKey::kCharacter) {
+        in.keys.push_back({HostKey::kCharacter, U'.', mods});
+      } else {
+        in.keys.push_back({key, 0, mods});
+      }
+      return;
+    }
+    // Alt and Ctrl combinations go by the key's meaning on the current layout (Alt+T is 't'
+    // wherever T is); plain text comes as text input, with Shift and dead keys applied.
+    const bool alt_or_ctrl = HasMod(mods, KeyMods::kAlt) || HasMod(mods, KeyMods::kCtrl);
+    const SDL_Keycode sym = e.keysym.sym;
+    if (alt_or_ctrl && sym >= 0x20 && sym < 0x110000 && !(sym & SDLK_SCANCODE_MASK)) {
+      in.keys.push_back({HostKey::kCharacter, static_cast<char32_t>(sym), mods});
+      suppress_text = true;
+    }
+  }
+
+  void OnKeyUp(const SDL_KeyboardEvent& e, HostInput& in) {
+    const bool alt_key = e.keysym.scancode == SDL_SCANCODE_LALT ||
+                         e.keysym.scancode == SDL_SCANCODE_RALT;
+    if (alt_key && (SDL_GetModState() & KMOD_ALT) == 0) {
+      in.keys.push_back({HostKey::kAltRelease, 0, KeyMods::kNone});
+    }
+  }
+
+  void OnText(const SDL_TextInputEvent& e, HostInput& in) {
+    if (suppress_text) {
+      suppress_text = false;
+      return;
+    }
+    for (const char32_t c : CodePoints(e.text)) {
+      if (c >= 0x20 && c != 0x7F) in.keys.push_back({HostKey::kCharacter, c, KeyMods::kNone});
+    }
+  }
+
+  void OnMouse(int wx, int wy, HostInput& in) {
+    ToFramePixels(wx, wy, mouse.x, mouse.y);
+    in.mouse = mouse;
+  }
+
+  HostInput Poll() {
+    HostInput in;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT:
+          quit = true;
+          break;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
+          if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+              e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            Render();
+          }
+          break;
+        case SDL_KEYDOWN:
+          OnKeyDown(e.key, in);
+          break;
+        case SDL_KEYUP:
+          OnKeyUp(e.key, in);
+          break;
+        case SDL_TEXTINPUT:
+          OnText(e.text, in);
+          break;
+        case SDL_MOUSEMOTION:
+          OnMouse(e.motion.x, e.motion.y, in);
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+          mouse.buttons |= ButtonBit(e.button.button);
+          OnMouse(e.button.x, e.button.y, in);
+          break;
+        case SDL_MOUSEBUTTONUP:
+          mouse.buttons &= static_cast<uint8_t>(~ButtonBit(e.button.button));
+          OnMouse(e.button.x, e.button.y, in);
+          break;
+        default:
+          break;
+      }
+    }
+    in.quit = quit;
+    return in;
+  }
+
+  bool QuitPending() {
+    SDL_PumpEvents();
+    return quit || SDL_HasEvent(SDL_QUIT);
+  }
+
+  // --- Print Screen -------------------------------------------------------------------------
+  std::filesystem::path ScreenshotDir() const {
+    if (!options.screenshot_dir.empty()) return options.screenshot_dir;
+    if (const char* dir = std::getenv("XDG_PICTURES_DIR"); dir && *dir) return dir;
+    return std::filesystem::current_path();
+  }
+
+  void SaveScreenshot() {
+    if (!have_frame) return;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::array<char, 32> stamp{};
+    std::strftime(stamp.data(), stamp.size(), "%Y%m%d-%H%M%S", &local);
+    const std::filesystem::path dir = ScreenshotDir();
+    std::filesystem::path path = dir / ("rastex-" + std::string(stamp.data()) + ".png");
+    for (int n = 2; std::filesystem::exists(path); ++n) {
+      path = dir / ("rastex-" + std::string(stamp.data()) + "-" + std::to_string(n) + ".png");
+    }
+    std::string error;
+    if (!WritePngFile(path.string(), last_frame, last_dac, {}, &error)) {
+      std::fprintf(stderr, "rastex: cannot save the screen: %s\n", error.c_str());
+    }
+  }
+
+  // --- Audio --------------------------------------------------------------------------------
+  static void FillAudio(void* userdata, Uint8* stream, int len) {
+    auto* self = static_cast<Impl*>(userdata);
+    auto* out = reinterpret_cast<int16_t*>(stream);
+    const int samples = len / 2;
+    const int hz = self->tone_hz.load();
+    for (int i = 0; i < samples; ++i) {
+      if (hz <= 0) {
+        out[i] = 0;
+        continue;
+      }
+      self->phase += static_cast<double>(hz) / kAudioRate;
+      if (self->phase >= 1.0) self->phase -= 1.0;
+      out[i] = self->phase < 0.5 ? kAudioAmplitude : static_cast<int16_t>(-kAudioAmplitude);
+    }
+  }
+
+  void EnsureAudio() {
+    if (audio_device != 0 || audio_failed) return;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      audio_failed = true;
+      return;
+    }
+    SDL_AudioSpec want{};
+    want.freq = kAudioRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    want.callback = &Impl::FillAudio;
+    want.userdata = this;
+    SDL_AudioSpec got{};
+    audio_device = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
+    if (audio_device == 0) {
+      audio_failed = true;
+      return;
+    }
+    SDL_PauseAudioDevice(audio_device, 0);
+  }
+
+  // --- Console ------------------------------------------------------------------------------
+  // Waits for stdin to have a byte, watching for a quit request. False on quit.
+  bool WaitForStdin() {
+    for (;;) {
+      pollfd p{STDIN_FILENO, POLLIN, 0};
+      const int ready = poll(&p, 1, 50);
+      if (QuitPending()) return false;
+      if (ready > 0) return true;
+    }
+  }
+
+  int ReadKey() {
+    RawTerminal raw(STDIN_FILENO);
+    if (!WaitForStdin()) return -1;
+    unsigned char byte = 0;
+    const ssize_t n = read(STDIN_FILENO, &byte, 1);
+    if (n != 1) return -1;
+    if (byte == 0x1B && isatty(STDIN_FILENO)) SwallowEscapeSequence();
+    return byte;
+  }
+
+  // A function or cursor key sends ESC and more bytes at once; they belong to the one key.
+  void SwallowEscapeSequence() {
+    for (;;) {
+      pollfd p{STDIN_FILENO, POLLIN, 0};
+      if (poll(&p, 1, 30) <= 0) return;
+      unsigned char rest = 0;
+      if (read(STDIN_FILENO, &rest, 1) != 1) return;
+    }
+  }
+
+  SdlHostOptions options;
+  std::chrono::steady_clock::time_point start;
+
+  bool video_ready = false;
+  bool video_failed = false;
+  std::string video_error;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int frame_w = 0, frame_h = 0;
+  bool have_frame = false;
+  Surface last_frame;
+  DacPalette last_dac;
+
+  MouseState mouse;
+  bool suppress_text = false;
+  bool quit = false;
+
+  SDL_AudioDeviceID audio_device = 0;
+  bool audio_failed = false;
+  std::atomic<int> tone_hz{0};
+  double phase = 0;  // audio thread only
+};
+
+SdlHost::SdlHost(SdlHostOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+SdlHost::~SdlHost() = default;
+
+bool SdlHost::OpenFrame(int width, int height, std::string* error) {
+  return impl_->OpenFrame(width, height, error);
+}
+void SdlHost::CloseFrame() { impl_->CloseFrame(); }
+void SdlHost::Present(const Surface& frame, const DacPalette& dac, bool cursor_visible) {
+  impl_->Present(frame, dac, cursor_visible);
+}
+
+HostInput SdlHost::PollEvents(InputDemand) { return impl_->Poll(); }
+
+void SdlHost::WaitForInput(double max_ms) {
+  const int ms = std::max(1, static_cast<int>(std::lround(max_ms)));
+  SDL_WaitEventTimeout(nullptr, ms);
+}
+
+double SdlHost::NowMs() {
+  const auto elapsed = std::chrono::steady_clock::now() - impl_->start;
+  return std::chrono::duration<double, std::milli>(elapsed).count();
+}
+
+void SdlHost::SleepMs(double ms) {
+  if (ms > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms));
+}
+
+CivilTime SdlHost::WallClock() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::tm local{};
+  localtime_r(&now.tv_sec, &local);
+  CivilTime t;
+  t.year = local.tm_year + 1900;
+  t.month = local.tm_mon + 1;
+  t.day = local.tm_mday;
+  t.weekday = local.tm_wday;
+  t.hour = local.tm_hour;
+  t.minute = local.tm_min;
+  t.second = local.tm_sec;
+  t.hundredths = static_cast<int>(now.tv_nsec / 10'000'000);
+  return t;
+}
+
+void SdlHost::Tone(int hz) {
+  impl_->EnsureAudio();
+  impl_->tone_hz.store(hz);
+}
+
+void SdlHost::ToneOff() { impl_->tone_hz.store(0); }
+
+std::vector<DisplaySize> SdlHost::DisplayModes() { return impl_->Modes(); }
+
+DisplayInfo SdlHost::Display() {
+  DisplayInfo info;
+  SDL_DisplayMode desktop;
+  if (!impl_->DesktopMode(desktop)) {
+    info.video_driver = "none";
+    info.name = "no display";
+    return info;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* name = SDL_GetDisplayName(0);
+  info.video_driver = driver ? driver : "unknown";
+  info.name = name && *name ? name : "display 0";
+  info.desktop_width = desktop.w;
+  info.desktop_height = desktop.h;
+  info.refresh_hz = desktop.refresh_rate;
+  return info;
+}
+
+bool SdlHost::HasVesa() { return impl_->options.vesa; }
+bool SdlHost::HasMouse() { return true; }
+
+void SdlHost::ConsoleWrite(std::string_view utf8) {
+  std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+  std::fflush(stdout);
+}
+
+void SdlHost::ErrorWrite(std::string_view utf8) {
+  std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+  std::fflush(stderr);
+}
+
+void SdlHost::ConsoleClear() {
+  if (isatty(STDOUT_FILENO)) ConsoleWrite("\x1b[H\x1b[2J");
+}
+
+int SdlHost::ConsoleReadKey() {
+  std::fflush(stdout);
+  return impl_->ReadKey();
+}
+
+}  // namespace rastex
