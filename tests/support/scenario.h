@@ -25,17 +25,17 @@ namespace rastex::testing {
 inline constexpr const char* kPictureCarrier = RASTEX_BINARY_DIR "/apps/rastex-shot";
 
 struct ScenarioConfig {
-  std::vector<std::string> switches;
-  std::string keys;  // script for the scripted host ("F6 x", "click:230,90", "AltT&AltT")
+  std::vector<std::string> switches = {};
+  std::string keys = {};  // script for the scripted host ("F6 x", "click:230,90", "AltT&AltT")
   std::vector<DisplaySize> display_modes = ScriptedHostConfig{}.display_modes;
   bool vesa = true;
   bool mouse = true;
-  std::string answer;                  // console input bytes for the start-up questions
-  std::optional<CivilTime> date;       // wall clock at start; the host's default otherwise
+  std::string answer = {};             // console input bytes for the start-up questions
+  std::optional<CivilTime> date = {};  // wall clock at start; the host's default otherwise
   std::optional<uint32_t> seed = 1;    // nullopt: seeded from the clock
   std::string program_path = kPictureCarrier;
   // Called on every present with the frame shown then (for animations and intermediate screens).
-  ScriptedHost::PresentCallback on_present;
+  ScriptedHost::PresentCallback on_present = {};
 };
 
 struct ScenarioResult {

@@ -1,0 +1,257 @@
+#include "menu/panel.h"
+
+#include <gtest/gtest.h>
+
+#include "support/scenario.h"
+
+namespace rastex {
+namespace {
+
+using testing::FindInk;
+using testing::InkBox;
+using testing::RunScenario;
+using testing::ScenarioResult;
+
+constexpr int kBlack = 0, kGreen = 2, kLightGrey = 7, kDarkGrey = 8, kLightBlue = 9, kWhite = 15;
+
+struct Place {
+  int command;
+  int x, y, width, height;
+};
+
+TEST(PanelTest, ButtonPlacesAt640x480) {
+  const auto b = testing::ButtonsAt(2);
+  const Place kPlaces[] = {
+      {1, 218, 78, 39, 19},  {12, 378, 134, 27, 9}, {14, 540, 440, 27, 9},
+      {15, 576, 440, 27, 9}, {16, 350, 378, 39, 19},
+  };
+  for (const Place& p : kPlaces) {
+    SCOPED_TRACE(p.command);
+    EXPECT_EQ(b[p.command].x, p.x);
+    EXPECT_EQ(b[p.command].y, p.y);
+    EXPECT_EQ(b[p.command].width, p.width);
+    EXPECT_EQ(b[p.command].height, p.height);
+  }
+  for (int i = 1; i <= 16; ++i) EXPECT_FALSE(b[i].selected) << i;
+}
+
+TEST(PanelTest, ButtonPlacesAt1280x1024) {
+  const auto b = testing::ButtonsAt(6);
+  EXPECT_EQ(b[1].x, 466);
+  EXPECT_EQ(b[1].y, 167);
+  EXPECT_EQ(b[1].width, 84);
+  EXPECT_EQ(b[1].height, 41);
+  EXPECT_EQ(b[1].size, 2) << "key labels grow in the large modes";
+}
+
+struct HitCase {
+  uint16_t key;
+  int x, y;
+  uint16_t buttons;
+  int command;
+};
+
+TEST(PanelTest, HitTestByPositionOrKeyWithTheLastMatchWinning) {
+  testing::ProgramRig rig;
+  rig.OpenMenu(2);
+  const HitCase kCases[] = {
+      {0, 218, 78, 1, 1},       // top-left corner of the face
+      {0, 257, 97, 1, 1},       // bottom-right edge belongs to the face
+      {0, 258, 97, 1, 0},       // one pixel further is bevel
+      {0, 257, 98, 1, 0},
+      {0, 217, 78, 1, 0},
+      {0, 540, 440, 1, 14},     // the page arrows answer at the menu too
+      {0, 576, 440, 2, 15},     // any button
+      {0, 230, 85, 0, 0},       // a key event never hits by position
+      {0x3B00, 0, 0, 0, 1},
+      {0x8500, 0, 0, 0, 11},
+      {0x1400, 0, 0, 0, 12},
+      {0x4B00, 0, 0, 0, 14},
+      {0x2D78, 0, 0, 0, 16},
+      {0x2D58, 0, 0, 0, 0},     // upper-case X is no hot key
+      {0x3F00, 230, 85, 1, 5},  // position says 1, key says 5: the later wins
+      {0x3B00, 360, 385, 1, 16},
+      {0, 0xFFFF, 85, 1, 0},    // a negative x compares unsigned: far right
+  };
+  for (const HitCase& c : kCases) {
+    SCOPED_TRACE(::testing::Message() << std::hex << c.key << std::dec << " at " << c.x << ","
+                                      << c.y << " buttons " << c.buttons);
+    InputEvent e;
+    e.key = c.key;
+    e.x = static_cast<int16_t>(c.x);
+    e.y = static_cast<int16_t>(c.y);
+    e.buttons = c.buttons;
+    EXPECT_EQ(HitTest(rig.p, e), c.command);
+  }
+}
+
+class MenuPixels : public ::testing::Test {
+ protected:
+  static const ScenarioResult& Menu640() {
+    static const ScenarioResult r = RunScenario({.switches = {"/v256", "/nologo"}});
+    return r;
+  }
+  static const ScenarioResult& Menu1280() {
+    static const ScenarioResult r = RunScenario({.switches = {"/v256", "/nologo"}, .keys = "F4"});
+    return r;
+  }
+};
+
+TEST_F(MenuPixels, BoxAndTitleStripAt640x480) {
+  const ScenarioResult& r = Menu640();
+  ASSERT_TRUE(r.waiting);
+  ASSERT_EQ(r.width(), 640);
+  EXPECT_EQ(r.Pixel(199, 39), kLightGrey);
+  EXPECT_EQ(r.Pixel(198, 39), kBlack);
+  EXPECT_EQ(r.Pixel(199, 38), kBlack);
+  EXPECT_EQ(r.Pixel(479, 419), kLightGrey);
+  EXPECT_EQ(r.Pixel(480, 419), kBlack);
+  EXPECT_EQ(r.Pixel(479, 420), kBlack);
+  // The engraved frame: white, grey gap, dark grey top-left, black bottom-right.
+  EXPECT_EQ(r.Pixel(300, 40), kWhite);
+  EXPECT_EQ(r.Pixel(300, 42), kLightGrey);
+  EXPECT_EQ(r.Pixel(300, 43), kDarkGrey);
+  EXPECT_EQ(r.Pixel(300, 44), kBlack);
+  EXPECT_EQ(r.Pixel(204, 200), kBlack);
+  EXPECT_EQ(r.Pixel(475, 200), kBlack);
+  // The title strip spans x 300..378 from y 50; the title sits centred in it.
+  EXPECT_EQ(r.Pixel(300, 50), kLightBlue);
+  EXPECT_EQ(r.Pixel(378, 50), kLightBlue);
+  EXPECT_EQ(r.Pixel(299, 50), kLightGrey);
+  EXPECT_EQ(r.Pixel(379, 50), kLightGrey);
+  EXPECT_EQ(r.Pixel(339, 49), kLightGrey);
+  const InkBox title = FindInk(r.frame, 260, 46, 420, 70, kWhite);
+  ASSERT_GT(title.count, 0);
+  EXPECT_NEAR(title.centre_x(), 339, 2);
+  EXPECT_GE(title.min_x, 300);
+  EXPECT_LE(title.max_x, 378);
+  const InkBox strip = FindInk(r.frame, 260, 46, 420, 70, kLightBlue);
+  EXPECT_GE(title.min_y, strip.min_y) << "Auflösung sticks out of its strip";
+  EXPECT_LE(title.max_y, strip.max_y) << "Auflösung sticks out of its strip";
+}
+
+TEST_F(MenuPixels, SelectedButtonOneAt640x480) {
+  const ScenarioResult& r = Menu640();
+  ASSERT_EQ(r.width(), 640);
+  EXPECT_EQ(r.Pixel(218, 78), kDarkGrey);
+  EXPECT_EQ(r.Pixel(255, 96), kDarkGrey);
+  EXPECT_EQ(r.Pixel(216, 85), kBlack);  // inner top-left
+  EXPECT_EQ(r.Pixel(230, 76), kBlack);
+  EXPECT_EQ(r.Pixel(214, 85), kBlack);  // outer top-left
+  EXPECT_EQ(r.Pixel(230, 74), kBlack);
+  EXPECT_EQ(r.Pixel(257, 85), kLightGrey);  // inner bottom-right
+  EXPECT_EQ(r.Pixel(230, 99), kLightGrey);
+  EXPECT_EQ(r.Pixel(259, 85), kWhite);  // outer bottom-right
+  EXPECT_EQ(r.Pixel(230, 101), kWhite);
+  EXPECT_EQ(r.Pixel(230, 104), kLightGrey);  // the bevel ends 4 pixels out
+  const InkBox key = FindInk(r.frame, 218, 78, 256, 97, kGreen);
+  ASSERT_GT(key.count, 0);
+  EXPECT_NEAR(key.centre_x(), 237, 1.5);
+  EXPECT_NEAR(key.centre_y(), 87, 1.5);
+  const InkBox name = FindInk(r.frame, 205, 103, 269, 120, kBlack);
+  ASSERT_GT(name.count, 0);
+  EXPECT_NEAR(name.centre_x(), 237, 1.5);
+  EXPECT_NEAR(name.centre_y(), 109, 2);
+}
+
+TEST_F(MenuPixels, RaisedButtonsAndTheFirstCommandLabelAt640x480) {
+  const ScenarioResult& r = Menu640();
+  ASSERT_EQ(r.width(), 640);
+  // Button 2 (800x600) is raised: light face, white top-left, black bottom-right outer line.
+  const int x = 278, y = 78;
+  EXPECT_EQ(r.Pixel(x, y), kLightGrey);
+  EXPECT_EQ(r.Pixel(x - 2, y + 5), kWhite);
+  EXPECT_EQ(r.Pixel(x - 4, y + 5), kDarkGrey);
+  EXPECT_EQ(r.Pixel(x + 39, y + 5), kDarkGrey);
+  EXPECT_EQ(r.Pixel(x + 41, y + 5), kBlack);
+  const InkBox key = FindInk(r.frame, x, y, x + 38, y + 19, kBlack);
+  ASSERT_GT(key.count, 0);
+  // "Testbild" starts at (269, 141), left-aligned and centred vertically.
+  const InkBox label = FindInk(r.frame, 262, 120, 370, 160, kBlack);
+  ASSERT_GT(label.count, 0);
+  EXPECT_NEAR(label.min_x, 269, 2);
+  EXPECT_NEAR(label.centre_y(), 141, 3);
+}
+
+TEST_F(MenuPixels, BoxAndButtonOneAt1280x1024) {
+  const ScenarioResult& r = Menu1280();
+  ASSERT_TRUE(r.waiting);
+  ASSERT_EQ(r.width(), 1280);
+  EXPECT_EQ(r.Pixel(425, 84), kLightGrey);
+  EXPECT_EQ(r.Pixel(424, 84), kBlack);
+  EXPECT_EQ(r.Pixel(1022, 894), kLightGrey);
+  EXPECT_EQ(r.Pixel(1023, 894), kBlack);
+  EXPECT_EQ(r.Pixel(1022, 895), kBlack);
+  // Button 1 at (466, 167), 84 x 41, raised now that 1280x1024 is selected.
+  EXPECT_EQ(r.Pixel(466, 167), kLightGrey);
+  EXPECT_EQ(r.Pixel(466, 165), kWhite);
+  EXPECT_EQ(r.Pixel(464, 170), kWhite);
+  EXPECT_EQ(r.Pixel(549, 170), kDarkGrey);
+  EXPECT_EQ(r.Pixel(552, 170), kBlack);
+  EXPECT_EQ(r.Pixel(470, 210), kDarkGrey);
+  EXPECT_EQ(r.Pixel(470, 212), kBlack);
+  const InkBox key = FindInk(r.frame, 466, 167, 548, 207, kBlack);
+  ASSERT_GT(key.count, 0);
+  EXPECT_NEAR(key.centre_x(), 466 + 42, 1.5);
+  EXPECT_NEAR(key.centre_y(), 167 + 20, 1.5);
+}
+
+}  // namespace
+}  // namespace rastex
+
+namespace rastex {
+namespace {
+
+struct ModeShot {
+  const char* keys;
+  int16_t mode;
+  int x1, y1, x2;  // the menu box
+  int unit;        // ScaleToPixels(1.0)
+};
+const ModeShot kModeShots[] = {
+    {"", 2, 199, 39, 479, 39},
+    {"F2", 3, 249, 49, 599, 49},
+    {"F3", 4, 319, 63, 767, 63},
+    {"F4", 6, 425, 84, 1022, 84},
+};
+
+bool ColumnHasInk(const Surface& frame, int x, int y1, int y2, int colour) {
+  for (int y = y1; y <= y2; ++y) {
+    if (frame.At(x, y) == colour) return true;
+  }
+  return false;
+}
+
+TEST(MenuAtEveryResolution, TitleInsideItsStripAndResolutionNamesApart) {
+  for (const ModeShot& m : kModeShots) {
+    SCOPED_TRACE(::testing::Message() << "mode " << m.mode);
+    const testing::ScenarioResult r =
+        testing::RunScenario({.switches = {"/v256", "/nologo"}, .keys = m.keys});
+    ASSERT_TRUE(r.waiting);
+    const int top = m.y1 + 6, bottom = m.y1 + m.unit * 3 / 4;  // above the bevels
+    const testing::InkBox strip = testing::FindInk(r.frame, m.x1 + 6, top, m.x2 - 6, bottom, 9);
+    const testing::InkBox title = testing::FindInk(r.frame, m.x1 + 6, top, m.x2 - 6, bottom, 15);
+    ASSERT_GT(title.count, 0);
+    EXPECT_GT(title.min_x, strip.min_x);
+    EXPECT_LT(title.max_x, strip.max_x);
+    EXPECT_GE(title.min_y, strip.min_y);
+    EXPECT_LE(title.max_y, strip.max_y);
+
+    // Between two neighbouring resolution names there is a column without ink.
+    const auto b = testing::ButtonsAt(m.mode);
+    const int label_top = b[1].y + b[1].height + 5;
+    const int label_bottom = b[1].y + m.unit + m.unit / 4;
+    for (int i = 1; i < 4; ++i) {
+      const int from = b[i].x + b[i].width / 2;
+      const int to = b[i + 1].x + b[i + 1].width / 2;
+      bool gap = false;
+      for (int x = from; x <= to && !gap; ++x) {
+        gap = !ColumnHasInk(r.frame, x, label_top, label_bottom, 0);
+      }
+      EXPECT_TRUE(gap) << "names of buttons " << i << " and " << i + 1 << " run together";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace rastex
