@@ -46,17 +46,20 @@ void DrawLinearityCircles(Program& p) {
   gd.SetColor(15);
 }
 
+void DrawColourField(Program& p, int colour) {
+  // Each field repaints the whole screen over the one before.
+  p.gd.SetFillStyle(1, colour);
+  p.gd.Bar(0, 0, p.layout.screen_max_x, p.layout.screen_max_y);
+  DrawLinearityCircles(p);
+}
+
 void ShowColourFields(Program& p) {
-  GraphicsDevice& gd = p.gd;
   for (const FieldStep& step : kFieldSteps) {
-    // Each field repaints the whole screen over the one before.
-    gd.SetFillStyle(1, step.colour);
-    gd.Bar(0, 0, p.layout.screen_max_x, p.layout.screen_max_y);
-    DrawLinearityCircles(p);
+    DrawColourField(p, step.colour);
     if (step.pause_ms > 0) Pause(p, step.pause_ms);
     WaitAnyInput(p);
   }
-  gd.ClearDevice();
+  p.gd.ClearDevice();
 }
 
 }  // namespace rastex

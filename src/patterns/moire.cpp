@@ -13,7 +13,7 @@ constexpr int kRightEntry = 1;  // cells two pixels wide, one high
 
 }  // namespace
 
-void ShowMoireImage(Program& p) {
+void DrawMoireImage(Program& p) {
   GraphicsDevice& gd = p.gd;
   const Layout& l = p.layout;
   const int middle = static_cast<uint16_t>(l.screen_max_x) >> 1;
@@ -22,8 +22,12 @@ void ShowMoireImage(Program& p) {
   gd.Bar(0, 0, middle, l.screen_max_y);
   gd.SetFillPattern(kPatternTable[kRightEntry], 15);
   gd.Bar(middle, 0, l.screen_max_x, l.screen_max_y);
+}
+
+void ShowMoireImage(Program& p) {
+  DrawMoireImage(p);
   WaitEvent(p);
-  gd.ClearDevice();
+  p.gd.ClearDevice();
 }
 
 }  // namespace rastex

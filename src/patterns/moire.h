@@ -4,6 +4,8 @@
 
 namespace rastex {
 
+// The two halves, without the wait: the body of ShowMoireImage.
+void DrawMoireImage(Program& p);
 void ShowMoireImage(Program& p);
 
 }  // namespace rastex
