@@ -16,11 +16,12 @@ namespace rastex {
 namespace {
 
 // Installed drivers are numbered from here; the value written back for a driver chosen by
-// detection is its installed number minus kDetectedOffset, so it lies below every installed
-// number and InitGraph can map it back.
-constexpr int kFirstUserDriver = 11;
-constexpr int kDetectedOffset = 10;
+// detection is its installed number minus kDetectedOffset: below every installed number, above
+// the standard driver numbers 1-10, and mapped back by InitGraph.
 constexpr int kMaxUserDrivers = 10;
+constexpr int kFirstUserDriver = 21;
+constexpr int kDetectedOffset = 10;
+constexpr int kFirstDetectedValue = kFirstUserDriver - kDetectedOffset;
 constexpr int kMaxFonts = 11;  // font numbers 0..10
 
 // The fill styles by number. 0 draws the background colour, 12 (user) comes from
@@ -184,7 +185,7 @@ struct GraphicsDevice::Impl {
     int index = -1;
     if (number >= kFirstUserDriver) {
       index = number - kFirstUserDriver;
-    } else if (number > 0 && number + kDetectedOffset >= kFirstUserDriver) {
+    } else if (number >= kFirstDetectedValue) {
       index = number + kDetectedOffset - kFirstUserDriver;
     }
     if (index < 0 || index >= static_cast<int>(drivers.size())) return nullptr;

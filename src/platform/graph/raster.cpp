@@ -180,13 +180,19 @@ void Canvas::PlotThick(int x, int y, bool x_major, const Pen& pen) {
 }
 
 void Canvas::Line(int x1, int y1, int x2, int y2, const Pen& pen) {
-  const int64_t dx = static_cast<int64_t>(x2) - x1;
-  const int64_t dy = static_cast<int64_t>(y2) - y1;
-  const bool x_major = std::llabs(dx) >= std::llabs(dy);
-  const int64_t major_len = x_major ? std::llabs(dx) : std::llabs(dy);
-  const int64_t minor_len = x_major ? std::llabs(dy) : std::llabs(dx);
-  const int major_step = (x_major ? dx : dy) < 0 ? -1 : 1;
-  const int minor_step = (x_major ? dy : dx) < 0 ? -1 : 1;
+  const bool x_major = std::abs(x2 - x1) >= std::abs(y2 - y1);
+  // Pixels are placed from the end with the lower major coordinate, so a line covers the same
+  // pixels whichever way round it is drawn (an XOR line drawn back erases itself). The pattern
+  // still runs from the caller's first end.
+  const bool reversed = x_major ? x2 < x1 : y2 < y1;
+  if (reversed) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  const int64_t major_len = x_major ? static_cast<int64_t>(x2) - x1 : static_cast<int64_t>(y2) - y1;
+  const int64_t minor_delta = x_major ? static_cast<int64_t>(y2) - y1 : static_cast<int64_t>(x2) - x1;
+  const int64_t minor_len = std::llabs(minor_delta);
+  const int minor_step = minor_delta < 0 ? -1 : 1;
   const int major_start = x_major ? x1 : y1;
   const int minor_start = x_major ? y1 : x1;
   // Only the stretch of the major axis that can touch the clip rectangle is walked; a thick
@@ -194,22 +200,15 @@ void Canvas::Line(int x1, int y1, int x2, int y2, const Pen& pen) {
   const int margin = pen.thickness >= 3 ? 1 : 0;
   const int lo = (x_major ? clip_.x1 : clip_.y1) - margin;
   const int hi = (x_major ? clip_.x2 : clip_.y2) + margin;
-  int64_t i_first = 0;
-  int64_t i_last = major_len;
-  if (major_step > 0) {
-    i_first = std::max<int64_t>(i_first, static_cast<int64_t>(lo) - major_start);
-    i_last = std::min<int64_t>(i_last, static_cast<int64_t>(hi) - major_start);
-  } else {
-    i_first = std::max<int64_t>(i_first, static_cast<int64_t>(major_start) - hi);
-    i_last = std::min<int64_t>(i_last, static_cast<int64_t>(major_start) - lo);
-  }
+  const int64_t i_first = std::max<int64_t>(0, static_cast<int64_t>(lo) - major_start);
+  const int64_t i_last = std::min<int64_t>(major_len, static_cast<int64_t>(hi) - major_start);
   const int minor_lo = (x_major ? clip_.y1 : clip_.x1) - margin;
   const int minor_hi = (x_major ? clip_.y2 : clip_.x2) + margin;
   for (int64_t i = i_first; i <= i_last; ++i) {
     const int minor = minor_start + minor_step * BresenhamMinor(i, major_len, minor_len);
     if (minor < minor_lo || minor > minor_hi) continue;
-    if (!PatternBit(pen.pattern, i)) continue;
-    const int major = major_start + major_step * static_cast<int>(i);
+    if (!PatternBit(pen.pattern, reversed ? major_len - i : i)) continue;
+    const int major = major_start + static_cast<int>(i);
     if (x_major) {
       PlotThick(major, minor, true, pen);
     } else {
