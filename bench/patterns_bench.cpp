@@ -8,15 +8,15 @@
 
 #include "frame/layout.h"
 #include "frame/program.h"
-#include "platform/graph/driver_image.h"
-#include "platform/graph/graphics_device.h"
-#include "platform/headless/scripted_host.h"
-#include "platform/pc/pc.h"
 #include "patterns/colour_fields.h"
 #include "patterns/detail_fields.h"
 #include "patterns/grid.h"
 #include "patterns/moire.h"
 #include "patterns/pump.h"
+#include "platform/graph/driver_image.h"
+#include "platform/graph/graphics_device.h"
+#include "platform/headless/scripted_host.h"
+#include "platform/pc/pc.h"
 
 namespace rastex {
 namespace {
@@ -27,8 +27,7 @@ constexpr int kMode1280 = 6;
 class Rig {
  public:
   Rig() : pc_(host_), gd_(pc_.Video()), p_(pc_, gd_) {
-    p_.frame.driver256 =
-        static_cast<int16_t>(gd_.InstallUserDriver("SVGA256M", [] { return 2; }));
+    p_.frame.driver256 = static_cast<int16_t>(gd_.InstallUserDriver("SVGA256M", [] { return 2; }));
     gd_.RegisterDriverImage(LinkedSvga256Driver());
     int driver = p_.frame.driver256;
     int mode = kMode1280;

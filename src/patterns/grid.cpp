@@ -27,12 +27,12 @@ struct UnitCircle {
 };
 
 constexpr UnitCircle kCircles[] = {
-    {8, 6, 5},   // large, around the centre
-    {8, 6, 1},   // small, in the centre
-    {2, 2, 1},   // top left
-    {14, 2, 1},  // top right
-    {2, 10, 1},  // bottom left
-    {14, 10, 1}, // bottom right
+    {8, 6, 5},    // large, around the centre
+    {8, 6, 1},    // small, in the centre
+    {2, 2, 1},    // top left
+    {14, 2, 1},   // top right
+    {2, 10, 1},   // bottom left
+    {14, 10, 1},  // bottom right
 };
 
 // At 1280x1024 the grid is 15 units wide; its small circles are smaller than the test card's.

@@ -67,17 +67,21 @@ std::string Describe(const PatternRegion& r) {
 
 const FillPatternType* Entry(int i) { return &kPatternTable[i]; }
 
+// A row (at = y) or a column (at = x) from one coordinate to another.
+struct Span {
+  int at, from, to;
+};
+
 struct CentralBlockCase {
   Resolution res;
   std::vector<PatternRegion> cells;  // pattern cells of strip and columns, as they end up
-  int strip_row;                     // a row through the coarse and fine bars
-  int bars_x1, bars_x2;              // the bar section of that row
+  Span bars;                         // a row through the coarse and fine bars
   int coarse_bars, fine_bars;
-  int slant_row, slant_x1, slant_x2;  // a row across the slanted lines, inside their section
-  int under_x, under_y1, under_y2;    // a column through the lines below the strip's left end
-  int left_x, left_y1, left_y2;       // a column through the left field's rising lines
-  int left_outline_x, left_y_top, left_y_bottom;  // the left field's right edge
-  int right_outline_x, right_y_top, right_y_bottom;  // the right field's left edge
+  Span slants;      // a row across the slanted lines, inside their section
+  Span under;       // a column through the lines below the strip's left end
+  Span rising;      // a column through the left field's rising lines
+  Span left_edge;   // the left field's right outline
+  Span right_edge;  // the right field's left outline
 };
 
 class CentralBlockTest : public ::testing::TestWithParam<CentralBlockCase> {};
@@ -98,73 +102,78 @@ TEST_P(CentralBlockTest, FieldsSitAtTheirPlaces) {
     EXPECT_TRUE(ShowsPattern(canvas, *r.pattern, r.x1, r.y1, r.x2, r.y2)) << Describe(r);
   }
   // Coarse bars 4 lit and 4 dark, then fine bars 2 and 2.
-  const auto runs = LitRunsInRow(canvas, c.strip_row, c.bars_x1, c.bars_x2);
+  const auto runs = LitRunsInRow(canvas, c.bars.at, c.bars.from, c.bars.to);
   ASSERT_EQ(runs.size(), static_cast<size_t>(c.coarse_bars + c.fine_bars));
-  for (size_t i = 0; i < runs.size(); ++i) {
-    const bool coarse = i < static_cast<size_t>(c.coarse_bars);
-    const int start = coarse ? c.bars_x1 + 8 * static_cast<int>(i)
-                             : c.bars_x1 + 8 * c.coarse_bars +
-                                   4 * (static_cast<int>(i) - c.coarse_bars);
+  for (int i = 0; i < static_cast<int>(runs.size()); ++i) {
+    const bool coarse = i < c.coarse_bars;
+    const int start = c.bars.from + (coarse ? 8 * i : 8 * c.coarse_bars + 4 * (i - c.coarse_bars));
     EXPECT_EQ(runs[i].first, start) << "bar " << i;
     EXPECT_EQ(runs[i].second, start + (coarse ? 3 : 1)) << "bar " << i;
   }
   // Slanted lines one lit, one dark.
-  const auto slants = LitRunsInRow(canvas, c.slant_row, c.slant_x1, c.slant_x2);
-  EXPECT_EQ(slants.size(), static_cast<size_t>((c.slant_x2 - c.slant_x1 + 1) / 2));
+  const auto slants = LitRunsInRow(canvas, c.slants.at, c.slants.from, c.slants.to);
+  EXPECT_EQ(slants.size(), static_cast<size_t>((c.slants.to - c.slants.from + 1) / 2));
   for (const auto& [first, last] : slants) EXPECT_EQ(first, last) << "slanted line at " << first;
-  EXPECT_EQ(LitInColumn(canvas, c.under_x, c.under_y1, c.under_y2),
-            OddFromTo(c.under_y1 | 1, c.under_y2 - 1));
-  EXPECT_EQ(LitInColumn(canvas, c.left_x, c.left_y1, c.left_y2),
-            OddFromTo(c.left_y1 | 1, c.left_y2 - 1));
-  EXPECT_TRUE(Filled(canvas, 15, c.left_outline_x, c.left_y_top, c.left_outline_x, c.left_y_bottom));
+  // Horizontal lines every second row.
+  EXPECT_EQ(LitInColumn(canvas, c.under.at, c.under.from, c.under.to),
+            OddFromTo(c.under.from | 1, c.under.to - 1));
+  EXPECT_EQ(LitInColumn(canvas, c.rising.at, c.rising.from, c.rising.to),
+            OddFromTo(c.rising.from | 1, c.rising.to - 1));
+  EXPECT_TRUE(Filled(canvas, 15, c.left_edge.at, c.left_edge.from, c.left_edge.at, c.left_edge.to));
   // The right field's cells start one pixel inside its outline.
   EXPECT_TRUE(
-      Filled(canvas, 15, c.right_outline_x, c.right_y_top, c.right_outline_x, c.right_y_bottom));
+      Filled(canvas, 15, c.right_edge.at, c.right_edge.from, c.right_edge.at, c.right_edge.to));
 }
 
 const CentralBlockCase kCentralBlockCases[] = {
-    {kResolutions[0],
-     {
-         {Entry(1), 279, 120, 318, 159},
-         {Entry(0), 319, 120, 358, 159},
-         {&kStyle6, 359, 120, 398, 159},
-         {Entry(14), 399, 120, 438, 159},
-         {Entry(6), 439, 120, 478, 157},
-         {Entry(11), 160, 199, 199, 238},
-         {&kStyle7, 160, 239, 199, 278},
-         {Entry(12), 160, 279, 199, 318},
-         {Entry(10), 440, 159, 478, 198},
-         {&kStyle8, 440, 199, 478, 238},
-         {&kStyle11, 440, 239, 478, 278},
-         {Entry(13), 440, 279, 478, 318},
-     },
-     125, 159, 236, 5, 10,
-     139, 238, 277,
-     159, 160, 198,
-     161, 159, 198,
-     200, 158, 318,
-     439, 159, 319},
-    {kResolutions[3],
-     {
-         {Entry(1), 554, 257, 638, 341},
-         {Entry(0), 639, 257, 723, 341},
-         {&kStyle6, 724, 257, 808, 341},
-         {Entry(14), 809, 257, 893, 341},
-         {Entry(6), 894, 257, 978, 339},
-         {Entry(11), 300, 427, 384, 511},
-         {&kStyle7, 300, 512, 384, 596},
-         {Entry(12), 300, 597, 384, 681},  // one row below the field's box
-         {Entry(10), 895, 341, 978, 425},
-         {&kStyle8, 895, 426, 978, 510},
-         {&kStyle11, 895, 511, 978, 595},
-         {Entry(13), 895, 596, 978, 680},
-     },
-     262, 298, 467, 11, 21,
-     298, 469, 552,
-     299, 342, 426,
-     301, 341, 426,
-     385, 340, 680,
-     894, 341, 681},
+    {.res = kResolutions[0],
+     .cells =
+         {
+             {Entry(1), 279, 120, 318, 159},
+             {Entry(0), 319, 120, 358, 159},
+             {&kStyle6, 359, 120, 398, 159},
+             {Entry(14), 399, 120, 438, 159},
+             {Entry(6), 439, 120, 478, 157},
+             {Entry(11), 160, 199, 199, 238},
+             {&kStyle7, 160, 239, 199, 278},
+             {Entry(12), 160, 279, 199, 318},
+             {Entry(10), 440, 159, 478, 198},
+             {&kStyle8, 440, 199, 478, 238},
+             {&kStyle11, 440, 239, 478, 278},
+             {Entry(13), 440, 279, 478, 318},
+         },
+     .bars = {125, 159, 236},
+     .coarse_bars = 5,
+     .fine_bars = 10,
+     .slants = {139, 238, 277},
+     .under = {159, 160, 198},
+     .rising = {161, 159, 198},
+     .left_edge = {200, 158, 318},
+     .right_edge = {439, 159, 319}},
+    {.res = kResolutions[3],
+     .cells =
+         {
+             {Entry(1), 554, 257, 638, 341},
+             {Entry(0), 639, 257, 723, 341},
+             {&kStyle6, 724, 257, 808, 341},
+             {Entry(14), 809, 257, 893, 341},
+             {Entry(6), 894, 257, 978, 339},
+             {Entry(11), 300, 427, 384, 511},
+             {&kStyle7, 300, 512, 384, 596},
+             {Entry(12), 300, 597, 384, 681},  // one row below the field's box
+             {Entry(10), 895, 341, 978, 425},
+             {&kStyle8, 895, 426, 978, 510},
+             {&kStyle11, 895, 511, 978, 595},
+             {Entry(13), 895, 596, 978, 680},
+         },
+     .bars = {262, 298, 467},
+     .coarse_bars = 11,
+     .fine_bars = 21,
+     .slants = {298, 469, 552},
+     .under = {299, 342, 426},
+     .rising = {301, 341, 426},
+     .left_edge = {385, 340, 680},
+     .right_edge = {894, 341, 681}},
 };
 
 INSTANTIATE_TEST_SUITE_P(TwoResolutions, CentralBlockTest, ::testing::ValuesIn(kCentralBlockCases),
@@ -243,11 +252,10 @@ TEST(CornerFieldTest, TopRightAndBottomLeftCellsAt640x480) {
   DrawCornerField(canvas.program(), 1);
   DrawCornerField(canvas.program(), 2);
   const PatternRegion cells[] = {
-      {Entry(0), 617, 2, 637, 22},   {Entry(6), 617, 23, 637, 42},
-      {Entry(8), 617, 43, 637, 63},  {Entry(3), 597, 2, 616, 22},
-      {Entry(5), 576, 2, 596, 22},   {Entry(0), 2, 457, 22, 477},
-      {Entry(7), 2, 437, 22, 456},   {Entry(9), 2, 416, 22, 436},
-      {Entry(2), 23, 457, 42, 477},  {Entry(4), 43, 457, 63, 477},
+      {Entry(0), 617, 2, 637, 22},  {Entry(6), 617, 23, 637, 42}, {Entry(8), 617, 43, 637, 63},
+      {Entry(3), 597, 2, 616, 22},  {Entry(5), 576, 2, 596, 22},  {Entry(0), 2, 457, 22, 477},
+      {Entry(7), 2, 437, 22, 456},  {Entry(9), 2, 416, 22, 436},  {Entry(2), 23, 457, 42, 477},
+      {Entry(4), 43, 457, 63, 477},
   };
   for (const PatternRegion& r : cells) {
     EXPECT_TRUE(ShowsPattern(canvas, *r.pattern, r.x1, r.y1, r.x2, r.y2)) << Describe(r);

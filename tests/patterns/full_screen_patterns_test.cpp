@@ -47,14 +47,14 @@ TEST_P(LinearityCirclesTest, FiveBlackCirclesOnTheField) {
 INSTANTIATE_TEST_SUITE_P(
     FourResolutions, LinearityCirclesTest,
     ::testing::Values(
-        LinearityCase{kResolutions[0],
-                      {{319, 239}, {39, 39}, {599, 39}, {39, 439}, {599, 439}}, 35},
-        LinearityCase{kResolutions[1],
-                      {{399, 299}, {49, 49}, {749, 49}, {49, 549}, {749, 549}}, 44},
-        LinearityCase{kResolutions[2],
-                      {{511, 383}, {63, 63}, {959, 63}, {63, 703}, {959, 703}}, 56},
-        LinearityCase{kResolutions[3],
-                      {{638, 510}, {84, 84}, {1192, 84}, {84, 936}, {1192, 936}}, 75}),
+        LinearityCase{
+            kResolutions[0], {{319, 239}, {39, 39}, {599, 39}, {39, 439}, {599, 439}}, 35},
+        LinearityCase{
+            kResolutions[1], {{399, 299}, {49, 49}, {749, 49}, {49, 549}, {749, 549}}, 44},
+        LinearityCase{
+            kResolutions[2], {{511, 383}, {63, 63}, {959, 63}, {63, 703}, {959, 703}}, 56},
+        LinearityCase{
+            kResolutions[3], {{638, 510}, {84, 84}, {1192, 84}, {84, 936}, {1192, 936}}, 75}),
     [](const ::testing::TestParamInfo<LinearityCase>& info) {
       std::string name = info.param.res.name;
       for (char& ch : name) ch = ch == 'x' ? '_' : ch;

@@ -62,8 +62,8 @@ int PatternCanvas::MaxY() const { return program_->layout.screen_max_y; }
   for (int y = y1; y <= y2; ++y) {
     for (int x = x1; x <= x2; ++x) {
       if (canvas.At(x, y) != colour) {
-        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is "
-                                             << canvas.At(x, y) << ", want " << colour;
+        return ::testing::AssertionFailure()
+               << "pixel (" << x << ", " << y << ") is " << canvas.At(x, y) << ", want " << colour;
       }
     }
   }

@@ -21,12 +21,12 @@ TEST(PatternCommandsTest, XEndsTheProgramFromGridAndMoireOnly) {
     bool ends_program;
   };
   const Case cases[] = {
-      {"F6 x", true},          // grid
-      {"F9 x", true},          // moiré image
-      {"F7 x x x x", false},   // colour fields: "x" is just a key that ends a field
+      {"F6 x", true},             // grid
+      {"F9 x", true},             // moiré image
+      {"F7 x x x x", false},      // colour fields: "x" is just a key that ends a field
       {"F8 pause:200 x", false},  // pump image
-      {"F2 F6 x", true},       // the same at 800x600
-      {"F4 F9 x", true},       // and at 1280x1024
+      {"F2 F6 x", true},          // the same at 800x600
+      {"F4 F9 x", true},          // and at 1280x1024
   };
   for (const Case& c : cases) {
     const ScenarioResult r = RunKeys(c.keys);
@@ -45,18 +45,18 @@ TEST(PatternCommandsTest, EveryPatternReturnsToTheMenu) {
   const ScenarioResult menu = RunKeys("");
   ASSERT_TRUE(menu.waiting);
   const char* const cases[] = {
-      "F6 a",          // grid
-      "F7 a b c d",    // colour fields: four fields
+      "F6 a",            // grid
+      "F7 a b c d",      // colour fields: four fields
       "F8 pause:300 a",  // pump image
-      "F9 Enter",      // moiré image
-      "F6 click:5,5",  // a click ends the grid as well
+      "F9 Enter",        // moiré image
+      "F6 click:5,5",    // a click ends the grid as well
   };
   for (const char* keys : cases) {
     const ScenarioResult r = RunKeys(keys);
     ASSERT_TRUE(r.waiting) << keys;
-    EXPECT_TRUE(r.frame.pixels().size() == menu.frame.pixels().size() &&
-                std::equal(r.frame.pixels().begin(), r.frame.pixels().end(),
-                           menu.frame.pixels().begin()))
+    EXPECT_TRUE(
+        r.frame.pixels().size() == menu.frame.pixels().size() &&
+        std::equal(r.frame.pixels().begin(), r.frame.pixels().end(), menu.frame.pixels().begin()))
         << keys << ": the screen is not the menu";
   }
 }

@@ -16,12 +16,12 @@ TEST(NextRampValueTest, PeaksHoldSixtyTwoAndTheCounterAdvances) {
     int16_t want;
   };
   const Case cases[] = {
-      {0, 200, 0},    // the start of every ramp
-      {91, 182, 62},  // red peak: the sine is exactly 1, 63 would be one too many
-      {100, 200, 62}, // green peak
-      {215, 86, 62},  // second red ramp at its peak (5/2 of the period)
-      {15, 182, 16},  // where red starts
-      {198, 200, 1},  // the last green value, held from register 241 on
+      {0, 200, 0},     // the start of every ramp
+      {91, 182, 62},   // red peak: the sine is exactly 1, 63 would be one too many
+      {100, 200, 62},  // green peak
+      {215, 86, 62},   // second red ramp at its peak (5/2 of the period)
+      {15, 182, 16},   // where red starts
+      {198, 200, 1},   // the last green value, held from register 241 on
   };
   for (const Case& c : cases) {
     int16_t n = c.n;
@@ -44,10 +44,9 @@ TEST(LoadSpectrumPaletteTest, SampleRegistersAndUntouchedOnes) {
     int red, green, blue;
   };
   const Sample samples[] = {
-      {16, 16, 0, 0},   {41, 40, 0, 0},   {44, 42, 1, 0},   {92, 62, 44, 0},
-      {142, 40, 62, 0}, {169, 15, 57, 0}, {181, 2, 51, 25}, {182, 0, 50, 27},
-      {200, 0, 38, 55}, {210, 0, 30, 62}, {211, 5, 29, 62}, {240, 17, 1, 40},
-      {241, 17, 1, 38}, {245, 17, 1, 31}, {254, 16, 1, 12},
+      {16, 16, 0, 0},   {41, 40, 0, 0},   {44, 42, 1, 0},   {92, 62, 44, 0},  {142, 40, 62, 0},
+      {169, 15, 57, 0}, {181, 2, 51, 25}, {182, 0, 50, 27}, {200, 0, 38, 55}, {210, 0, 30, 62},
+      {211, 5, 29, 62}, {240, 17, 1, 40}, {241, 17, 1, 38}, {245, 17, 1, 31}, {254, 16, 1, 12},
   };
   const DacPalette& dac = card.Dac();
   for (const Sample& s : samples) {
@@ -69,7 +68,7 @@ TEST(LoadSpectrumPaletteTest, SampleRegistersAndUntouchedOnes) {
 TEST(DrawSpectrumBarTest, ColoursRunEvenlyFromSixteenTo254) {
   struct Case {
     int n;
-    std::vector<int> first;  // colours of the first lines
+    std::vector<int> first;               // colours of the first lines
     std::vector<std::pair<int, int>> at;  // (line, colour)
   };
   const Case cases[] = {
