@@ -31,8 +31,8 @@ add_custom_target(rastex_pictures DEPENDS ${RASTEX_APPENDED_PICTURES})
 
 # Tests that read the built executables' pictures need those executables first.
 function(rastex_picture_test_dependencies)
-  if(TARGET test_pictures AND TARGET rastex-shot)
-    add_dependencies(test_pictures rastex-shot rastex_pictures)
+  if(TARGET test_pictures)
+    add_dependencies(test_pictures rastex rastex-shot rastex_pictures)
   endif()
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL rastex_picture_test_dependencies)

@@ -75,7 +75,7 @@ double Plasma(double x, double y) {
   const double b = std::sin(y / 53.0 + 0.9 * std::sin(x / 113.0));
   const double c = std::sin(std::hypot(x - 520.0, y - 90.0) / 47.0);
   const double d = std::sin((x - y) / 131.0);
-  return (a + b + c + d) / 8.0;
+  return (a + b + c + d) / 6.0;
 }
 
 uint8_t BackgroundAt(int x, int y) { return DeepHue(0.15 + Plasma(x, y)); }
