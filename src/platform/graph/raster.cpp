@@ -13,13 +13,6 @@ bool PatternBit(uint16_t pattern, int64_t index) {
   return ((pattern >> (15 - static_cast<int>(index & 15))) & 1) != 0;
 }
 
-// y of pixel i of an x-major Bresenham line: y1 + round(i * dy / dx), halves rounded away from
-// the start, so any pixel can be found without walking the line from its start.
-int BresenhamMinor(int64_t i, int64_t major_len, int64_t minor_len) {
-  if (major_len == 0) return 0;
-  return static_cast<int>((2 * i * minor_len + major_len) / (2 * major_len));
-}
-
 void MirrorQuadrant(int x, int y, std::vector<PointType>& out) {
   out.push_back({x, y});
   out.push_back({-x, y});
@@ -121,12 +114,6 @@ std::vector<PointType> EllipsePoints(int rx, int ry) {
   return points;
 }
 
-void Canvas::Plot(int x, int y, uint8_t color, WriteMode mode) {
-  if (!clip_.Contains(x, y)) return;
-  uint8_t& px = surface_.Row(y)[x];
-  px = Apply(px, color & mask_, mode);
-}
-
 void Canvas::Span(int y, int x1, int x2, uint8_t color, WriteMode mode) {
   if (y < clip_.y1 || y > clip_.y2) return;
   if (x1 > x2) std::swap(x1, x2);
@@ -155,10 +142,14 @@ void Canvas::FillSpan(int y, int x1, int x2, const FillBrush& brush) {
     std::memset(row + x1, bits ? color : 0, static_cast<size_t>(x2 - x1 + 1));
     return;
   }
-  // One period of the row, indexed by x mod 8, so the pattern stays anchored to the screen.
+  // One period of the row, indexed by x mod 8, so the pattern stays anchored to the screen;
+  // the aligned middle of the span is written eight pixels at a time.
   std::array<uint8_t, 8> period;
   for (int k = 0; k < 8; ++k) period[k] = ((bits >> (7 - k)) & 1) ? color : 0;
-  for (int x = x1; x <= x2; ++x) row[x] = period[static_cast<size_t>(x & 7)];
+  int x = x1;
+  for (; x <= x2 && (x & 7) != 0; ++x) row[x] = period[static_cast<size_t>(x & 7)];
+  for (; x + 7 <= x2; x += 8) std::memcpy(row + x, period.data(), 8);
+  for (; x <= x2; ++x) row[x] = period[static_cast<size_t>(x & 7)];
 }
 
 void Canvas::FillRect(int x1, int y1, int x2, int y2, const FillBrush& brush) {
@@ -167,16 +158,6 @@ void Canvas::FillRect(int x1, int y1, int x2, int y2, const FillBrush& brush) {
   y1 = std::max(y1, clip_.y1);
   y2 = std::min(y2, clip_.y2);
   for (int y = y1; y <= y2; ++y) FillSpan(y, x1, x2, brush);
-}
-
-void Canvas::PlotThick(int x, int y, bool x_major, const Pen& pen) {
-  if (pen.thickness < 3) {
-    Plot(x, y, pen.color, pen.mode);
-  } else if (x_major) {
-    for (int d = -1; d <= 1; ++d) Plot(x, y + d, pen.color, pen.mode);
-  } else {
-    for (int d = -1; d <= 1; ++d) Plot(x + d, y, pen.color, pen.mode);
-  }
 }
 
 void Canvas::Line(int x1, int y1, int x2, int y2, const Pen& pen) {
@@ -204,15 +185,39 @@ void Canvas::Line(int x1, int y1, int x2, int y2, const Pen& pen) {
   const int64_t i_last = std::min<int64_t>(major_len, static_cast<int64_t>(hi) - major_start);
   const int minor_lo = (x_major ? clip_.y1 : clip_.x1) - margin;
   const int minor_hi = (x_major ? clip_.y2 : clip_.x2) + margin;
+  if (i_first > i_last) return;
+  // Locals, not members: pixel stores may alias anything, so members would be reloaded for
+  // every pixel.
+  uint8_t* const pixels = surface_.pixels().data();
+  const size_t stride = static_cast<size_t>(surface_.width());
+  const int cx1 = clip_.x1, cx2 = clip_.x2, cy1 = clip_.y1, cy2 = clip_.y2;
+  const uint8_t mask = mask_;
+  const uint8_t color = pen.color & mask_;
+  const bool xor_mode = pen.mode == WriteMode::kXor;
+  // minor offset of pixel i is floor((2 i m + M) / 2M); found once for the first visible pixel,
+  // then stepped with the usual error term.
+  const int64_t two_major = 2 * std::max<int64_t>(major_len, 1);
+  const int64_t num = 2 * i_first * minor_len + major_len;
+  int64_t offset = major_len == 0 ? 0 : num / two_major;
+  int64_t error = major_len == 0 ? 0 : num % two_major;
   for (int64_t i = i_first; i <= i_last; ++i) {
-    const int minor = minor_start + minor_step * BresenhamMinor(i, major_len, minor_len);
+    if (i > i_first) {
+      error += 2 * minor_len;
+      if (error >= two_major) {
+        error -= two_major;
+        ++offset;
+      }
+    }
+    const int minor = minor_start + minor_step * static_cast<int>(offset);
     if (minor < minor_lo || minor > minor_hi) continue;
     if (!PatternBit(pen.pattern, reversed ? major_len - i : i)) continue;
     const int major = major_start + static_cast<int>(i);
-    if (x_major) {
-      PlotThick(major, minor, true, pen);
-    } else {
-      PlotThick(minor, major, false, pen);
+    for (int d = -margin; d <= margin; ++d) {
+      const int x = x_major ? major : minor + d;
+      const int y = x_major ? minor + d : major;
+      if (x < cx1 || x > cx2 || y < cy1 || y > cy2) continue;
+      uint8_t& px = pixels[static_cast<size_t>(y) * stride + x];
+      px = xor_mode ? static_cast<uint8_t>((px ^ color) & mask) : color;
     }
   }
 }

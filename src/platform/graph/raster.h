@@ -41,7 +41,11 @@ class Canvas {
 
   const ClipRect& clip() const { return clip_; }
 
-  void Plot(int x, int y, uint8_t color, WriteMode mode);
+  void Plot(int x, int y, uint8_t color, WriteMode mode) {
+    if (!clip_.Contains(x, y)) return;
+    uint8_t& px = surface_.Row(y)[x];
+    px = Apply(px, color & mask_, mode);
+  }
   // Row y from x1 to x2 inclusive, clipped.
   void Span(int y, int x1, int x2, uint8_t color, WriteMode mode);
   void FillSpan(int y, int x1, int x2, const FillBrush& brush);
@@ -64,7 +68,6 @@ class Canvas {
   uint8_t Apply(uint8_t old, uint8_t color, WriteMode mode) const {
     return mode == WriteMode::kXor ? static_cast<uint8_t>((old ^ color) & mask_) : color;
   }
-  void PlotThick(int x, int y, bool x_major, const Pen& pen);
   void PlotPoints(std::vector<PointType>& points, const Pen& pen);
 
   Surface& surface_;
