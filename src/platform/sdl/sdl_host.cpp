@@ -248,7 +248,13 @@ struct SdlHost::Impl {
                          (switch_mode ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP);
     const int win_w = switch_mode ? w : bounds.w;
     const int win_h = switch_mode ? h : bounds.h;
-    window = SDL_CreateWindow("rastex", bounds.x, bounds.y, win_w, win_h, flags);
+    // Made for OpenGL from the start where it can be: the accelerated renderer would otherwise
+    // destroy and remake the window, which costs a third of a second under X11.
+    window =
+        SDL_CreateWindow("rastex", bounds.x, bounds.y, win_w, win_h, flags | SDL_WINDOW_OPENGL);
+    if (window == nullptr) {
+      window = SDL_CreateWindow("rastex", bounds.x, bounds.y, win_w, win_h, flags);
+    }
     if (window == nullptr) return fail(std::string("cannot open a window: ") + SDL_GetError());
     if (switch_mode && SDL_SetWindowDisplayMode(window, &exact) != 0) {
       return fail("cannot switch the display to " + SizeText(w, h) + ": " + SDL_GetError());
