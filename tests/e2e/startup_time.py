@@ -110,6 +110,8 @@ def main():
     parser.add_argument("--rastex", required=True, help="the rastex executable")
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--limit-ms", type=float, default=300.0)
+    parser.add_argument("--wm", choices=["none", "openbox"], default="none",
+                        help="window manager on the virtual screen")
     args = parser.parse_args()
 
     try:
@@ -117,10 +119,15 @@ def main():
     except (OSError, RuntimeError) as error:
         print(f"skipped: no virtual X server ({error})")
         return 77
+    wm = None
     try:
         screen = Screen(display)
         env = dict(os.environ, DISPLAY=display)
         env.pop("WAYLAND_DISPLAY", None)
+        if args.wm != "none":
+            wm = subprocess.Popen([args.wm], env=env, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+            time.sleep(1.0)  # let it take over the screen before the first start
         # How long one look at the screen takes: the resolution of every figure below.
         look = time.monotonic()
         screen.pixels()
@@ -140,9 +147,12 @@ def main():
         median = statistics.median(times)
         print(f"start-up to first menu frame: median {median:.0f} ms, min {min(times):.0f}, "
               f"max {max(times):.0f} over {len(times)} runs (screen read {look_ms:.1f} ms; "
-              f"limit {args.limit_ms:.0f} ms)")
+              f"window manager {args.wm}; limit {args.limit_ms:.0f} ms)")
         return 0 if median < args.limit_ms else 1
     finally:
+        if wm is not None:
+            wm.terminate()
+            wm.wait()
         xvfb.terminate()
         xvfb.wait()
 
