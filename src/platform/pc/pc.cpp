@@ -41,8 +41,13 @@ constexpr uint32_t kTicksPerDay = 0x1800B0;
 constexpr double kPitHz = 1193182.0;            // the timer chip's input clock
 constexpr double kTicksPerMs = kPitHz / 65536.0 / 1000.0;  // 18.2065 Hz
 
-// How long an idle status poll lets the host wait for input, and the slices of a Delay.
+// How long an idle status poll lets the host wait for input (the wait ends early when input
+// arrives), and the slices of a Delay. A poll loop that has neither drawn nor seen input for a
+// while waits longer per pass: nothing on the screen changes, so nothing is late, and the
+// process stays near zero CPU while it waits at a menu.
 constexpr double kIdlePollMs = 1.0;
+constexpr double kQuietPollMs = 10.0;
+constexpr double kQuietAfterMs = 100.0;
 constexpr double kBlockingPollMs = 10.0;
 constexpr double kDelaySliceMs = 5.0;
 // Timer-tick reads in a spin loop pump the host at most this often.
@@ -215,12 +220,17 @@ struct Pc::Impl {
     presented_dac = card.dac_generation();
     presented_cursor = visible;
     host.Present(frame, card.Dac(), visible);
+    last_activity_ms = host.NowMs();
   }
 
   void Pump(Pc& pc, InputDemand demand) {
     HostInput input = host.PollEvents(demand);
     for (const KeyPress& key : input.keys) StoreKey(key);
+    const bool mouse_moved = input.mouse && (input.mouse->x != mouse.x ||
+                                             input.mouse->y != mouse.y ||
+                                             input.mouse->buttons != mouse.buttons);
     if (input.mouse) mouse = *input.mouse;
+    if (!input.keys.empty() || mouse_moved) last_activity_ms = host.NowMs();
     if (input.quit) pc.Halt(0);
   }
 
@@ -256,7 +266,8 @@ struct Pc::Impl {
   }
 
   void KeyStatus(Pc& pc, Registers& r, bool extended) {
-    PollForKey(pc, kIdlePollMs);
+    const bool quiet = host.NowMs() - last_activity_ms > kQuietAfterMs;
+    PollForKey(pc, quiet ? kQuietPollMs : kIdlePollMs);
     const auto code = PeekFor(extended);
     r.zero_flag = !code;
     if (code) r.ax = *code;
@@ -413,6 +424,7 @@ struct Pc::Impl {
   uint64_t presented_generation = 0;
   uint64_t presented_dac = 0;
   bool presented_cursor = false;
+  double last_activity_ms = 0;
 
   uint32_t timer_start_ticks = 0;
   double timer_start_ms = 0;

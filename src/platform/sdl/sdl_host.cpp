@@ -82,6 +82,8 @@ constexpr std::array<PadKey, 12> kPadKeys = {{
 constexpr std::array<DisplaySize, 5> kStandardSizes = {{
     {640, 400}, {640, 480}, {800, 600}, {1024, 768}, {1280, 1024}}};
 
+constexpr double kPumpIntervalMs = 0.5;
+
 constexpr int kAudioRate = 48000;
 constexpr int16_t kAudioAmplitude = 6000;
 
@@ -418,10 +420,25 @@ struct SdlHost::Impl {
     in.mouse = mouse;
   }
 
+  double Now() const {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+  }
+
+  // Reading the window system's queue is the dear part of a poll; tight poll loops read it at
+  // most every kPumpIntervalMs and otherwise take only what is already queued.
+  void PumpIfDue() {
+    const double now = Now();
+    if (now - last_pump_ms < kPumpIntervalMs) return;
+    SDL_PumpEvents();
+    last_pump_ms = now;
+  }
+
   HostInput Poll() {
     HostInput in;
+    PumpIfDue();
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
       switch (e.type) {
         case SDL_QUIT:
           quit = true;
@@ -575,6 +592,7 @@ struct SdlHost::Impl {
   Surface last_frame;
   DacPalette last_dac;
 
+  double last_pump_ms = -1e9;
   MouseState mouse;
   bool suppress_text = false;
   bool quit = false;
@@ -600,13 +618,11 @@ HostInput SdlHost::PollEvents(InputDemand) { return impl_->Poll(); }
 
 void SdlHost::WaitForInput(double max_ms) {
   const int ms = std::max(1, static_cast<int>(std::lround(max_ms)));
-  SDL_WaitEventTimeout(nullptr, ms);
+  SDL_WaitEventTimeout(nullptr, ms);  // reads the window system's queue itself
+  impl_->last_pump_ms = impl_->Now();
 }
 
-double SdlHost::NowMs() {
-  const auto elapsed = std::chrono::steady_clock::now() - impl_->start;
-  return std::chrono::duration<double, std::milli>(elapsed).count();
-}
+double SdlHost::NowMs() { return impl_->Now(); }
 
 void SdlHost::SleepMs(double ms) {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms));

@@ -1,0 +1,457 @@
+// The SDL host on a real (virtual) X display: pixels on the screen, keys through the BIOS,
+// closing, signals, idle CPU and the terminal.
+#include "platform/sdl/sdl_host.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/pc/pc.h"
+#include "x_server.h"
+
+namespace rastex {
+namespace {
+
+using testing::ProcessCpuMicros;
+using testing::XServer;
+using Wm = XServer::WindowManager;
+
+constexpr int kScreenW = 1280;
+constexpr int kScreenH = 1024;
+
+// A frame whose every pixel tells where it is, and a DAC that gives each index its own colour.
+Surface Pattern(int w, int h) {
+  Surface s(w, h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) s.Row(y)[x] = static_cast<uint8_t>((x + 3 * y) & 255);
+  }
+  s.Touch();
+  return s;
+}
+
+DacPalette PatternDac() {
+  DacPalette dac;
+  for (int i = 0; i < 256; ++i) {
+    dac.Entry(i)[0] = static_cast<uint8_t>(i & 63);
+    dac.Entry(i)[1] = static_cast<uint8_t>((i * 5 + 7) & 63);
+    dac.Entry(i)[2] = static_cast<uint8_t>(63 - (i >> 2));
+  }
+  return dac;
+}
+
+// "" when `screen` shows `frame` 1:1 at (left, top) with black around it, else the first fault.
+std::string CompareScreen(const std::vector<uint8_t>& screen, const Surface& frame,
+                          const DacPalette& dac, int left, int top) {
+  if (screen.empty()) return "no screen capture";
+  for (int y = 0; y < kScreenH; ++y) {
+    for (int x = 0; x < kScreenW; ++x) {
+      const uint8_t* got = &screen[(static_cast<size_t>(y) * kScreenW + x) * 3];
+      uint8_t want[3] = {0, 0, 0};
+      const int fx = x - left, fy = y - top;
+      if (fx >= 0 && fy >= 0 && fx < frame.width() && fy < frame.height()) {
+        const uint8_t* e = dac.Entry(frame.At(fx, fy));
+        for (int c = 0; c < 3; ++c) want[c] = DacTo8Bit(e[c]);
+      }
+      if (got[0] != want[0] || got[1] != want[1] || got[2] != want[2]) {
+        return "pixel (" + std::to_string(x) + "," + std::to_string(y) + ") is " +
+               std::to_string(got[0]) + "," + std::to_string(got[1]) + "," +
+               std::to_string(got[2]) + ", expected " + std::to_string(want[0]) + "," +
+               std::to_string(want[1]) + "," + std::to_string(want[2]);
+      }
+    }
+  }
+  return "";
+}
+
+class SdlHostTest : public ::testing::TestWithParam<Wm> {
+ protected:
+  void SetUp() override {
+    x_ = std::make_unique<XServer>(kScreenW, kScreenH, GetParam());
+    if (!x_->ok()) GTEST_SKIP() << "no X server for this test: " << x_->error();
+  }
+
+  // Polls the PC's keyboard until a key waits or `ms` pass; the key or nullopt.
+  static std::optional<uint16_t> AwaitKey(Pc& pc, double ms) {
+    const double end = pc.host().NowMs() + ms;
+    while (pc.host().NowMs() < end) {
+      Registers r;
+      r.ax = 0x1100;
+      pc.Intr(0x16, r);
+      if (!r.zero_flag) {
+        r.ax = 0x1000;
+        pc.Intr(0x16, r);
+        return r.ax;
+      }
+    }
+    return std::nullopt;
+  }
+
+  std::unique_ptr<XServer> x_;
+};
+
+TEST_P(SdlHostTest, FrameIsShownPixelExactAndCentred) {
+  SdlHost host;
+  std::string error;
+  ASSERT_TRUE(host.OpenFrame(640, 480, &error)) << error;
+  const Surface frame = Pattern(640, 480);
+  const DacPalette dac = PatternDac();
+  std::string fault = "not tried";
+  // A window manager takes a moment to make the window fullscreen.
+  for (int attempt = 0; attempt < 30 && !fault.empty(); ++attempt) {
+    host.PollEvents(InputDemand::kPump);
+    host.Present(frame, dac, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    fault = CompareScreen(x_->CaptureRoot(), frame, dac, (kScreenW - 640) / 2,
+                          (kScreenH - 480) / 2);
+  }
+  EXPECT_EQ(fault, "");
+  // A frame of the display's own size fills it.
+  ASSERT_TRUE(host.OpenFrame(kScreenW, kScreenH, &error)) << error;
+  const Surface full = Pattern(kScreenW, kScreenH);
+  fault = "not tried";
+  for (int attempt = 0; attempt < 30 && !fault.empty(); ++attempt) {
+    host.PollEvents(InputDemand::kPump);
+    host.Present(full, dac, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    fault = CompareScreen(x_->CaptureRoot(), full, dac, 0, 0);
+  }
+  EXPECT_EQ(fault, "");
+}
+
+TEST_P(SdlHostTest, TooLargeAFrameIsRefusedWithBothSizes) {
+  SdlHost host;
+  std::string error;
+  EXPECT_FALSE(host.OpenFrame(1600, 1200, &error));
+  EXPECT_NE(error.find("1600x1200"), std::string::npos) << error;
+  EXPECT_NE(error.find("1280x1024"), std::string::npos) << error;
+  // The display's facts reach the VESA BIOS.
+  const auto modes = host.DisplayModes();
+  for (const DisplaySize s : {DisplaySize{640, 400}, DisplaySize{640, 480}, DisplaySize{800, 600},
+                              DisplaySize{1024, 768}, DisplaySize{1280, 1024}}) {
+    EXPECT_NE(std::find(modes.begin(), modes.end(), s), modes.end()) << s.width << "x" << s.height;
+  }
+  const DisplayInfo info = host.Display();
+  EXPECT_EQ(info.video_driver, "x11");
+  EXPECT_EQ(info.desktop_width, kScreenW);
+  EXPECT_EQ(info.desktop_height, kScreenH);
+}
+
+TEST_P(SdlHostTest, KeysArriveAsBiosCodes) {
+  SdlHost host;
+  Pc pc(host);
+  std::string error;
+  ASSERT_NE(pc.Video().SetGraphicsMode(640, 480, &error), nullptr) << error;
+  AwaitKey(pc, 500);  // presents and lets the window take the focus
+  ASSERT_EQ(x_->Run("xdotool key --delay 30 F5 F11 x X Right KP_Right alt+t alt+p"), 0);
+  ASSERT_EQ(x_->Run("xdotool keydown alt key --delay 30 KP_1 KP_2 KP_0 keyup alt"), 0);
+  const uint16_t expected[] = {0x3F00, 0x8500, 0x2D78, 0x2D58, 0x4DE0, 0x4D00,
+                               0x1400, 0x1900, 0x0078};
+  for (const uint16_t code : expected) {
+    const auto got = AwaitKey(pc, 3000);
+    ASSERT_TRUE(got) << "no key, expected " << std::hex << code;
+    EXPECT_EQ(*got, code) << std::hex << "got " << *got << " expected " << code;
+  }
+  EXPECT_FALSE(AwaitKey(pc, 200)) << "a key too many";
+}
+
+TEST_P(SdlHostTest, PrintScreenSavesAPngAndNeverReachesTheProgram) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("rastex-shots-" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  SdlHost host(SdlHostOptions{.vesa = true, .screenshot_dir = dir.string()});
+  Pc pc(host);
+  std::string error;
+  Surface* frame = pc.Video().SetGraphicsMode(800, 600, &error);
+  ASSERT_NE(frame, nullptr) << error;
+  frame->Row(0)[0] = 15;
+  frame->Touch();
+  AwaitKey(pc, 500);
+  ASSERT_EQ(x_->Run("xdotool key Print"), 0);
+  EXPECT_FALSE(AwaitKey(pc, 1000));
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) files.push_back(entry.path());
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].extension(), ".png");
+  std::ifstream in(files[0], std::ios::binary);
+  std::vector<unsigned char> head(24);
+  in.read(reinterpret_cast<char*>(head.data()), 24);
+  EXPECT_EQ(head[1], 'P');
+  EXPECT_EQ(head[18] << 8 | head[19], 800);  // IHDR width and height
+  EXPECT_EQ(head[22] << 8 | head[23], 600);
+  std::filesystem::remove_all(dir);
+}
+
+TEST_P(SdlHostTest, ClosingTheWindowEndsTheRunWithZero) {
+  SdlHost host;
+  Pc pc(host);
+  std::string error;
+  ASSERT_NE(pc.Video().SetGraphicsMode(640, 480, &error), nullptr) << error;
+  bool closed_graphics = false;
+  pc.SetExitProc([&] {
+    pc.Video().SetTextMode();
+    closed_graphics = true;
+  });
+  AwaitKey(pc, 500);
+  ASSERT_TRUE(x_->RequestClose("rastex"));
+  try {
+    AwaitKey(pc, 5000);
+    FAIL() << "the run went on after the window was closed";
+  } catch (const ProgramHalt& halt) {
+    EXPECT_EQ(halt.code, 0);
+  }
+  EXPECT_TRUE(closed_graphics);
+  EXPECT_EQ(x_->Output("xdotool search --name '^rastex$'"), "");  // the window is gone
+}
+
+TEST_P(SdlHostTest, WaitingAtAPollCostsAlmostNoCpu) {
+  SdlHost host;
+  Pc pc(host);
+  std::string error;
+  ASSERT_NE(pc.Video().SetGraphicsMode(1280, 1024, &error), nullptr) << error;
+  Registers reset;  // AX 0: the mouse driver's reset
+  pc.Intr(0x33, reset);
+  AwaitKey(pc, 300);
+  const int64_t cpu_before = ProcessCpuMicros();
+  const double start = host.NowMs();
+  int passes = 0;
+  while (host.NowMs() - start < 5000) {  // the program's blocking poll: mouse, then keyboard
+    Registers m;
+    m.ax = 3;
+    pc.Intr(0x33, m);
+    Registers k;
+    k.ax = 0x1100;
+    pc.Intr(0x16, k);
+    ASSERT_TRUE(k.zero_flag);
+    ++passes;
+  }
+  const double cpu_share = (ProcessCpuMicros() - cpu_before) / 1000.0 / (host.NowMs() - start);
+  std::printf("idle poll: %d passes in 5 s, %.2f%% of one core\n", passes, 100 * cpu_share);
+  EXPECT_GT(passes, 200);  // it really polled, at least every 10 ms or so
+  EXPECT_LT(cpu_share, 0.02);
+  // And a key is still seen at once.
+  ASSERT_EQ(x_->Run("xdotool key y"), 0);
+  const double sent = host.NowMs();
+  EXPECT_EQ(AwaitKey(pc, 2000), 0x1579);
+  EXPECT_LT(host.NowMs() - sent, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, SdlHostTest, ::testing::Values(Wm::kNone, Wm::kOpenbox),
+                         [](const auto& info) {
+                           return info.param == Wm::kNone ? "NoWindowManager" : "Openbox";
+                         });
+
+TEST(SdlHostSmallDisplayTest, VesaListsOnlyWhatTheDisplayCanShow) {
+  XServer x(1024, 768, Wm::kNone);
+  if (!x.ok()) GTEST_SKIP() << "no X server for this test: " << x.error();
+  SdlHost host;
+  Pc pc(host);
+  const auto mode_info = [&](uint16_t mode) {
+    Registers r;
+    r.ax = 0x4F01;
+    r.cx = mode;
+    r.es = 0x7050;
+    pc.Intr(0x10, r);
+    return r.ax;
+  };
+  EXPECT_EQ(mode_info(0x105), 0x004F);
+  EXPECT_EQ(mode_info(0x107), 0x014F);
+  Registers r;
+  r.ax = 0x4F00;
+  r.es = 0x7040;
+  pc.Intr(0x10, r);
+  ASSERT_EQ(r.ax, 0x004F);
+  std::string oem;
+  for (uint16_t off = pc.PeekWord(0x7040, 6), seg = pc.PeekWord(0x7040, 8);
+       pc.PeekByte(seg, off) != 0; ++off) {
+    oem += static_cast<char>(pc.PeekByte(seg, off));
+  }
+  EXPECT_EQ(oem.rfind("rastex VBE on x11, ", 0), 0u) << oem;
+  EXPECT_NE(oem.find("1024x768"), std::string::npos) << oem;
+}
+
+// Runs `body` in a child process and returns its exit status (-signal when killed).
+template <typename Body>
+int InChild(Body body) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    int code = 99;
+    try {
+      code = body();
+    } catch (...) {
+      code = 98;
+    }
+    std::fflush(nullptr);
+    _exit(code);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+TEST(SdlHostSignalTest, SigtermEndsTheRunInOrder) {
+  XServer x(kScreenW, kScreenH, Wm::kNone);
+  if (!x.ok()) GTEST_SKIP() << "no X server for this test: " << x.error();
+  const int status = InChild([] {
+    SdlHost host;
+    Pc pc(host);
+    if (!pc.Video().SetGraphicsMode(640, 480, nullptr)) return 2;
+    bool closed = false;
+    pc.SetExitProc([&] {
+      pc.Video().SetTextMode();
+      closed = true;
+    });
+    raise(SIGTERM);
+    try {
+      for (int i = 0; i < 3000; ++i) {
+        Registers r;
+        r.ax = 0x1100;
+        pc.Intr(0x16, r);
+      }
+    } catch (const ProgramHalt& halt) {
+      return halt.code == 0 && closed ? 0 : 3;
+    }
+    return 4;  // the signal went unnoticed
+  });
+  EXPECT_EQ(status, 0);
+}
+
+TEST(SdlHostDisplayTest, NoDisplayFailsToOpenWithAMessage) {
+  const int status = InChild([] {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    SdlHost host;
+    std::string error;
+    if (host.OpenFrame(640, 480, &error)) return 2;
+    std::printf("%s\n", error.c_str());
+    if (error.find("no display") == std::string::npos) return 3;
+    if (!host.DisplayModes().empty()) return 4;
+    return 0;
+  });
+  EXPECT_EQ(status, 0);
+}
+
+// The terminal side: one key without echo, and the terminal as it was afterwards.
+class ConsoleKeyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(tcgetattr(slave_, &before_), 0);
+  }
+  void TearDown() override {
+    close(master_);
+    close(slave_);
+  }
+
+  // Starts a child that reads `reads` keys from the terminal and prints them.
+  pid_t StartReader(int reads) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      dup2(slave_, STDIN_FILENO);
+      dup2(slave_, STDOUT_FILENO);
+      SdlHost host;
+      for (int i = 0; i < reads; ++i) std::printf("got %d\n", host.ConsoleReadKey());
+      std::fflush(stdout);
+      _exit(0);
+    }
+    return pid;
+  }
+
+  bool AwaitRawMode() {
+    for (int i = 0; i < 300; ++i) {
+      termios now{};
+      tcgetattr(slave_, &now);
+      if ((now.c_lflag & (ECHO | ICANON)) == 0) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+
+  std::string Finish(pid_t pid, int* status) {
+    waitpid(pid, status, 0);
+    std::string out;
+    char buffer[256];
+    for (;;) {
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) break;
+      const ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      out.append(buffer, static_cast<size_t>(n));
+    }
+    return out;
+  }
+
+  void ExpectRestored() {
+    termios after{};
+    ASSERT_EQ(tcgetattr(slave_, &after), 0);
+    EXPECT_EQ(after.c_lflag, before_.c_lflag);
+    EXPECT_EQ(after.c_cc[VMIN], before_.c_cc[VMIN]);
+  }
+
+  int master_ = -1;
+  int slave_ = -1;
+  termios before_{};
+};
+
+TEST_F(ConsoleKeyTest, OneKeyWithoutEchoThenTheTerminalIsRestored) {
+  const pid_t pid = StartReader(1);
+  ASSERT_TRUE(AwaitRawMode());
+  ASSERT_EQ(write(master_, "j", 1), 1);
+  int status = 0;
+  const std::string out = Finish(pid, &status);
+  EXPECT_EQ(out, "got 106\r\n");  // no echo of the "j"
+  ExpectRestored();
+}
+
+TEST_F(ConsoleKeyTest, AFunctionKeySequenceIsOneKey) {
+  const pid_t pid = StartReader(2);
+  ASSERT_TRUE(AwaitRawMode());
+  ASSERT_EQ(write(master_, "\x1bOP", 3), 3);  // F1
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(AwaitRawMode());
+  ASSERT_EQ(write(master_, "n", 1), 1);
+  int status = 0;
+  EXPECT_EQ(Finish(pid, &status), "got 27\r\ngot 110\r\n");
+  ExpectRestored();
+}
+
+TEST_F(ConsoleKeyTest, SignalsWhileWaitingRestoreTheTerminal) {
+  for (const int sig : {SIGTERM, SIGINT}) {
+    const pid_t pid = StartReader(1);
+    ASSERT_TRUE(AwaitRawMode());
+    kill(pid, sig);
+    int status = 0;
+    EXPECT_EQ(Finish(pid, &status), "got -1\r\n") << sig;
+    EXPECT_TRUE(WIFEXITED(status)) << sig;
+    ExpectRestored();
+  }
+}
+
+TEST(ConsolePipeTest, WithoutATerminalOneByteAndEndOfInputIsMinusOne) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(write(fds[1], "n", 1), 1);
+  close(fds[1]);
+  const int status = InChild([&] {
+    dup2(fds[0], STDIN_FILENO);
+    SdlHost host;
+    const int first = host.ConsoleReadKey();
+    const int second = host.ConsoleReadKey();
+    return first == 'n' && second == -1 ? 0 : 1;
+  });
+  close(fds[0]);
+  EXPECT_EQ(status, 0);
+}
+
+}  // namespace
+}  // namespace rastex
