@@ -44,21 +44,21 @@ std::array<Circle, 6> CardCircles(const Program& p) {
   const Scale S(p);
   if (IsMode6(p)) {
     return {{
-        {S(7.5) + 2, S(6) + 1, S(5)},   // large, around the centre
-        {S(7.5) + 2, S(6) + 1, S(1)},   // small, in the centre
-        {S(2) + 2, S(2) + 1, S(1)},     // top left
-        {S(13) + 2, S(2) + 1, S(1)},    // top right
-        {S(2) + 2, S(10) + 1, S(1)},    // bottom left
-        {S(13) + 2, S(10) + 1, S(1)},   // bottom right
+        {S(7.5) + 2, S(6) + 1, S(5)},  // large, around the centre
+        {S(7.5) + 2, S(6) + 1, S(1)},  // small, in the centre
+        {S(2) + 2, S(2) + 1, S(1)},    // top left
+        {S(13) + 2, S(2) + 1, S(1)},   // top right
+        {S(2) + 2, S(10) + 1, S(1)},   // bottom left
+        {S(13) + 2, S(10) + 1, S(1)},  // bottom right
     }};
   }
   return {{
-      {S(8), S(6), S(5)},   // large, around the centre
-      {S(8), S(6), S(1)},   // small, in the centre
-      {S(2), S(2), S(1)},   // top left
-      {S(14), S(2), S(1)},  // top right
-      {S(2), S(10), S(1)},  // bottom left
-      {S(14), S(10), S(1)}, // bottom right
+      {S(8), S(6), S(5)},    // large, around the centre
+      {S(8), S(6), S(1)},    // small, in the centre
+      {S(2), S(2), S(1)},    // top left
+      {S(14), S(2), S(1)},   // top right
+      {S(2), S(10), S(1)},   // bottom left
+      {S(14), S(10), S(1)},  // bottom right
   }};
 }
 
@@ -68,17 +68,19 @@ std::array<Triangle, 4> WedgeTriangles(const Program& p) {
   const Scale S(p);
   if (IsMode6(p)) {
     return {{
-        {{{S(4.5), S(5)}, {S(7.5) + 2, S(6) + 1}, {S(4.5), S(5) + 3 + S(2)}}},  // left
+        {{{S(4.5), S(5)}, {S(7.5) + 2, S(6) + 1}, {S(4.5), S(5) + 3 + S(2)}}},        // left
         {{{S(10.5) + 1, S(5)}, {S(7.5), S(6) + 1}, {S(10.5) + 1, S(5) + 3 + S(2)}}},  // right
-        {{{S(6.5) + 1, S(8) - 1}, {S(7.5) + 2, S(6) + 1}, {S(6.5) + 4 + S(2), S(8) - 1}}},  // bottom
+        {{{S(6.5) + 1, S(8) - 1},
+          {S(7.5) + 2, S(6) + 1},
+          {S(6.5) + 4 + S(2), S(8) - 1}}},  // bottom
         {{{S(6.5) + 1, S(4) + 2}, {S(7.5) + 2, S(6) + 1}, {S(6.5) + 4 + S(2), S(4) + 2}}},  // top
     }};
   }
   return {{
-      {{{S(5), S(5) - 2}, {S(8) + 2, S(6)}, {S(5), S(5) + 3 + S(2)}}},     // left
-      {{{S(11), S(5) - 2}, {S(8) - 2, S(6)}, {S(11), S(5) + 3 + S(2)}}},   // right
-      {{{S(7) - 2, S(8)}, {S(8), S(6) - 2}, {S(7) + 2 + S(2), S(8)}}},     // bottom
-      {{{S(7) - 2, S(4)}, {S(8), S(6) + 2}, {S(7) + 2 + S(2), S(4)}}},     // top
+      {{{S(5), S(5) - 2}, {S(8) + 2, S(6)}, {S(5), S(5) + 3 + S(2)}}},    // left
+      {{{S(11), S(5) - 2}, {S(8) - 2, S(6)}, {S(11), S(5) + 3 + S(2)}}},  // right
+      {{{S(7) - 2, S(8)}, {S(8), S(6) - 2}, {S(7) + 2 + S(2), S(8)}}},    // bottom
+      {{{S(7) - 2, S(4)}, {S(8), S(6) + 2}, {S(7) + 2 + S(2), S(4)}}},    // top
   }};
 }
 
@@ -117,39 +119,39 @@ std::array<Rect, 15> EdgeBars(const Program& p) {
   const int M = p.layout.screen_max_x, N = p.layout.screen_max_y;
   if (IsMode6(p)) {
     return {{
-        {2, S(3) + 1, 22, S(5)},                                  // left edge, upper bar
-        {23, S(5) + 1, S(3) + q, S(7)},                           // left block
-        {2, S(7) + 1, 22, S(9)},                                  // left edge, lower bar
-        {S(3) + 3, 2, S(5) + 1, 22},                              // top edge, left bar
-        {S(6.5) + 3, 2, S(8.5) + 1, 22},                          // top edge, middle bar
-        {S(10) + 3, 2, S(12) + 1, 22},                            // top edge, right bar
-        {M - 22, S(3) + 1, M - 2, S(5)},                          // right edge, upper bar
-        {M - 22, S(7) + 1, M - 2, S(9)},                          // right edge, lower bar
-        {S(3) + 2, N - 22, S(5) + 1, N - 2},                      // bottom edge, left bar
-        {S(6.5) + 3, N - 22, S(8.5) + 1, N - 2},                  // bottom edge, middle bar
-        {S(10) + 3, N - 22, S(12) + 1, N - 2},                    // bottom edge, right bar
-        {S(4.5) + 3, S(4) + 2, S(4.5) + q + 3, S(4) + q + 1},     // inner square, top left
-        {S(4.5) + 3, S(7) + q + 2, S(4.5) + q + 3, S(8)},         // inner square, bottom left
-        {S(9.5) + q + 3, S(4) + 1, S(10.5) - 1, S(4) + q - 1},    // inner square, top right
-        {S(9.5) + q + 3, S(7) + q + 2, S(10.5), S(8)},            // inner square, bottom right
+        {2, S(3) + 1, 22, S(5)},                                // left edge, upper bar
+        {23, S(5) + 1, S(3) + q, S(7)},                         // left block
+        {2, S(7) + 1, 22, S(9)},                                // left edge, lower bar
+        {S(3) + 3, 2, S(5) + 1, 22},                            // top edge, left bar
+        {S(6.5) + 3, 2, S(8.5) + 1, 22},                        // top edge, middle bar
+        {S(10) + 3, 2, S(12) + 1, 22},                          // top edge, right bar
+        {M - 22, S(3) + 1, M - 2, S(5)},                        // right edge, upper bar
+        {M - 22, S(7) + 1, M - 2, S(9)},                        // right edge, lower bar
+        {S(3) + 2, N - 22, S(5) + 1, N - 2},                    // bottom edge, left bar
+        {S(6.5) + 3, N - 22, S(8.5) + 1, N - 2},                // bottom edge, middle bar
+        {S(10) + 3, N - 22, S(12) + 1, N - 2},                  // bottom edge, right bar
+        {S(4.5) + 3, S(4) + 2, S(4.5) + q + 3, S(4) + q + 1},   // inner square, top left
+        {S(4.5) + 3, S(7) + q + 2, S(4.5) + q + 3, S(8)},       // inner square, bottom left
+        {S(9.5) + q + 3, S(4) + 1, S(10.5) - 1, S(4) + q - 1},  // inner square, top right
+        {S(9.5) + q + 3, S(7) + q + 2, S(10.5), S(8)},          // inner square, bottom right
     }};
   }
   return {{
-      {2, S(2), 22, S(5)},                                 // left edge, upper bar
-      {23, S(5), S(3) + q, S(7)},                          // left block
-      {2, S(7), 22, S(10)},                                // left edge, lower bar
-      {S(2), 2, S(5), 22},                                 // top edge, left bar
-      {S(7), 2, S(9), 22},                                 // top edge, middle bar
-      {S(11), 2, S(14), 22},                               // top edge, right bar
-      {M - 22, S(2), M - 2, S(5)},                         // right edge, upper bar
-      {M - 22, S(7), M - 2, S(10)},                        // right edge, lower bar
-      {S(2), N - 22, S(5), N - 2},                         // bottom edge, left bar
-      {S(7), N - 22, S(9), N - 2},                         // bottom edge, middle bar
-      {S(11), N - 22, S(14), N - 2},                       // bottom edge, right bar
-      {S(5) + 1, S(4), S(5) + q + 1, S(4) + q},            // inner square, top left
-      {S(5) + 1, S(7) + q + 1, S(5) + q + 1, S(8)},        // inner square, bottom left
-      {S(10) + q + 1, S(4) + 1, S(11) - 1, S(4) + q},      // inner square, top right
-      {S(10) + q + 1, S(7) + q + 1, S(11), S(8)},          // inner square, bottom right
+      {2, S(2), 22, S(5)},                             // left edge, upper bar
+      {23, S(5), S(3) + q, S(7)},                      // left block
+      {2, S(7), 22, S(10)},                            // left edge, lower bar
+      {S(2), 2, S(5), 22},                             // top edge, left bar
+      {S(7), 2, S(9), 22},                             // top edge, middle bar
+      {S(11), 2, S(14), 22},                           // top edge, right bar
+      {M - 22, S(2), M - 2, S(5)},                     // right edge, upper bar
+      {M - 22, S(7), M - 2, S(10)},                    // right edge, lower bar
+      {S(2), N - 22, S(5), N - 2},                     // bottom edge, left bar
+      {S(7), N - 22, S(9), N - 2},                     // bottom edge, middle bar
+      {S(11), N - 22, S(14), N - 2},                   // bottom edge, right bar
+      {S(5) + 1, S(4), S(5) + q + 1, S(4) + q},        // inner square, top left
+      {S(5) + 1, S(7) + q + 1, S(5) + q + 1, S(8)},    // inner square, bottom left
+      {S(10) + q + 1, S(4) + 1, S(11) - 1, S(4) + q},  // inner square, top right
+      {S(10) + q + 1, S(7) + q + 1, S(11), S(8)},      // inner square, bottom right
   }};
 }
 

@@ -58,10 +58,10 @@ uint64_t MzImageEnd(const uint8_t* h) {
 
 // Where an ELF file's fields sit, by class.
 struct ElfLayout {
-  size_t shoff, shentsize, shnum;           // in the file header
-  size_t sh_type, sh_offset, sh_size;       // in a section header
+  size_t shoff, shentsize, shnum;      // in the file header
+  size_t sh_type, sh_offset, sh_size;  // in a section header
   size_t min_shentsize;
-  bool wide;                                // 64-bit offsets
+  bool wide;  // 64-bit offsets
 };
 constexpr ElfLayout kElf32 = {0x20, 0x2E, 0x30, 0x04, 0x10, 0x14, 0x28, false};
 constexpr ElfLayout kElf64 = {0x28, 0x3A, 0x3C, 0x04, 0x18, 0x20, 0x40, true};
@@ -90,8 +90,7 @@ uint64_t ElfImageEnd(std::ifstream& file, uint64_t file_size, const uint8_t* h,
   for (size_t i = 0; i < count; ++i) {
     if (!read_entry(i)) break;
     if (DWord(&entry[elf.sh_type]) == kShtNoBits) continue;
-    const uint64_t offset =
-        elf.wide ? QWord(&entry[elf.sh_offset]) : DWord(&entry[elf.sh_offset]);
+    const uint64_t offset = elf.wide ? QWord(&entry[elf.sh_offset]) : DWord(&entry[elf.sh_offset]);
     const uint64_t size = elf.wide ? QWord(&entry[elf.sh_size]) : DWord(&entry[elf.sh_size]);
     end = std::max(end, offset + size);
   }
@@ -142,8 +141,8 @@ class PictureFile {
 
   void ReadExactly(uint64_t offset, uint8_t* out, size_t count, const char* what) {
     if (ReadAt(file_, offset, out, count) != count) {
-      p_.pc.RunTimeError(100, "short read of the " + std::string(what) + " in " +
-                                  p_.pc.ProgramPath());
+      p_.pc.RunTimeError(100,
+                         "short read of the " + std::string(what) + " in " + p_.pc.ProgramPath());
     }
   }
 
@@ -180,8 +179,8 @@ std::vector<uint8_t> ObtainBuffer(Program& p, size_t size) {
   try {
     return std::vector<uint8_t>(size);
   } catch (const std::bad_alloc&) {
-    p.pc.RunTimeError(203, "no memory for a picture line buffer of " + std::to_string(size) +
-                               " bytes");
+    p.pc.RunTimeError(203,
+                      "no memory for a picture line buffer of " + std::to_string(size) + " bytes");
   }
 }
 

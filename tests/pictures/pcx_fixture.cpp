@@ -1,9 +1,9 @@
 #include "pcx_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <iterator>
-
-#include <gtest/gtest.h>
 
 namespace rastex::testing {
 namespace {
@@ -93,7 +93,8 @@ DecodedPcx DecodePcx(const Bytes& file, size_t offset) {
     d.rows.push_back(row);
   }
   d.encoded_end = at;
-  if (file.size() >= at + 769 && file[at] == 12) d.palette.assign(file.begin() + at + 1, file.begin() + at + 769);
+  if (file.size() >= at + 769 && file[at] == 12)
+    d.palette.assign(file.begin() + at + 1, file.begin() + at + 769);
   return d;
 }
 

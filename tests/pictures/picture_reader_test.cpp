@@ -1,6 +1,8 @@
 // The appended picture reader against program files written by the test: where it finds the
 // picture (MZ, ELF, neither), what it draws line by line, which palette it delivers, and how it
 // ends on damaged or hostile files.
+#include "pictures/picture_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -8,15 +10,14 @@
 #include <vector>
 
 #include "pcx_fixture.h"
-#include "pictures/picture_reader.h"
 #include "platform/pc/pc.h"
 #include "support/scenario.h"
 
 namespace rastex::testing {
 namespace {
 
-constexpr int kX = 5, kY = 3;          // where the picture's first pixel goes
-constexpr int kBackground = 200;       // the screen before the picture
+constexpr int kX = 5, kY = 3;     // where the picture's first pixel goes
+constexpr int kBackground = 200;  // the screen before the picture
 constexpr uint8_t kPaletteBefore = 0x2A;
 
 enum class PaletteFrom { kUnchanged, kTrailer, kHeader16 };
@@ -28,8 +29,8 @@ struct ReaderCase {
   bool positive = true;
   std::vector<Bytes> rows;  // what is drawn from (kX, kY), row by row
   PaletteFrom palette = PaletteFrom::kUnchanged;
-  int exit_code = 0;        // a run-time error ends the run with this code
-  bool missing = false;     // the program file does not exist
+  int exit_code = 0;     // a run-time error ends the run with this code
+  bool missing = false;  // the program file does not exist
 };
 
 Bytes Pcx(const PcxFields& f, const Bytes& data) { return Concat({PcxHeader(f), data}); }
@@ -124,38 +125,67 @@ std::vector<ReaderCase> ReaderCases() {
       {"LiteralsAndRuns", PcxWithTrailer(simple, kSimpleData), 0, true, kSimpleRows,
        PaletteFrom::kTrailer},
       {"RunOfCountZeroWritesNothing",
-       PcxWithTrailer(simple, {0xC0, 0x55, 1, 2, 0xC2, 9, 0xC4, 8}), 0, true,
-       {{1, 2, 9, 9}, {8, 8, 8, 8}}, PaletteFrom::kTrailer},
-      {"RunPastLineEndIsClipped", PcxWithTrailer(simple, {1, 0xC5, 6, 8, 8, 8, 8}), 0, true,
-       {{1, 6, 6, 6}, {8, 8, 8, 8}}, PaletteFrom::kTrailer},
+       PcxWithTrailer(simple, {0xC0, 0x55, 1, 2, 0xC2, 9, 0xC4, 8}),
+       0,
+       true,
+       {{1, 2, 9, 9}, {8, 8, 8, 8}},
+       PaletteFrom::kTrailer},
+      {"RunPastLineEndIsClipped",
+       PcxWithTrailer(simple, {1, 0xC5, 6, 8, 8, 8, 8}),
+       0,
+       true,
+       {{1, 6, 6, 6}, {8, 8, 8, 8}},
+       PaletteFrom::kTrailer},
       {"NegativeInvertsLiteralsAndRuns",
-       PcxWithTrailer(simple, {0, 0xC2, 0xFF, 0x10, 0xC4, 0x0F}), 0, false,
-       {{255, 0, 0, 0xEF}, {0xF0, 0xF0, 0xF0, 0xF0}}, PaletteFrom::kTrailer},
+       PcxWithTrailer(simple, {0, 0xC2, 0xFF, 0x10, 0xC4, 0x0F}),
+       0,
+       false,
+       {{255, 0, 0, 0xEF}, {0xF0, 0xF0, 0xF0, 0xF0}},
+       PaletteFrom::kTrailer},
       {"OriginOnlyEntersTheSize", PcxWithTrailer(origin, kSimpleData), 0, true, kSimpleRows,
        PaletteFrom::kTrailer},
       {"WidthBeyondLineDrawsDecodedBytesOnly", PcxWithTrailer(wide, kSimpleData), 0, true,
        kSimpleRows, PaletteFrom::kTrailer},
-      {"WidthNotPositiveDrawsNothing", PcxWithTrailer(no_width, kSimpleData), 0, true, {},
+      {"WidthNotPositiveDrawsNothing",
+       PcxWithTrailer(no_width, kSimpleData),
+       0,
+       true,
+       {},
        PaletteFrom::kTrailer},
-      {"HeightNotPositiveDrawsNothing", PcxWithTrailer(no_height, kSimpleData), 0, true, {},
+      {"HeightNotPositiveDrawsNothing",
+       PcxWithTrailer(no_height, kSimpleData),
+       0,
+       true,
+       {},
        PaletteFrom::kTrailer},
-      {"OtherDepthDrawsNothing", PcxWithTrailer(one_bit, kSimpleData), 0, true, {},
+      {"OtherDepthDrawsNothing",
+       PcxWithTrailer(one_bit, kSimpleData),
+       0,
+       true,
+       {},
        PaletteFrom::kTrailer},
-      {"BadManufacturerDrawsNothing", PcxWithTrailer(not_pcx, kSimpleData), 0, true, {},
+      {"BadManufacturerDrawsNothing",
+       PcxWithTrailer(not_pcx, kSimpleData),
+       0,
+       true,
+       {},
        PaletteFrom::kUnchanged},
-      {"NotRunLengthDrawsNothing", PcxWithTrailer(not_rle, kSimpleData), 0, true, {},
+      {"NotRunLengthDrawsNothing",
+       PcxWithTrailer(not_rle, kSimpleData),
+       0,
+       true,
+       {},
        PaletteFrom::kUnchanged},
       {"Version3KeepsThePalette", PcxWithTrailer(version3, kSimpleData), 0, true, kSimpleRows,
        PaletteFrom::kUnchanged},
-      {"FileTooShortForTrailerTakesHeaderPalette", Pcx(simple, kSimpleData), 0, true,
-       kSimpleRows, PaletteFrom::kHeader16},
+      {"FileTooShortForTrailerTakesHeaderPalette", Pcx(simple, kSimpleData), 0, true, kSimpleRows,
+       PaletteFrom::kHeader16},
       {"NoTrailerMarkTakesHeaderPalette", Concat({MzPrefix(2, 0, 1024), Pcx(simple, kSimpleData)}),
        0, true, kSimpleRows, PaletteFrom::kHeader16},
-      {"MzPartlyUsedLastPage",
-       Concat({MzPrefix(2, 88, 600), PcxWithTrailer(simple, kSimpleData)}), 0, true,
+      {"MzPartlyUsedLastPage", Concat({MzPrefix(2, 88, 600), PcxWithTrailer(simple, kSimpleData)}),
+       0, true, kSimpleRows, PaletteFrom::kTrailer},
+      {"MzWholePages", Concat({MzPrefix(2, 0, 1024), PcxWithTrailer(simple, kSimpleData)}), 0, true,
        kSimpleRows, PaletteFrom::kTrailer},
-      {"MzWholePages", Concat({MzPrefix(2, 0, 1024), PcxWithTrailer(simple, kSimpleData)}), 0,
-       true, kSimpleRows, PaletteFrom::kTrailer},
       {"OffsetBehindMzLoadImage",
        Concat({MzPrefix(2, 88, 600), junk, PcxWithTrailer(simple, kSimpleData)}), 7, true,
        kSimpleRows, PaletteFrom::kTrailer},
@@ -163,30 +193,61 @@ std::vector<ReaderCase> ReaderCases() {
        Concat({junk, PcxWithTrailer(simple, kSimpleData)}), 7, true, kSimpleRows,
        PaletteFrom::kTrailer},
       {"NothingAppended", MzPrefix(2, 0, 1024), 0, true, {}, PaletteFrom::kUnchanged},
-      {"Elf64TableLast", Concat({ElfTableLast(true), PcxWithTrailer(simple, kSimpleData)}), 0,
+      {"Elf64TableLast", Concat({ElfTableLast(true), PcxWithTrailer(simple, kSimpleData)}), 0, true,
+       kSimpleRows, PaletteFrom::kTrailer},
+      {"Elf64SectionLast", Concat({ElfSectionLast(true), PcxWithTrailer(simple, kSimpleData)}), 0,
        true, kSimpleRows, PaletteFrom::kTrailer},
-      {"Elf64SectionLast", Concat({ElfSectionLast(true), PcxWithTrailer(simple, kSimpleData)}),
-       0, true, kSimpleRows, PaletteFrom::kTrailer},
       {"Elf32TableLast", Concat({ElfTableLast(false), PcxWithTrailer(simple, kSimpleData)}), 0,
        true, kSimpleRows, PaletteFrom::kTrailer},
-      {"Elf32SectionLast", Concat({ElfSectionLast(false), PcxWithTrailer(simple, kSimpleData)}),
-       0, true, kSimpleRows, PaletteFrom::kTrailer},
+      {"Elf32SectionLast", Concat({ElfSectionLast(false), PcxWithTrailer(simple, kSimpleData)}), 0,
+       true, kSimpleRows, PaletteFrom::kTrailer},
       {"BigEndianElfCountsAsNoHeader",
-       Concat({ElfPrefix(true, 64, {{0, 0, 0}}, 128, 2), PcxWithTrailer(simple, kSimpleData)}), 0,
-       true, {}, PaletteFrom::kUnchanged},
-      {"CutInsidePixelDataDrawsWhatIsThere", Pcx(three_rows, {1, 2, 3, 4, 5, 6}), 0, true,
-       {{1, 2, 3, 4}, {5, 6}}, PaletteFrom::kHeader16},
-      {"CutInsideRunStops", Pcx(three_rows, {1, 2, 3, 4, 0xC3}), 0, true, {{1, 2, 3, 4}},
+       Concat({ElfPrefix(true, 64, {{0, 0, 0}}, 128, 2), PcxWithTrailer(simple, kSimpleData)}),
+       0,
+       true,
+       {},
+       PaletteFrom::kUnchanged},
+      {"CutInsidePixelDataDrawsWhatIsThere",
+       Pcx(three_rows, {1, 2, 3, 4, 5, 6}),
+       0,
+       true,
+       {{1, 2, 3, 4}, {5, 6}},
+       PaletteFrom::kHeader16},
+      {"CutInsideRunStops",
+       Pcx(three_rows, {1, 2, 3, 4, 0xC3}),
+       0,
+       true,
+       {{1, 2, 3, 4}},
        PaletteFrom::kHeader16},
       // A window of four bytes ends inside the run C1 07: the line ends after the 1, and the
       // next line is read from the run on.
-      {"WindowEndingInsideRunEndsTheLine", Pcx(narrow, {1, 0xC0, 0, 0xC1, 7, 8, 9}), 0, true,
-       {{1}, {7, 8}, {9}}, PaletteFrom::kHeader16},
-      {"CutInsideHeaderIsAShortRead", Truncated(PcxHeader(simple), 60), 0, true, {}, PaletteFrom::kUnchanged, 100},
-      {"LoadImageBeyondFileIsAShortRead", MzPrefix(8, 0, 64), 0, true, {},
-       PaletteFrom::kUnchanged, 100},
-      {"LineBeyondBufferLimitIsARangeError", PcxWithTrailer(huge_line, {}), 0, true, {},
-       PaletteFrom::kTrailer, 201},
+      {"WindowEndingInsideRunEndsTheLine",
+       Pcx(narrow, {1, 0xC0, 0, 0xC1, 7, 8, 9}),
+       0,
+       true,
+       {{1}, {7, 8}, {9}},
+       PaletteFrom::kHeader16},
+      {"CutInsideHeaderIsAShortRead",
+       Truncated(PcxHeader(simple), 60),
+       0,
+       true,
+       {},
+       PaletteFrom::kUnchanged,
+       100},
+      {"LoadImageBeyondFileIsAShortRead",
+       MzPrefix(8, 0, 64),
+       0,
+       true,
+       {},
+       PaletteFrom::kUnchanged,
+       100},
+      {"LineBeyondBufferLimitIsARangeError",
+       PcxWithTrailer(huge_line, {}),
+       0,
+       true,
+       {},
+       PaletteFrom::kTrailer,
+       201},
       {"MissingFileDrawsNothing", {}, 0, true, {}, PaletteFrom::kUnchanged, 0, true},
   };
 }
@@ -244,7 +305,6 @@ TEST_P(PictureReaderTest, DrawsAndDelivers) {
     EXPECT_EQ(s.At(x, kY - 1), kBackground) << "above, x " << x;
     EXPECT_EQ(s.At(x, kY + static_cast<int>(c.rows.size())), kBackground) << "below, x " << x;
   }
-
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, PictureReaderTest, ::testing::ValuesIn(ReaderCases()),

@@ -41,8 +41,8 @@ int WallpaperAt(const Wallpaper& w, int x, int y, bool positive) {
   return positive ? v : 255 - v;
 }
 
-ScenarioResult RunRastex(const std::string& keys, std::vector<std::string> switches = {"/v256",
-                                                                                  "/nologo"}) {
+ScenarioResult RunRastex(const std::string& keys,
+                         std::vector<std::string> switches = {"/v256", "/nologo"}) {
   return RunScenario({.switches = std::move(switches), .keys = keys});
 }
 
@@ -79,8 +79,7 @@ TEST(TextScreenTest, TilesAndStripCoverTheScreenWithoutSeam) {
     EXPECT_EQ(c.strip_x + c.strip_width - 1, c.last_column);
     const ScenarioResult menu = RunRastex(c.resolution_key);
     for (const bool positive : {false, true}) {
-      const std::string keys =
-          std::string(c.resolution_key) + (positive ? " AltP F10" : " F10");
+      const std::string keys = std::string(c.resolution_key) + (positive ? " AltP F10" : " F10");
       const ScenarioResult r = RunRastex(keys);
       SCOPED_TRACE(keys);
       ASSERT_TRUE(r.waiting);
@@ -122,8 +121,8 @@ TEST(TextScreenTest, KeyEndsItWithAClearedScreenAndTheMenu) {
 
 struct TitleCase {
   int16_t mode;
-  int left, top;            // the picture's top-left pixel
-  int anchor_x, anchor_y;   // "Testbilder", centred horizontally, top-aligned
+  int left, top;           // the picture's top-left pixel
+  int anchor_x, anchor_y;  // "Testbilder", centred horizontally, top-aligned
 };
 
 const TitleCase kTitleCases[] = {
@@ -166,11 +165,11 @@ TEST(TitleScreenTest, PictureCentredAndTextAtItsAnchor) {
       for (int x = 0; x < frame.width() && wrong < 5; ++x) {
         const bool in_picture = x >= c.left && x < c.left + 640 && y >= c.top && y < c.top + 480;
         const int want = text.At(x, y) == 255 ? 255
-                         : in_picture        ? title.rows[y - c.top][x - c.left]
-                                             : 0;
+                         : in_picture         ? title.rows[y - c.top][x - c.left]
+                                              : 0;
         if (frame.At(x, y) != want) {
-          ADD_FAILURE() << "pixel " << x << "," << y << " is " << int{frame.At(x, y)}
-                        << ", want " << want;
+          ADD_FAILURE() << "pixel " << x << "," << y << " is " << int{frame.At(x, y)} << ", want "
+                        << want;
           ++wrong;
         }
       }
@@ -208,8 +207,8 @@ TEST(TitleScreenTest, WithoutPicturesOnlyTheWordShowsOnBlack) {
   rig.pc.SetProgramPath(::testing::TempDir() + "rastex_no_program_file");
   EXPECT_THROW(ShowTitleScreen(rig.p), ScriptWaiting);
   const Surface text = ReferenceTitleText(2, 319, 259);
-  EXPECT_TRUE(std::equal(text.pixels().begin(), text.pixels().end(),
-                         rig.host.frame().pixels().begin()));
+  EXPECT_TRUE(
+      std::equal(text.pixels().begin(), text.pixels().end(), rig.host.frame().pixels().begin()));
   for (int i = 0; i < 255 * 3; ++i) ASSERT_EQ(rig.host.dac().rgb[i], 0) << "DAC byte " << i;
   EXPECT_EQ(rig.host.dac().rgb[255 * 3], 63);
 }
@@ -258,8 +257,8 @@ void ExpectFilled(const ScenarioResult& r, const Rect& rect, int colour, const s
   for (int y = rect.y1; y <= rect.y2; ++y) {
     for (int x = rect.x1; x <= rect.x2; ++x) {
       if (r.Pixel(x, y) != colour) {
-        ADD_FAILURE() << what << ": pixel " << x << "," << y << " is " << r.Pixel(x, y)
-                      << ", want " << colour;
+        ADD_FAILURE() << what << ": pixel " << x << "," << y << " is " << r.Pixel(x, y) << ", want "
+                      << colour;
         return;
       }
     }
@@ -314,8 +313,13 @@ TEST(TestCardTest, PinnedPositionsAt640x480) {
     const int line = v.positive ? 0 : 15;
     const int background = v.positive ? 15 : 0;
 
-    ExpectCircles(r, 2, {{319, 239, 199}, {319, 239, 39}, {79, 79, 39}, {559, 79, 39},
-                         {79, 399, 39}, {559, 399, 39}},
+    ExpectCircles(r, 2,
+                  {{319, 239, 199},
+                   {319, 239, 39},
+                   {79, 79, 39},
+                   {559, 79, 39},
+                   {79, 399, 39},
+                   {559, 399, 39}},
                   line);
     // Wedge corners in the line colour; inside, the fill has wiped the grid line x 239 between
     // two fan lines; the fans' XOR turns the outline where they start.
@@ -330,9 +334,9 @@ TEST(TestCardTest, PinnedPositionsAt640x480) {
     // Edge bars, block and inner squares only in negative mode: the grid line y 159 through the
     // left upper bar shows where they are missing.
     const std::vector<Rect> edge_bars = {
-        {2, 79, 22, 199},    {2, 279, 22, 399},   {23, 199, 139, 279}, {79, 2, 199, 22},
-        {279, 2, 359, 22},   {439, 2, 559, 22},   {617, 79, 637, 199}, {617, 279, 637, 399},
-        {79, 457, 199, 477}, {279, 457, 359, 477}, {439, 457, 559, 477}, {200, 159, 220, 179},
+        {2, 79, 22, 199},     {2, 279, 22, 399},    {23, 199, 139, 279},  {79, 2, 199, 22},
+        {279, 2, 359, 22},    {439, 2, 559, 22},    {617, 79, 637, 199},  {617, 279, 637, 399},
+        {79, 457, 199, 477},  {279, 457, 359, 477}, {439, 457, 559, 477}, {200, 159, 220, 179},
         {200, 300, 220, 319}, {420, 160, 438, 179}, {420, 300, 439, 319},
     };
     if (!v.positive) {
@@ -370,8 +374,13 @@ TEST(TestCardTest, PinnedPositionsAt1280x1024) {
     ASSERT_EQ(r.width(), 1280);
     const int line = v.positive ? 0 : 15;
 
-    ExpectCircles(r, 6, {{640, 511, 425}, {640, 511, 84}, {171, 170, 84}, {1109, 170, 84},
-                         {171, 852, 84}, {1109, 852, 84}},
+    ExpectCircles(r, 6,
+                  {{640, 511, 425},
+                   {640, 511, 84},
+                   {171, 170, 84},
+                   {1109, 170, 84},
+                   {171, 852, 84},
+                   {1109, 852, 84}},
                   line);
     EXPECT_EQ(r.Pixel(382, 425), line) << "left wedge";
     EXPECT_EQ(r.Pixel(382, 597), line) << "left wedge";

@@ -89,9 +89,8 @@ size_t EncodedSize(const std::vector<Line>& lines) {
 
 // Splits the longest run of the line in two: two bytes more, same pixels.
 bool SplitLongestRun(Line& line) {
-  auto longest = std::max_element(line.begin(), line.end(), [](const Token& a, const Token& b) {
-    return a.count < b.count;
-  });
+  auto longest = std::max_element(line.begin(), line.end(),
+                                  [](const Token& a, const Token& b) { return a.count < b.count; });
   if (longest == line.end() || longest->count < 2) return false;
   const int first = longest->count / 2;
   const Token rest{longest->value, longest->count - first, true};

@@ -13,7 +13,7 @@ struct IndexedPicture {
   int width = 0;
   int height = 0;
   int bytes_per_line = 0;
-  std::vector<uint8_t> pixels;  // height * bytes_per_line
+  std::vector<uint8_t> pixels;         // height * bytes_per_line
   std::array<uint8_t, 768> palette{};  // 8-bit red, green, blue per entry
 
   uint8_t& At(int x, int y) { return pixels[static_cast<size_t>(y) * bytes_per_line + x]; }

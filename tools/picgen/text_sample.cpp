@@ -98,10 +98,14 @@ class Renderer {
  private:
   int FontOf(Face face) const {
     switch (face) {
-      case Face::kBitmap: return rastex::kDefaultFont;
-      case Face::kComplex: return complex_;
-      case Face::kSmall: return small_;
-      case Face::kBold: return bold_;
+      case Face::kBitmap:
+        return rastex::kDefaultFont;
+      case Face::kComplex:
+        return complex_;
+      case Face::kSmall:
+        return small_;
+      case Face::kBold:
+        return bold_;
     }
     return rastex::kDefaultFont;
   }
@@ -160,8 +164,7 @@ bool MakeTextSample(IndexedPicture& picture, std::string& error) {
   }
 
   // The tile: lines spaced evenly, the gap at the vertical seam as wide as the others.
-  std::vector<std::vector<uint8_t>> tile(kTilePeriodY,
-                                         std::vector<uint8_t>(kTilePeriodX, kPaper));
+  std::vector<std::vector<uint8_t>> tile(kTilePeriodY, std::vector<uint8_t>(kTilePeriodX, kPaper));
   int y = spare / (2 * count);
   for (int i = 0; i < count; ++i) {
     for (const auto& row : blocks[i]) tile[y++] = row;
@@ -176,7 +179,8 @@ bool MakeTextSample(IndexedPicture& picture, std::string& error) {
   for (int row = 0; row < kSampleHeight; ++row) {
     const auto& src = tile[row % kTilePeriodY];
     picture.At(0, row) = kInk;
-    for (int x = 0; x < kTilePeriodX; ++x) picture.At(x + 1, row) = src[x] == kPaper ? kPaper : kInk;
+    for (int x = 0; x < kTilePeriodX; ++x)
+      picture.At(x + 1, row) = src[x] == kPaper ? kPaper : kInk;
   }
   return true;
 }
