@@ -1,6 +1,7 @@
 // The pattern commands in the running program: how each one ends, and what "x" does there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -45,11 +46,13 @@ TEST(PatternCommandsTest, EveryPatternReturnsToTheMenu) {
   const ScenarioResult menu = RunKeys("");
   ASSERT_TRUE(menu.waiting);
   const char* const cases[] = {
-      "F6 a",            // grid
-      "F7 a b c d",      // colour fields: four fields
-      "F8 pause:300 a",  // pump image
-      "F9 Enter",        // moiré image
-      "F6 click:5,5",    // a click ends the grid as well
+      "F6 a",                            // grid
+      "F7 a b c d",                      // colour fields: four fields
+      "F8 pause:300 a",                  // pump image
+      "F9 Enter",                        // moiré image
+      "F6 click:5,5",                    // a click ends the grid as well
+      "F7 click:5,5 b click:600,400 d",  // and a colour field
+      "F8 pause:300 click:5,5",          // and the pump image
   };
   for (const char* keys : cases) {
     const ScenarioResult r = RunKeys(keys);
