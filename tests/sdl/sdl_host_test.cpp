@@ -73,27 +73,27 @@ std::string CompareScreen(const std::vector<uint8_t>& screen, const Surface& fra
   return "";
 }
 
+// Polls the PC's keyboard until a key waits or `ms` pass; the key or nullopt.
+std::optional<uint16_t> AwaitKey(Pc& pc, double ms) {
+  const double end = pc.host().NowMs() + ms;
+  while (pc.host().NowMs() < end) {
+    Registers r;
+    r.ax = 0x1100;
+    pc.Intr(0x16, r);
+    if (!r.zero_flag) {
+      r.ax = 0x1000;
+      pc.Intr(0x16, r);
+      return r.ax;
+    }
+  }
+  return std::nullopt;
+}
+
 class SdlHostTest : public ::testing::TestWithParam<Wm> {
  protected:
   void SetUp() override {
     x_ = std::make_unique<XServer>(kScreenW, kScreenH, GetParam());
     if (!x_->ok()) GTEST_SKIP() << "no X server for this test: " << x_->error();
-  }
-
-  // Polls the PC's keyboard until a key waits or `ms` pass; the key or nullopt.
-  static std::optional<uint16_t> AwaitKey(Pc& pc, double ms) {
-    const double end = pc.host().NowMs() + ms;
-    while (pc.host().NowMs() < end) {
-      Registers r;
-      r.ax = 0x1100;
-      pc.Intr(0x16, r);
-      if (!r.zero_flag) {
-        r.ax = 0x1000;
-        pc.Intr(0x16, r);
-        return r.ax;
-      }
-    }
-    return std::nullopt;
   }
 
   std::unique_ptr<XServer> x_;
@@ -164,34 +164,6 @@ TEST_P(SdlHostTest, KeysArriveAsBiosCodes) {
   EXPECT_FALSE(AwaitKey(pc, 200)) << "a key too many";
 }
 
-TEST_P(SdlHostTest, PrintScreenSavesAPngAndNeverReachesTheProgram) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("rastex-shots-" + std::to_string(getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  SdlHost host(SdlHostOptions{.vesa = true, .screenshot_dir = dir.string()});
-  Pc pc(host);
-  std::string error;
-  Surface* frame = pc.Video().SetGraphicsMode(800, 600, &error);
-  ASSERT_NE(frame, nullptr) << error;
-  frame->Row(0)[0] = 15;
-  frame->Touch();
-  AwaitKey(pc, 500);
-  ASSERT_EQ(x_->Run("xdotool key Print"), 0);
-  EXPECT_FALSE(AwaitKey(pc, 1000));
-  std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) files.push_back(entry.path());
-  ASSERT_EQ(files.size(), 1u);
-  EXPECT_EQ(files[0].extension(), ".png");
-  std::ifstream in(files[0], std::ios::binary);
-  std::vector<unsigned char> head(24);
-  in.read(reinterpret_cast<char*>(head.data()), 24);
-  EXPECT_EQ(head[1], 'P');
-  EXPECT_EQ(head[18] << 8 | head[19], 800);  // IHDR width and height
-  EXPECT_EQ(head[22] << 8 | head[23], 600);
-  std::filesystem::remove_all(dir);
-}
-
 TEST_P(SdlHostTest, ClosingTheWindowEndsTheRunWithZero) {
   SdlHost host;
   Pc pc(host);
@@ -250,6 +222,44 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, SdlHostTest, ::testing::Values(Wm::kNon
                          [](const auto& info) {
                            return info.param == Wm::kNone ? "NoWindowManager" : "Openbox";
                          });
+
+class SdlHostPrintScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    x_ = std::make_unique<XServer>(kScreenW, kScreenH, Wm::kNone);
+    if (!x_->ok()) GTEST_SKIP() << "no X server for this test: " << x_->error();
+  }
+  std::unique_ptr<XServer> x_;
+};
+
+// Only without a window manager: desktops (openbox included) take Print for themselves.
+TEST_F(SdlHostPrintScreenTest, SavesAPngAndNeverReachesTheProgram) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("rastex-shots-" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  SdlHost host(SdlHostOptions{.vesa = true, .screenshot_dir = dir.string()});
+  Pc pc(host);
+  std::string error;
+  Surface* frame = pc.Video().SetGraphicsMode(800, 600, &error);
+  ASSERT_NE(frame, nullptr) << error;
+  frame->Row(0)[0] = 15;
+  frame->Touch();
+  AwaitKey(pc, 500);
+  ASSERT_EQ(x_->Run("xdotool key Print"), 0);
+  EXPECT_FALSE(AwaitKey(pc, 1000));
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) files.push_back(entry.path());
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].extension(), ".png");
+  std::ifstream in(files[0], std::ios::binary);
+  std::vector<unsigned char> head(24);
+  in.read(reinterpret_cast<char*>(head.data()), 24);
+  EXPECT_EQ(head[1], 'P');
+  EXPECT_EQ(head[18] << 8 | head[19], 800);  // IHDR width and height
+  EXPECT_EQ(head[22] << 8 | head[23], 600);
+  std::filesystem::remove_all(dir);
+}
 
 TEST(SdlHostSmallDisplayTest, VesaListsOnlyWhatTheDisplayCanShow) {
   XServer x(1024, 768, Wm::kNone);

@@ -178,6 +178,16 @@ struct SdlHost::Impl {
       video_failed = true;
       return false;
     }
+    // SDL falls back to an invisible offscreen "display" when it finds no real one; a window
+    // there would leave the user looking at nothing while the program waits.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const bool asked_for = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!asked_for && (driver == "offscreen" || driver == "dummy")) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      video_error = "$DISPLAY and $WAYLAND_DISPLAY are unset or unreachable";
+      video_failed = true;
+      return false;
+    }
     video_ready = true;
     return true;
   }
