@@ -50,12 +50,25 @@ void SelectResolution(Program& p, const Resolution& r) {
 
 // A pattern full screen: cursor off, cleared screen, the body draws (and waits where it does),
 // then the menu comes back on a cleared screen.
-template <typename Body>
-void RunPattern(Program& p, Body body) {
+void RunPattern(Program& p, void (*body)(Program&)) {
   SetMouseVisible(p, false);
   p.gd.ClearDevice();
-  body();
+  body(p);
   RebuildMenu(p);
+}
+
+// The still pictures wait here; "x" in the wait ends the program.
+void ShowTestCard(Program& p) {
+  DrawTestCard(p);
+  WaitEvent(p);
+  p.gd.ClearDevice();
+}
+
+void ShowGrid(Program& p) {
+  DrawGridLines(p, kGridColour);
+  DrawGridCircles(p, kGridColour);
+  WaitEvent(p);
+  p.gd.ClearDevice();
 }
 
 void Toggle(Program& p, bool& flag, int command) {
@@ -98,33 +111,31 @@ void RunInfoPages(Program& p) {
   RebuildMenu(p);
 }
 
+struct Command {
+  int command;
+  void (*run)(Program&);
+};
+
+// Everything but the resolutions; the page arrows and 0 do nothing at the menu.
+constexpr std::array<Command, 10> kCommands = {{
+    {kCmdTestCard, [](Program& p) { RunPattern(p, ShowTestCard); }},
+    {kCmdGrid, [](Program& p) { RunPattern(p, ShowGrid); }},
+    {kCmdColourFields, [](Program& p) { RunPattern(p, ShowColourFields); }},
+    {kCmdPump, [](Program& p) { RunPattern(p, ShowPumpImage); }},
+    {kCmdMoire, [](Program& p) { RunPattern(p, ShowMoireImage); }},
+    {kCmdText, [](Program& p) { RunPattern(p, ShowTextScreen); }},
+    {kCmdInfo, RunInfoPages},
+    {kCmdWithText, [](Program& p) { Toggle(p, p.frame.with_text, kCmdWithText); }},
+    {kCmdPosNeg, [](Program& p) { Toggle(p, p.frame.positive_mode, kCmdPosNeg); }},
+    {kCmdExit, [](Program& p) { p.menu.event.ch = 'x'; }},  // the main loop ends on it
+}};
+
 void RunCommand(Program& p, int c) {
   for (const Resolution& r : kResolutions) {
-    if (r.command == c) return SelectResolution(p, r);
+    if (r.command == c) SelectResolution(p, r);
   }
-  switch (c) {
-    case kCmdTestCard:
-      return RunPattern(p, [&] {
-        DrawTestCard(p);
-        WaitEvent(p);
-        p.gd.ClearDevice();
-      });
-    case kCmdGrid:
-      return RunPattern(p, [&] {
-        DrawGridLines(p, kGridColour);
-        DrawGridCircles(p, kGridColour);
-        WaitEvent(p);
-        p.gd.ClearDevice();
-      });
-    case kCmdColourFields: return RunPattern(p, [&] { ShowColourFields(p); });
-    case kCmdPump: return RunPattern(p, [&] { ShowPumpImage(p); });
-    case kCmdMoire: return RunPattern(p, [&] { ShowMoireImage(p); });
-    case kCmdText: return RunPattern(p, [&] { ShowTextScreen(p); });
-    case kCmdInfo: return RunInfoPages(p);
-    case kCmdWithText: return Toggle(p, p.frame.with_text, kCmdWithText);
-    case kCmdPosNeg: return Toggle(p, p.frame.positive_mode, kCmdPosNeg);
-    case kCmdExit: p.menu.event.ch = 'x'; return;
-    default: return;  // nothing, and the page arrows, do nothing at the menu
+  for (const Command& command : kCommands) {
+    if (command.command == c) command.run(p);
   }
 }
 

@@ -116,10 +116,17 @@ void DrawNameLabel(Program& p, int i) {
   const MenuButton& b = p.menu.buttons[i];
   const std::string text = Cp437(kButtons[i].name_label);
   switch (kButtons[i].label_kind) {
-    case NameLabel::kResolution: DrawResolutionLabel(p, b, text); break;
-    case NameLabel::kCommand: DrawCommandLabel(p, b, text); break;
-    case NameLabel::kToggle: DrawToggleLabel(p, b, text); break;
-    case NameLabel::kNone: break;
+    case NameLabel::kResolution:
+      DrawResolutionLabel(p, b, text);
+      break;
+    case NameLabel::kCommand:
+      DrawCommandLabel(p, b, text);
+      break;
+    case NameLabel::kToggle:
+      DrawToggleLabel(p, b, text);
+      break;
+    case NameLabel::kNone:
+      break;
   }
 }
 

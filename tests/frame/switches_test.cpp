@@ -41,7 +41,7 @@ const SwitchCase kSwitchCases[] = {
     {{"/Sol7"}, "s", 1, "ol7"},
     {{"/SOL7"}, "S", 1, "OL7"},
     {{"/r800", "/v256"}, "vabc", 2, "256"},  // only the first character of the name counts
-    {{"/\x84x"}, "\x8E", 0, ""},  // CP437 umlauts are not letters for upper-casing
+    {{"/\x84x"}, "\x8E", 0, ""},             // CP437 umlauts are not letters for upper-casing
     {{"/\x84x"}, "\x84", 1, "x"},
     {{"/v256"}, "", 0, ""},
 };

@@ -29,10 +29,11 @@ struct KeyCase {
 };
 
 const KeyCase kKeyCases[] = {
-    {"F1", 0x3B00, 0xBB},    {"F10", 0x4400, 0xC4}, {"F11", 0x8500, 0x05},
-    {"x", 0x2D78, 0x78},     {"X", 0x2D58, 0x58},   {"AltT", 0x1400, 0x94},
-    {"AltP", 0x1900, 0x99},  {"Left", 0x4B00, 0xE0},  // grey keys keep Ch E0h
-    {"Right", 0x4D00, 0xE0}, {"KP_Right", 0x4D00, 0xCD},
+    {"F1", 0x3B00, 0xBB},         {"F10", 0x4400, 0xC4},
+    {"F11", 0x8500, 0x05},        {"x", 0x2D78, 0x78},
+    {"X", 0x2D58, 0x58},          {"AltT", 0x1400, 0x94},
+    {"AltP", 0x1900, 0x99},       {"Left", 0x4B00, 0xE0},  // grey keys keep Ch E0h
+    {"Right", 0x4D00, 0xE0},      {"KP_Right", 0x4D00, 0xCD},
     {"Alt+KP:120", 0x0078, 0x78},  // a composed character has no scan code
     {"Enter", 0x1C0D, 0x0D},
 };
@@ -102,7 +103,7 @@ struct AnswerCase {
   bool yes;
 };
 const AnswerCase kAnswers[] = {
-    {"j", true}, {"J", true}, {"n", false}, {"N", false},
+    {"j", true},      {"J", true},       {"n", false},  {"N", false},
     {"Enter", false}, {"Escape", false}, {"F1", false}, {"y", false},
 };
 

@@ -22,7 +22,7 @@ struct Place {
 TEST(PanelTest, ButtonPlacesAt640x480) {
   const auto b = testing::ButtonsAt(2);
   const Place kPlaces[] = {
-      {1, 218, 78, 39, 19},  {12, 378, 134, 27, 9}, {14, 540, 440, 27, 9},
+      {1, 218, 78, 39, 19},  {12, 378, 134, 27, 9},  {14, 540, 440, 27, 9},
       {15, 576, 440, 27, 9}, {16, 350, 378, 39, 19},
   };
   for (const Place& p : kPlaces) {
@@ -55,14 +55,14 @@ TEST(PanelTest, HitTestByPositionOrKeyWithTheLastMatchWinning) {
   testing::ProgramRig rig;
   rig.OpenMenu(2);
   const HitCase kCases[] = {
-      {0, 218, 78, 1, 1},       // top-left corner of the face
-      {0, 257, 97, 1, 1},       // bottom-right edge belongs to the face
-      {0, 258, 97, 1, 0},       // one pixel further is bevel
+      {0, 218, 78, 1, 1},  // top-left corner of the face
+      {0, 257, 97, 1, 1},  // bottom-right edge belongs to the face
+      {0, 258, 97, 1, 0},  // one pixel further is bevel
       {0, 257, 98, 1, 0},
       {0, 217, 78, 1, 0},
-      {0, 540, 440, 1, 14},     // the page arrows answer at the menu too
-      {0, 576, 440, 2, 15},     // any button
-      {0, 230, 85, 0, 0},       // a key event never hits by position
+      {0, 540, 440, 1, 14},  // the page arrows answer at the menu too
+      {0, 576, 440, 2, 15},  // any button
+      {0, 230, 85, 0, 0},    // a key event never hits by position
       {0x3B00, 0, 0, 0, 1},
       {0x8500, 0, 0, 0, 11},
       {0x1400, 0, 0, 0, 12},
@@ -71,7 +71,7 @@ TEST(PanelTest, HitTestByPositionOrKeyWithTheLastMatchWinning) {
       {0x2D58, 0, 0, 0, 0},     // upper-case X is no hot key
       {0x3F00, 230, 85, 1, 5},  // position says 1, key says 5: the later wins
       {0x3B00, 360, 385, 1, 16},
-      {0, 0xFFFF, 85, 1, 0},    // a negative x compares unsigned: far right
+      {0, 0xFFFF, 85, 1, 0},  // a negative x compares unsigned: far right
   };
   for (const HitCase& c : kCases) {
     SCOPED_TRACE(::testing::Message() << std::hex << c.key << std::dec << " at " << c.x << ","

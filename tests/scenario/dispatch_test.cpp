@@ -110,15 +110,15 @@ TEST(DispatchTest, LowerCaseXEndsTheProgramWhereverAWaitTakesIt) {
       {kMenuSwitches, "Alt+KP:120", true},  // any key whose character is "x"
       {kMenuSwitches, ClickOn(b[16]), true},
       {kMenuSwitches, "X", false},
-      {kMenuSwitches, "F5 x", true},   // test card
-      {kMenuSwitches, "F6 x", true},   // grid
-      {kMenuSwitches, "F9 x", true},   // moiré
-      {{"/v256"}, "x", true},          // title screen
+      {kMenuSwitches, "F5 x", true},  // test card
+      {kMenuSwitches, "F6 x", true},  // grid
+      {kMenuSwitches, "F9 x", true},  // moiré
+      {{"/v256"}, "x", true},         // title screen
       {kMenuSwitches, "F5 X", false},
-      {kMenuSwitches, "F7 x", false},  // colour fields take any key as "next"
-      {kMenuSwitches, "F8 x", false},  // pump image: any key ends it
-      {kMenuSwitches, "F10 x", false}, // text screen: any key ends it
-      {kMenuSwitches, "F11 x", false}, // information pages ignore it
+      {kMenuSwitches, "F7 x", false},   // colour fields take any key as "next"
+      {kMenuSwitches, "F8 x", false},   // pump image: any key ends it
+      {kMenuSwitches, "F10 x", false},  // text screen: any key ends it
+      {kMenuSwitches, "F11 x", false},  // information pages ignore it
       {kMenuSwitches, "F11 Left x", true},
       {kMenuSwitches, "F3 AltT x", true},
   };
@@ -174,8 +174,7 @@ TEST(DispatchTest, AButtonHeldOnAToggleRepeats) {
   const std::pair<int, bool> kHolds[] = {{200, true}, {500, false}, {800, true}};
   for (const auto& [ms, on] : kHolds) {
     SCOPED_TRACE(ms);
-    const ScenarioResult r =
-        AtMenu(ClickOn(b[12], "hold") + "," + std::to_string(ms));
+    const ScenarioResult r = AtMenu(ClickOn(b[12], "hold") + "," + std::to_string(ms));
     EXPECT_EQ(FaceColour(r, b[12]), on ? 8 : 7);
   }
 }

@@ -50,8 +50,8 @@ class ShotTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(std::filesystem::exists(testing::kPictureCarrier))
         << "build rastex-shot first: " << testing::kPictureCarrier;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("rastex-shot-test-" + std::to_string(::getpid()));
+    dir_ =
+        std::filesystem::temp_directory_path() / ("rastex-shot-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }

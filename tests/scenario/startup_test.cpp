@@ -70,9 +70,9 @@ struct VesaAnswer {
 
 TEST(StartupTest, WithoutVesaTheUserDecides) {
   const VesaAnswer kAnswers[] = {
-      {"j", true}, {"J", true}, {"n", false}, {"N", false}, {"\r", false}, {"\n", false},
-      {"", false},  // end of input
-      {"\x1b[11~", false},  // a function key on the terminal
+      {"j", true},         {"J", true},   {"n", false}, {"N", false},
+      {"\r", false},       {"\n", false}, {"", false},  // end of input
+      {"\x1b[11~", false},                              // a function key on the terminal
   };
   for (const VesaAnswer& a : kAnswers) {
     SCOPED_TRACE(::testing::Message() << "answer '" << a.answer << "'");
@@ -176,15 +176,15 @@ TEST(StartupTest, NologoOnlyInLowerCase) {
 TEST(StartupTest, TheStarFieldRunsForSol7InLowerCaseOnly) {
   const ScenarioResult plain = RunScenario({.switches = {"/v256", "/nologo"}});
   const std::pair<const char*, bool> kCases[] = {
-      {"/sol7", true}, {"/Sol7", true}, {"-sol7", true}, {"/swi2", true},
+      {"/sol7", true},  {"/Sol7", true}, {"-sol7", true},   {"/swi2", true},
       {"/SOL7", false}, {"/sol", false}, {"/sol7x", false},
   };
   for (const auto& [sw, runs] : kCases) {
     SCOPED_TRACE(sw);
     const ScenarioResult r = RunScenario({.switches = {"/v256", "/nologo", sw}});
     ASSERT_TRUE(ShowsMenu(r));
-    const bool same = std::equal(r.frame.pixels().begin(), r.frame.pixels().end(),
-                                 plain.frame.pixels().begin());
+    const bool same =
+        std::equal(r.frame.pixels().begin(), r.frame.pixels().end(), plain.frame.pixels().begin());
     EXPECT_EQ(!same, runs);
   }
 }
@@ -193,7 +193,8 @@ TEST(StartupTest, GraphicsFailureAfterTheQuestionStaysOnThePromptLine) {
   const ScenarioResult r = RunScenario({.display_modes = {{640, 400}}, .answer = "j"});
   EXPECT_FALSE(r.waiting);
   EXPECT_EQ(r.exit_code, 1);
-  const std::string expected_start = "\n\n" + kColourQuestion + "Grafikkarte wird nicht unterstützt: ";
+  const std::string expected_start =
+      "\n\n" + kColourQuestion + "Grafikkarte wird nicht unterstützt: ";
   EXPECT_EQ(r.console.substr(0, expected_start.size()), expected_start) << r.console;
   EXPECT_EQ(r.console.back(), '\n');
   EXPECT_FALSE(r.graphics_open);
@@ -203,8 +204,8 @@ TEST(StartupTest, TheNoticeLineSitsAtTheBottomLeft) {
   const ScenarioResult r = RunScenario({.switches = {"/v256", "/nologo"}});
   const testing::InkBox notice = testing::FindInk(r.frame, 0, 440, 190, 479, 15);
   ASSERT_GT(notice.count, 0);
-  EXPECT_LE(notice.min_x, 3);  // the first glyph's side bearing
-  EXPECT_GE(notice.max_y, 476);   // standing on the bottom row
+  EXPECT_LE(notice.min_x, 3);    // the first glyph's side bearing
+  EXPECT_GE(notice.max_y, 476);  // standing on the bottom row
 
   EXPECT_LT(notice.max_x, 190) << "about a dozen characters";
 }

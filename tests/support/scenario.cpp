@@ -78,7 +78,6 @@ ScenarioResult RunScenario(const ScenarioConfig& config) {
   return result;
 }
 
-
 InkBox FindInk(const Surface& frame, int x1, int y1, int x2, int y2, int colour) {
   InkBox box;
   for (int y = std::max(y1, 0); y <= std::min(y2, frame.height() - 1); ++y) {
