@@ -173,8 +173,13 @@ struct SdlHost::Impl {
   bool EnsureVideo() {
     if (video_ready) return true;
     if (video_failed) return false;
+    // Without $WAYLAND_DISPLAY, asking Wayland only prints complaints; X and the console's
+    // kernel mode setting remain.
+    if (std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || SDL_GetNumVideoDisplays() < 1) {
-      video_error = SDL_GetError();
+      video_error = NoDisplayReason(SDL_GetError());
       video_failed = true;
       return false;
     }
@@ -184,12 +189,25 @@ struct SdlHost::Impl {
     const bool asked_for = std::getenv("SDL_VIDEODRIVER") != nullptr;
     if (!asked_for && (driver == "offscreen" || driver == "dummy")) {
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
-      video_error = "$DISPLAY and $WAYLAND_DISPLAY are unset or unreachable";
+      video_error = NoDisplayReason("only an offscreen display");
       video_failed = true;
       return false;
     }
     video_ready = true;
     return true;
+  }
+
+  static std::string NoDisplayReason(const std::string& sdl_error) {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((x == nullptr || *x == 0) && (wayland == nullptr || *wayland == 0)) {
+      return "$DISPLAY and $WAYLAND_DISPLAY are not set";
+    }
+    std::string which = x && *x ? std::string("X display \"") + x + "\"" : std::string();
+    if (wayland && *wayland) {
+      which += (which.empty() ? "" : " or ") + std::string("Wayland display \"") + wayland + "\"";
+    }
+    return "cannot reach " + which + ": " + sdl_error;
   }
 
   bool DesktopMode(SDL_DisplayMode& mode) {
