@@ -115,6 +115,9 @@ TEST_P(SdlHostTest, FrameIsShownPixelExactAndCentred) {
                           (kScreenH - 480) / 2);
   }
   EXPECT_EQ(fault, "");
+  // The black around the frame is ours: the window covers the display (the bare X root is
+  // black too).
+  EXPECT_EQ(x_->WindowRect("rastex"), (std::vector<int>{0, 0, kScreenW, kScreenH}));
   // A frame of the display's own size fills it.
   ASSERT_TRUE(host.OpenFrame(kScreenW, kScreenH, &error)) << error;
   const Surface full = Pattern(kScreenW, kScreenH);
@@ -461,6 +464,24 @@ TEST(ConsolePipeTest, WithoutATerminalOneByteAndEndOfInputIsMinusOne) {
   });
   close(fds[0]);
   EXPECT_EQ(status, 0);
+}
+
+}  // namespace
+}  // namespace rastex
+
+namespace rastex {
+namespace {
+
+TEST(SdlHostSoundTest, ABeepWorksWithOrWithoutAnAudioDevice) {
+  SdlHost host;
+  const double start = host.NowMs();
+  host.Tone(1000);
+  host.SleepMs(50);
+  host.ToneOff();
+  host.Tone(440);  // a second tone reuses the device (or the silence)
+  host.ToneOff();
+  EXPECT_LT(host.NowMs() - start, 2000);  // no device does not mean a hang
+  EXPECT_GE(host.NowMs() - start, 50);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -134,6 +135,18 @@ std::vector<uint8_t> XServer::CaptureRoot() const {
   const size_t expected = static_cast<size_t>(width_) * height_ * 3;
   if (out.size() != expected) return {};
   return std::vector<uint8_t>(out.begin(), out.end());
+}
+
+std::vector<int> XServer::WindowRect(const std::string& title) const {
+  const std::string info = Output("xwininfo -name '" + title + "'");
+  const auto field = [&](const std::string& label) {
+    const size_t at = info.find(label);
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
+  };
+  std::vector<int> rect = {field("Absolute upper-left X:"), field("Absolute upper-left Y:"),
+                           field("Width:"), field("Height:")};
+  if (std::find(rect.begin(), rect.end(), -1) != rect.end()) return {};
+  return rect;
 }
 
 bool XServer::RequestClose(const std::string& title) const {

@@ -31,6 +31,8 @@ class XServer {
   int Run(const std::string& command) const;
   // The output of a command line run on this server.
   std::string Output(const std::string& command) const;
+  // The on-screen rectangle (x, y, width, height) of the window named `title`; empty when none.
+  std::vector<int> WindowRect(const std::string& title) const;
   // Asks the window named `title` to close, as a window manager's close button does
   // (WM_DELETE_WINDOW). False when no such window was found.
   bool RequestClose(const std::string& title) const;
