@@ -170,7 +170,7 @@ void DrawText(GraphicsDevice& gd, const Fonts& f) {
   gd.SetTextStyle(f.complex, 1, 0);
   gd.SetUserCharSize(1, 2, 1, 2);
   gd.SetColor(11);
-  gd.OutTextXY(630, 470, "Vertical");
+  gd.OutTextXY(600, 470, "Vertical");
 }
 
 void DrawViewportAndImages(GraphicsDevice& gd) {

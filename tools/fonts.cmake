@@ -2,9 +2,8 @@
 # C++ tables at build time (hershey-fonts-data, console-setup-linux).
 find_package(ZLIB REQUIRED)
 
-set(RASTEX_HERSHEY_DIR /usr/share/hershey-fonts CACHE PATH "Hershey .jhf font data")
-set(RASTEX_CONSOLE_FONT /usr/share/consolefonts/Lat15-VGA8.psf.gz CACHE FILEPATH
-  "8x8 console font for the bitmap face")
+set(RASTEX_HERSHEY_DIR /usr/share/hershey-fonts)
+set(RASTEX_CONSOLE_FONT /usr/share/consolefonts/Uni2-VGA8.psf.gz)
 set(RASTEX_FONT_COMPLEX ${RASTEX_HERSHEY_DIR}/rowmand.jhf)
 set(RASTEX_FONT_SMALL ${RASTEX_HERSHEY_DIR}/futural.jhf)
 set(RASTEX_FONT_BOLD ${RASTEX_HERSHEY_DIR}/rowmant.jhf)

@@ -389,12 +389,25 @@ std::optional<std::array<uint8_t, 8>> ComposeBitmap(const ConsoleFont& f, const 
   return rows;
 }
 
+// Console fonts file a few CP437 shapes under neighbouring code points.
+struct Alias {
+  int cp437;
+  char32_t unicode;
+};
+constexpr std::array<Alias, 2> kAliases = {{
+    {0x10, U'\u25B6'},  // right-pointing triangle
+    {0x11, U'\u25C0'},  // left-pointing triangle
+}};
+
 std::array<uint8_t, 2048> BuildBitmapFace(const ConsoleFont& f) {
   std::array<uint8_t, 2048> face{};
   int missing = 0;
   for (int c = 0; c < 256; ++c) {
     const char32_t u = rastex::UnicodeFromCp437(static_cast<unsigned char>(c));
     auto it = f.by_unicode.find(u);
+    for (const Alias& a : kAliases) {
+      if (a.cp437 == c && it == f.by_unicode.end()) it = f.by_unicode.find(a.unicode);
+    }
     std::optional<std::array<uint8_t, 8>> rows;
     if (it != f.by_unicode.end()) rows = Rows8(f, it->second);
     if (!rows) {
