@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -83,6 +84,8 @@ constexpr std::array<DisplaySize, 5> kStandardSizes = {{
     {640, 400}, {640, 480}, {800, 600}, {1024, 768}, {1280, 1024}}};
 
 constexpr double kPumpIntervalMs = 0.5;
+// The shortest press the emulated mouse driver reports (see PressButton).
+constexpr double kMinPressMs = 50;
 
 constexpr int kAudioRate = 48000;
 constexpr int16_t kAudioAmplitude = 6000;
@@ -462,9 +465,36 @@ struct SdlHost::Impl {
     last_pump_ms = now;
   }
 
+  // A press and its release can arrive in one batch (a synthetic click, a fast tap); the driver
+  // only reports the current state, so the button stays down for kMinPressMs to be seen at all.
+  void PressButton(uint8_t bit) {
+    mouse.buttons |= bit;
+    deferred_release &= static_cast<uint8_t>(~bit);
+    pressed_at_ms[std::countr_zero(bit)] = Now();
+  }
+
+  void ReleaseButton(uint8_t bit) {
+    if (Now() - pressed_at_ms[std::countr_zero(bit)] < kMinPressMs) {
+      deferred_release |= bit;
+    } else {
+      mouse.buttons &= static_cast<uint8_t>(~bit);
+    }
+  }
+
+  void ReleaseDeferredButtons(HostInput& in) {
+    for (uint8_t bit : {kMouseLeft, kMouseRight, kMouseMiddle}) {
+      if ((deferred_release & bit) && Now() - pressed_at_ms[std::countr_zero(bit)] >= kMinPressMs) {
+        deferred_release &= static_cast<uint8_t>(~bit);
+        mouse.buttons &= static_cast<uint8_t>(~bit);
+        in.mouse = mouse;
+      }
+    }
+  }
+
   HostInput Poll() {
     HostInput in;
     PumpIfDue();
+    ReleaseDeferredButtons(in);
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
       switch (e.type) {
@@ -491,11 +521,11 @@ struct SdlHost::Impl {
           OnMouse(e.motion.x, e.motion.y, in);
           break;
         case SDL_MOUSEBUTTONDOWN:
-          mouse.buttons |= ButtonBit(e.button.button);
+          if (const uint8_t bit = ButtonBit(e.button.button)) PressButton(bit);
           OnMouse(e.button.x, e.button.y, in);
           break;
         case SDL_MOUSEBUTTONUP:
-          mouse.buttons &= static_cast<uint8_t>(~ButtonBit(e.button.button));
+          if (const uint8_t bit = ButtonBit(e.button.button)) ReleaseButton(bit);
           OnMouse(e.button.x, e.button.y, in);
           break;
         default:
@@ -622,6 +652,8 @@ struct SdlHost::Impl {
 
   double last_pump_ms = -1e9;
   MouseState mouse;
+  uint8_t deferred_release = 0;              // buttons up on the device, still down for the PC
+  std::array<double, 3> pressed_at_ms = {};  // by button bit number
   bool suppress_text = false;
   bool quit = false;
 
