@@ -10,6 +10,7 @@ Python 3 standard library only. Exit codes: 0 pass, 1 fail, 77 skip (no Xvfb).
 """
 
 import argparse
+import collections
 import concurrent.futures
 import ctypes
 import ctypes.util
@@ -51,6 +52,8 @@ class Image:
         self.width, self.height, self.rgb = width, height, bytes(rgb)
 
     def __eq__(self, other):
+        if not isinstance(other, Image):
+            return False
         return (self.width, self.height, self.rgb) == (other.width, other.height, other.rgb)
 
     def __hash__(self):
@@ -435,38 +438,66 @@ class RealProgram:
 
 
 class Shot:
-    """`rastex-shot` for a key script; results cached by script and switches."""
+    """`rastex-shot` for a key script. Runs are cached by script and switches as PNG files; the
+    decoded images only for the last few, since a walk has hundreds of 4 MB screens."""
 
     def __init__(self, exe, work_dir):
         self.exe = exe
         self.work_dir = work_dir
-        self.cache = {}
+        self.runs = {}
+        self.images = collections.OrderedDict()
         self.lock = threading.Lock()
         self.counter = 0
+        # The program page changes with the date: give the headless run the window's date.
+        self.date = time.strftime("%Y-%m-%dT%H:%M:%S")
 
     def run(self, keys, switches):
+        """(last line of rastex-shot, PNG path or None)."""
         key = (keys, tuple(switches))
         with self.lock:
-            if key in self.cache:
-                return self.cache[key]
+            if key in self.runs:
+                return self.runs[key]
             self.counter += 1
             out = os.path.join(self.work_dir, f"shot-{self.counter}.png")
-        argv = [self.exe] + (["--keys", keys] if keys else []) + ["--out", out, "--"] + list(switches)
+        argv = ([self.exe] + (["--keys", keys] if keys else [])
+                + ["--date", self.date, "--out", out, "--"] + list(switches))
         result = subprocess.run(argv, capture_output=True, timeout=120)
         text = result.stdout.decode(errors="replace")
         lines = text.strip().splitlines()
         last = lines[-1] if lines else ""
-        if last != "waiting" and not last.startswith("exit "):
+        if result.returncode != 0 or (last != "waiting" and not last.startswith("exit ")):
             raise Failure(f"rastex-shot gave no end line for {argv}: {text!r} "
                           f"{result.stderr.decode(errors='replace')!r}")
-        image = read_png(out) if last == "waiting" and os.path.exists(out) else None
+        found = (last, out if last == "waiting" and os.path.exists(out) else None)
         with self.lock:
-            self.cache[key] = (last, image)
-        return last, image
+            self.runs[key] = found
+        return found
+
+    def image(self, keys, switches):
+        """(last line, the frame as rastex-shot wrote it, or None when the program ended)."""
+        last, path = self.run(keys, switches)
+        if path is None:
+            return last, None
+        if path not in self.images:
+            self.images[path] = decode_png(path)
+            while len(self.images) > 6:
+                self.images.popitem(last=False)
+        return last, self.images[path]
 
     def prefetch(self, jobs):
         with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
             list(pool.map(lambda job: self.run(*job), jobs))
+
+
+def decode_png(path):
+    """ImageMagick decodes far faster than the pure-Python reader; both give the same bytes."""
+    if shutil.which("convert") is None:
+        return read_png(path)
+    with open(path, "rb") as f:
+        width, height = struct.unpack(">II", f.read(24)[16:24])
+    rgb = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True,
+                         check=True).stdout
+    return Image(width, height, rgb)
 
 
 # --------------------------------------------------------------------------------------------
@@ -528,13 +559,24 @@ class Driver:
         self.frame_size = None
         self.last_expected = None
         self.failures = []
+        self.info_page = 0  # 0: not on the information pages
         self.program = RealProgram(args.rastex, switches, xserver, args.work_dir)
 
     # The script so far, as rastex-shot takes it.
     def keys(self, extra=()):
         return " ".join(self.script + list(extra))
 
+    def track_info_page(self, step):
+        name = step[7:] if step.startswith("button:") else step
+        if self.info_page == 0:
+            self.info_page = 1 if name == "F11" else 0
+        elif name in ("Right", "->"):
+            self.info_page = (self.info_page + 1) % 4
+        elif name in ("Left", "<-"):
+            self.info_page = max(self.info_page - 1, 0)
+
     def send(self, step):
+        self.track_info_page(step)
         if step.startswith("click:"):
             fx, fy = (int(v) for v in step[6:].split(","))
             ox, oy = frame_origin(*self.frame_size)
@@ -547,18 +589,46 @@ class Driver:
         self.script.append(step)
 
     def expect_screen(self, label, settle, patience=3.0):
-        end, image = self.shot.run(self.keys(), self.switches)
+        end, image = self.shot.image(self.keys(), self.switches)
         if end != "waiting" or image is None:
             raise Failure(f"{label}: rastex-shot ended with '{end}' where a screen was expected")
         expected = image.centred_on_screen()
         self.frame_size = (image.width, image.height)
         actual = self.wait_for(expected, settle, patience)
+        if actual != expected and self.info_page == 3:
+            actual = self.mask_display_name(label, actual, expected)
         if actual != expected:
             self.report(label, actual, expected)
         self.last_expected = expected
         return actual
 
+    def mask_display_name(self, label, actual, expected):
+        """The VESA page names the real display in its manufacturer line ("rastex VBE on x11,
+        ..."), which a headless run cannot know. Only that line may differ; it is taken from
+        rastex-shot when everything else is equal."""
+        w, h = self.frame_size
+        ox, oy = frame_origin(w, h)
+        bands = text_bands(expected, ox + 20, ox + w - 20, oy + 8, oy + h - 8)
+        if len(bands) < 2:
+            return actual
+        # Lines of text may touch; the second starts one line pitch below the first.
+        top = bands[1][0]
+        bottom = top + (bands[1][0] - bands[0][0]) - 1
+        row = SCREEN_W * 3
+        inked = any(has_black(actual, ox + 20, ox + w - 20, y) for y in range(top, bottom + 1))
+        masked = Image(actual.width, actual.height,
+                       actual.rgb[:top * row] + expected.rgb[top * row:(bottom + 1) * row]
+                       + actual.rgb[(bottom + 1) * row:])
+        if masked == expected and inked:
+            print(f"NOTE {label}: the VESA page's manufacturer line (frame rows {top - oy}-"
+                  f"{bottom - oy}) names the real display; compared all but that line", flush=True)
+            return masked
+        return actual
+
     def wait_for(self, expected, settle, patience, timeout=20.0):
+        if self.info_page == 3:
+            # The manufacturer line differs on purpose: stop as soon as the screen stands still.
+            patience = min(patience, max(settle, 0.6))
         """Waits until the screen shows `expected` and stays unchanged for `settle` seconds, or
         until it has stood still for `patience` seconds without showing it; returns the last
         screen."""
@@ -593,7 +663,7 @@ class Driver:
         before = self.last_expected
         self.send(step)
         label = f"after {step}"
-        end, image = self.shot.run(self.keys(), self.switches)
+        end, image = self.shot.image(self.keys(), self.switches)
         if end != "waiting":
             raise Failure(f"{label}: rastex-shot ended with '{end}' in the middle of the walk")
         unchanged = image is not None and before is not None and image.centred_on_screen() == before
@@ -602,18 +672,26 @@ class Driver:
 
     def pump(self, step):
         """The pump image never stands still: every screen must be one of its two frames, and
-        both must be seen."""
+        both must be seen. rastex-shot shows the dark one (the input test follows it); the bright
+        one is the same with its two colours swapped."""
         self.send(step)
-        frames = set()
-        for pause in (0, 25, 50, 75):
-            end, image = self.shot.run(self.keys([f"pause:{pause}"] if pause else []),
-                                       self.switches)
-            if end != "waiting" or image is None:
-                raise Failure(f"pump: rastex-shot ended with '{end}'")
-            frames.add(image.centred_on_screen())
-            self.frame_size = (image.width, image.height)
-        if len(frames) != 2:
-            raise Failure(f"pump: rastex-shot shows {len(frames)} different frames, expected 2")
+        end, dark = self.shot.image(self.keys(), self.switches)
+        if end != "waiting" or dark is None:
+            raise Failure(f"pump: rastex-shot ended with '{end}'")
+        self.frame_size = (dark.width, dark.height)
+        colours = {dark.rgb[i:i + 3] for i in range(0, len(dark.rgb), 3)}
+        if len(colours) != 2:
+            raise Failure(f"pump: rastex-shot's frame has {len(colours)} colours, expected 2")
+        a, b = sorted(colours)
+        if len(set(a)) == 1 and len(set(b)) == 1:  # greys (black, white): swap byte by byte
+            table = bytearray(range(256))
+            table[a[0]], table[b[0]] = b[0], a[0]
+            swapped = dark.rgb.translate(bytes(table))
+        else:
+            swap = {a: b, b: a}
+            swapped = b"".join(swap[dark.rgb[i:i + 3]] for i in range(0, len(dark.rgb), 3))
+        bright = Image(dark.width, dark.height, swapped)
+        frames = {dark.centred_on_screen(), bright.centred_on_screen()}
         deadline = time.monotonic() + 5
         screen = self.xserver.screenshot()
         while screen not in frames and time.monotonic() < deadline:
@@ -643,6 +721,29 @@ class Driver:
             raise Failure(f"rastex ended with {got} after {step}, expected {code}; "
                           f"stderr: {self.program.stderr()}")
         self.program.check_terminal_restored()
+
+
+def has_black(image, x1, x2, y):
+    """Whether row y has a black pixel between x1 and x2 (exclusive)."""
+    start = (y * image.width + x1) * 3
+    part = image.rgb[start:start + (x2 - x1) * 3]
+    r, g, b = (int.from_bytes(part[c::3], "big") for c in range(3))
+    return b"\0" in (r | g | b).to_bytes(x2 - x1, "big")
+
+
+def text_bands(image, x1, x2, y1, y2):
+    """Row ranges (inclusive) between y1 and y2 with black pixels between x1 and x2."""
+    bands, start = [], None
+    for y in range(y1, y2 + 1):
+        inked = has_black(image, x1, x2, y)
+        if inked and start is None:
+            start = y
+        elif not inked and start is not None:
+            bands.append((start, y - 1))
+            start = None
+    if start is not None:
+        bands.append((start, y2))
+    return bands
 
 
 def walk_steps():
@@ -679,8 +780,6 @@ def prefetch_walk(shot, switches, steps, prefix=()):
         script.append(step)
         keys = " ".join(script)
         jobs.append((keys, switches))
-        if kind == "pump":
-            jobs += [(keys + f" pause:{p}", switches) for p in (25, 50, 75)]
     shot.prefetch(jobs)
 
 
