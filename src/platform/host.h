@@ -20,15 +20,56 @@ namespace rastex {
 // since the BIOS tells them apart.
 enum class HostKey : uint8_t {
   kCharacter,  // `text` holds the Unicode character the layout gives (shift applied)
-  kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
-  kEscape, kEnter, kBackspace, kTab,
+  kF1,
+  kF2,
+  kF3,
+  kF4,
+  kF5,
+  kF6,
+  kF7,
+  kF8,
+  kF9,
+  kF10,
+  kF11,
+  kF12,
+  kEscape,
+  kEnter,
+  kBackspace,
+  kTab,
   // The grey block of the extended keyboard.
-  kUp, kDown, kLeft, kRight, kHome, kEnd, kPageUp, kPageDown, kInsert, kDelete,
+  kUp,
+  kDown,
+  kLeft,
+  kRight,
+  kHome,
+  kEnd,
+  kPageUp,
+  kPageDown,
+  kInsert,
+  kDelete,
   // The numeric pad with NumLock off: cursor and edit keys.
-  kKpUp, kKpDown, kKpLeft, kKpRight, kKpHome, kKpEnd, kKpPageUp, kKpPageDown, kKpInsert,
-  kKpDelete, kKpCenter,
+  kKpUp,
+  kKpDown,
+  kKpLeft,
+  kKpRight,
+  kKpHome,
+  kKpEnd,
+  kKpPageUp,
+  kKpPageDown,
+  kKpInsert,
+  kKpDelete,
+  kKpCenter,
   // The numeric pad with NumLock on: digits (also what Alt+keypad composing reads).
-  kKp0, kKp1, kKp2, kKp3, kKp4, kKp5, kKp6, kKp7, kKp8, kKp9,
+  kKp0,
+  kKp1,
+  kKp2,
+  kKp3,
+  kKp4,
+  kKp5,
+  kKp6,
+  kKp7,
+  kKp8,
+  kKp9,
   kKpEnter,
   kPrintScreen,
   kAltRelease,  // the last Alt key went up: ends an Alt+keypad character
@@ -88,7 +129,7 @@ struct DisplayInfo {
   std::string name;          // "display 0" or the monitor's name
   int desktop_width = 0;
   int desktop_height = 0;
-  int refresh_hz = 0;        // 0 when unknown
+  int refresh_hz = 0;  // 0 when unknown
 };
 
 // Local wall-clock time.

@@ -114,10 +114,10 @@ TEST(AltKeypadComposerTest, DigitsUnderAltGiveOneCharacterOnRelease) {
   EXPECT_TRUE(Compose({release}).empty());
   EXPECT_TRUE(Compose({Key(HostKey::kKp0, KeyMods::kAlt), release}).empty());
   // Another key in between starts over.
-  EXPECT_EQ(Compose({Key(HostKey::kKp6, KeyMods::kAlt), Char(U't', KeyMods::kAlt),
-                     Key(HostKey::kKp6, KeyMods::kAlt), Key(HostKey::kKp5, KeyMods::kAlt),
-                     release}),
-            (std::vector<uint16_t>{0x1400, 0x0041}));
+  EXPECT_EQ(
+      Compose({Key(HostKey::kKp6, KeyMods::kAlt), Char(U't', KeyMods::kAlt),
+               Key(HostKey::kKp6, KeyMods::kAlt), Key(HostKey::kKp5, KeyMods::kAlt), release}),
+      (std::vector<uint16_t>{0x1400, 0x0041}));
 }
 
 TEST(KeyboardBufferTest, HoldsFifteenKeysInOrderAndDropsTheSixteenth) {

@@ -166,8 +166,8 @@ TEST(ScriptedHostTest, VirtualClockAdvancesBySleepsWaitsAndReads) {
   ScriptedHost host({}, Steps("pause:350"));
   const double t0 = host.NowMs();
   EXPECT_NEAR(host.NowMs() - t0, 0.001, 1e-9);  // each read costs 1 us
-  host.PollEvents(InputDemand::kWanted);          // the pause begins
-  host.WaitForInput(1000);                        // returns when the pause ends
+  host.PollEvents(InputDemand::kWanted);        // the pause begins
+  host.WaitForInput(1000);                      // returns when the pause ends
   EXPECT_NEAR(host.virtual_ms(), 350, 0.01);
   EXPECT_THROW(host.PollEvents(InputDemand::kWanted), ScriptWaiting);
   host.SleepMs(1000);

@@ -111,8 +111,8 @@ TEST_P(SdlHostTest, FrameIsShownPixelExactAndCentred) {
     host.PollEvents(InputDemand::kPump);
     host.Present(frame, dac, false);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    fault = CompareScreen(x_->CaptureRoot(), frame, dac, (kScreenW - 640) / 2,
-                          (kScreenH - 480) / 2);
+    fault =
+        CompareScreen(x_->CaptureRoot(), frame, dac, (kScreenW - 640) / 2, (kScreenH - 480) / 2);
   }
   EXPECT_EQ(fault, "");
   // The black around the frame is ours: the window covers the display (the bare X root is
@@ -157,8 +157,8 @@ TEST_P(SdlHostTest, KeysArriveAsBiosCodes) {
   AwaitKey(pc, 500);  // presents and lets the window take the focus
   ASSERT_EQ(x_->Run("xdotool key --delay 30 F5 F11 x X Right KP_Right alt+t alt+p"), 0);
   ASSERT_EQ(x_->Run("xdotool keydown alt key --delay 30 KP_1 KP_2 KP_0 keyup alt"), 0);
-  const uint16_t expected[] = {0x3F00, 0x8500, 0x2D78, 0x2D58, 0x4DE0, 0x4D00,
-                               0x1400, 0x1900, 0x0078};
+  const uint16_t expected[] = {0x3F00, 0x8500, 0x2D78, 0x2D58, 0x4DE0,
+                               0x4D00, 0x1400, 0x1900, 0x0078};
   for (const uint16_t code : expected) {
     const auto got = AwaitKey(pc, 3000);
     ASSERT_TRUE(got) << "no key, expected " << std::hex << code;
@@ -237,8 +237,8 @@ class SdlHostPrintScreenTest : public ::testing::Test {
 
 // Only without a window manager: desktops (openbox included) take Print for themselves.
 TEST_F(SdlHostPrintScreenTest, SavesAPngAndNeverReachesTheProgram) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("rastex-shots-" + std::to_string(getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("rastex-shots-" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   SdlHost host(SdlHostOptions{.vesa = true, .screenshot_dir = dir.string()});

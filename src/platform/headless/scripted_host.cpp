@@ -18,47 +18,73 @@ struct KeyName {
 };
 
 constexpr std::array<KeyName, 52> kKeyNames = {{
-    {"F1", HostKey::kF1, 0},          {"F2", HostKey::kF2, 0},
-    {"F3", HostKey::kF3, 0},          {"F4", HostKey::kF4, 0},
-    {"F5", HostKey::kF5, 0},          {"F6", HostKey::kF6, 0},
-    {"F7", HostKey::kF7, 0},          {"F8", HostKey::kF8, 0},
-    {"F9", HostKey::kF9, 0},          {"F10", HostKey::kF10, 0},
-    {"F11", HostKey::kF11, 0},        {"F12", HostKey::kF12, 0},
-    {"Enter", HostKey::kEnter, 0},    {"Escape", HostKey::kEscape, 0},
-    {"Esc", HostKey::kEscape, 0},     {"Space", HostKey::kCharacter, U' '},
-    {"Backspace", HostKey::kBackspace, 0}, {"Tab", HostKey::kTab, 0},
-    {"Left", HostKey::kLeft, 0},      {"Right", HostKey::kRight, 0},
-    {"Up", HostKey::kUp, 0},          {"Down", HostKey::kDown, 0},
-    {"Home", HostKey::kHome, 0},      {"End", HostKey::kEnd, 0},
-    {"PgUp", HostKey::kPageUp, 0},    {"PgDn", HostKey::kPageDown, 0},
-    {"Ins", HostKey::kInsert, 0},     {"Del", HostKey::kDelete, 0},
-    {"KP_0", HostKey::kKp0, 0},       {"KP_1", HostKey::kKp1, 0},
-    {"KP_2", HostKey::kKp2, 0},       {"KP_3", HostKey::kKp3, 0},
-    {"KP_4", HostKey::kKp4, 0},       {"KP_5", HostKey::kKp5, 0},
-    {"KP_6", HostKey::kKp6, 0},       {"KP_7", HostKey::kKp7, 0},
-    {"KP_8", HostKey::kKp8, 0},       {"KP_9", HostKey::kKp9, 0},
-    {"KP_Left", HostKey::kKpLeft, 0}, {"KP_Right", HostKey::kKpRight, 0},
-    {"KP_Up", HostKey::kKpUp, 0},     {"KP_Down", HostKey::kKpDown, 0},
-    {"KP_Home", HostKey::kKpHome, 0}, {"KP_End", HostKey::kKpEnd, 0},
-    {"KP_PgUp", HostKey::kKpPageUp, 0}, {"KP_PgDn", HostKey::kKpPageDown, 0},
-    {"KP_Ins", HostKey::kKpInsert, 0}, {"KP_Del", HostKey::kKpDelete, 0},
-    {"KP_Begin", HostKey::kKpCenter, 0}, {"KP_Enter", HostKey::kKpEnter, 0},
-    {"PrintScreen", HostKey::kPrintScreen, 0}, {"Print", HostKey::kPrintScreen, 0},
+    {"F1", HostKey::kF1, 0},
+    {"F2", HostKey::kF2, 0},
+    {"F3", HostKey::kF3, 0},
+    {"F4", HostKey::kF4, 0},
+    {"F5", HostKey::kF5, 0},
+    {"F6", HostKey::kF6, 0},
+    {"F7", HostKey::kF7, 0},
+    {"F8", HostKey::kF8, 0},
+    {"F9", HostKey::kF9, 0},
+    {"F10", HostKey::kF10, 0},
+    {"F11", HostKey::kF11, 0},
+    {"F12", HostKey::kF12, 0},
+    {"Enter", HostKey::kEnter, 0},
+    {"Escape", HostKey::kEscape, 0},
+    {"Esc", HostKey::kEscape, 0},
+    {"Space", HostKey::kCharacter, U' '},
+    {"Backspace", HostKey::kBackspace, 0},
+    {"Tab", HostKey::kTab, 0},
+    {"Left", HostKey::kLeft, 0},
+    {"Right", HostKey::kRight, 0},
+    {"Up", HostKey::kUp, 0},
+    {"Down", HostKey::kDown, 0},
+    {"Home", HostKey::kHome, 0},
+    {"End", HostKey::kEnd, 0},
+    {"PgUp", HostKey::kPageUp, 0},
+    {"PgDn", HostKey::kPageDown, 0},
+    {"Ins", HostKey::kInsert, 0},
+    {"Del", HostKey::kDelete, 0},
+    {"KP_0", HostKey::kKp0, 0},
+    {"KP_1", HostKey::kKp1, 0},
+    {"KP_2", HostKey::kKp2, 0},
+    {"KP_3", HostKey::kKp3, 0},
+    {"KP_4", HostKey::kKp4, 0},
+    {"KP_5", HostKey::kKp5, 0},
+    {"KP_6", HostKey::kKp6, 0},
+    {"KP_7", HostKey::kKp7, 0},
+    {"KP_8", HostKey::kKp8, 0},
+    {"KP_9", HostKey::kKp9, 0},
+    {"KP_Left", HostKey::kKpLeft, 0},
+    {"KP_Right", HostKey::kKpRight, 0},
+    {"KP_Up", HostKey::kKpUp, 0},
+    {"KP_Down", HostKey::kKpDown, 0},
+    {"KP_Home", HostKey::kKpHome, 0},
+    {"KP_End", HostKey::kKpEnd, 0},
+    {"KP_PgUp", HostKey::kKpPageUp, 0},
+    {"KP_PgDn", HostKey::kKpPageDown, 0},
+    {"KP_Ins", HostKey::kKpInsert, 0},
+    {"KP_Del", HostKey::kKpDelete, 0},
+    {"KP_Begin", HostKey::kKpCenter, 0},
+    {"KP_Enter", HostKey::kKpEnter, 0},
+    {"PrintScreen", HostKey::kPrintScreen, 0},
+    {"Print", HostKey::kPrintScreen, 0},
 }};
 
 struct ButtonName {
   std::string_view name;
   uint8_t bits;
 };
-constexpr std::array<ButtonName, 3> kButtonNames = {{
-    {"left", kMouseLeft}, {"right", kMouseRight}, {"middle", kMouseMiddle}}};
+constexpr std::array<ButtonName, 3> kButtonNames = {
+    {{"left", kMouseLeft}, {"right", kMouseRight}, {"middle", kMouseMiddle}}};
 
 struct ModifierName {
   std::string_view prefix;
   KeyMods mod;
 };
-constexpr std::array<ModifierName, 3> kModifierNames = {{
-    {"Alt+", KeyMods::kAlt}, {"Ctrl+", KeyMods::kCtrl}, {"Shift+", KeyMods::kShift}}};
+constexpr std::array<ModifierName, 3> kModifierNames = {
+    {{"Alt+", KeyMods::kAlt}, {"Ctrl+", KeyMods::kCtrl}, {"Shift+", KeyMods::kShift}}};
 
 // One code point from UTF-8 that must fill `text` exactly.
 std::optional<char32_t> SingleCodePoint(std::string_view text) {
@@ -224,8 +250,8 @@ bool ParseMouse(std::string_view token, std::string_view verb, std::string_view 
     action.ms = *ms;
   }
   if (fields.size() == needed + 1 && !ParseButtonName(fields[needed], action.buttons)) {
-    return Fail(error, token, "unknown button \"" + std::string(fields[needed]) +
-                                  "\" (left, right or middle)");
+    return Fail(error, token,
+                "unknown button \"" + std::string(fields[needed]) + "\" (left, right or middle)");
   }
   return true;
 }
@@ -329,8 +355,8 @@ std::optional<CivilTime> ParseWallClock(std::string_view text, std::string* erro
     if (error) *error = "bad date and time \"" + std::string(text) + "\": " + std::string(why);
     return std::nullopt;
   };
-  if (text.size() < 16 || text[4] != '-' || text[7] != '-' || (text[10] != 'T' && text[10] != ' ') ||
-      text[13] != ':') {
+  if (text.size() < 16 || text[4] != '-' || text[7] != '-' ||
+      (text[10] != 'T' && text[10] != ' ') || text[13] != ':') {
     return fail("expected YYYY-MM-DDTHH:MM[:SS[.FF]]");
   }
   CivilTime t;
@@ -385,8 +411,9 @@ bool ScriptedHost::script_done() const { return next_step_ >= steps_.size() && !
 bool ScriptedHost::OpenFrame(int width, int height, std::string* error) {
   const auto& modes = config_.display_modes;
   if (modes.empty()) {
-    if (error) *error = "no display to show a " + std::to_string(width) + "x" +
-                        std::to_string(height) + " frame on";
+    if (error)
+      *error = "no display to show a " + std::to_string(width) + "x" + std::to_string(height) +
+               " frame on";
     return false;
   }
   DisplaySize largest{0, 0};

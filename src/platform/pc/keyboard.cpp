@@ -94,8 +94,15 @@ struct CharacterScan {
   uint8_t scan;
 };
 constexpr std::array<CharacterScan, 9> kGermanScan = {{
-    {U'ä', 0x28}, {U'Ä', 0x28}, {U'ö', 0x27}, {U'Ö', 0x27}, {U'ü', 0x1A},
-    {U'Ü', 0x1A}, {U'ß', 0x0C}, {U'§', 0x04}, {U'°', 0x29},
+    {U'ä', 0x28},
+    {U'Ä', 0x28},
+    {U'ö', 0x27},
+    {U'Ö', 0x27},
+    {U'ü', 0x1A},
+    {U'Ü', 0x1A},
+    {U'ß', 0x0C},
+    {U'§', 0x04},
+    {U'°', 0x29},
 }};
 
 // Alt with a digit of the top row has codes of its own (Alt+1 7800h ... Alt+0 8100h).
@@ -108,13 +115,13 @@ struct PadDigit {
   int digit;
 };
 constexpr std::array<PadDigit, 20> kPadDigits = {{
-    {HostKey::kKp0, 0},     {HostKey::kKp1, 1},        {HostKey::kKp2, 2},
-    {HostKey::kKp3, 3},     {HostKey::kKp4, 4},        {HostKey::kKp5, 5},
-    {HostKey::kKp6, 6},     {HostKey::kKp7, 7},        {HostKey::kKp8, 8},
-    {HostKey::kKp9, 9},     {HostKey::kKpInsert, 0},   {HostKey::kKpEnd, 1},
-    {HostKey::kKpDown, 2},  {HostKey::kKpPageDown, 3}, {HostKey::kKpLeft, 4},
-    {HostKey::kKpCenter, 5}, {HostKey::kKpRight, 6},   {HostKey::kKpHome, 7},
-    {HostKey::kKpUp, 8},    {HostKey::kKpPageUp, 9},
+    {HostKey::kKp0, 0},      {HostKey::kKp1, 1},        {HostKey::kKp2, 2},
+    {HostKey::kKp3, 3},      {HostKey::kKp4, 4},        {HostKey::kKp5, 5},
+    {HostKey::kKp6, 6},      {HostKey::kKp7, 7},        {HostKey::kKp8, 8},
+    {HostKey::kKp9, 9},      {HostKey::kKpInsert, 0},   {HostKey::kKpEnd, 1},
+    {HostKey::kKpDown, 2},   {HostKey::kKpPageDown, 3}, {HostKey::kKpLeft, 4},
+    {HostKey::kKpCenter, 5}, {HostKey::kKpRight, 6},    {HostKey::kKpHome, 7},
+    {HostKey::kKpUp, 8},     {HostKey::kKpPageUp, 9},
 }};
 
 uint8_t ScanOf(char32_t c) {
@@ -137,9 +144,9 @@ std::optional<uint16_t> CharacterCode(const KeyPress& key) {
   if (HasMod(key.mods, KeyMods::kAlt)) {
     const char32_t lower = LowerAscii(c);
     if (lower >= U'0' && lower <= U'9') return kAltDigit[lower - U'0'];
+    if (lower == U' ') return 0x3920;  // Alt+Space stays a space
     const uint8_t scan = ScanOf(lower);
-    if (scan == 0 || lower == U' ') return lower == U' ' ? std::optional<uint16_t>(0x3920)
-                                                        : std::nullopt;
+    if (scan == 0) return std::nullopt;
     return Code(scan, 0);
   }
   if (HasMod(key.mods, KeyMods::kCtrl)) {

@@ -35,10 +35,10 @@
 namespace rastex {
 namespace {
 
-constexpr uint32_t kTimerTick = 0x46C;         // dword: ticks since midnight
-constexpr uint32_t kTimerRollover = 0x470;     // byte: midnight passed
+constexpr uint32_t kTimerTick = 0x46C;      // dword: ticks since midnight
+constexpr uint32_t kTimerRollover = 0x470;  // byte: midnight passed
 constexpr uint32_t kTicksPerDay = 0x1800B0;
-constexpr double kPitHz = 1193182.0;            // the timer chip's input clock
+constexpr double kPitHz = 1193182.0;                       // the timer chip's input clock
 constexpr double kTicksPerMs = kPitHz / 65536.0 / 1000.0;  // 18.2065 Hz
 
 // How long an idle status poll lets the host wait for input (the wait ends early when input
@@ -59,9 +59,22 @@ constexpr int kTextModeHeight = 200;
 
 // The 16 standard colours and the grey ramp the card loads on a mode set.
 constexpr std::array<std::array<uint8_t, 3>, 16> kDefaultColours = {{
-    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
-    {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
+    {0, 0, 0},
+    {0, 0, 42},
+    {0, 42, 0},
+    {0, 42, 42},
+    {42, 0, 0},
+    {42, 0, 42},
+    {42, 21, 0},
+    {42, 42, 42},
+    {21, 21, 21},
+    {21, 21, 63},
+    {21, 63, 21},
+    {21, 63, 63},
+    {63, 21, 21},
+    {63, 21, 63},
+    {63, 63, 21},
+    {63, 63, 63},
 }};
 constexpr std::array<uint8_t, 16> kDefaultGreys = {0,  5,  8,  11, 14, 17, 20, 24,
                                                    28, 32, 36, 40, 45, 50, 56, 63};
@@ -226,9 +239,9 @@ struct Pc::Impl {
   void Pump(Pc& pc, InputDemand demand) {
     HostInput input = host.PollEvents(demand);
     for (const KeyPress& key : input.keys) StoreKey(key);
-    const bool mouse_moved = input.mouse && (input.mouse->x != mouse.x ||
-                                             input.mouse->y != mouse.y ||
-                                             input.mouse->buttons != mouse.buttons);
+    const bool mouse_moved =
+        input.mouse && (input.mouse->x != mouse.x || input.mouse->y != mouse.y ||
+                        input.mouse->buttons != mouse.buttons);
     if (input.mouse) mouse = *input.mouse;
     if (!input.keys.empty() || mouse_moved) last_activity_ms = host.NowMs();
     if (input.quit) pc.Halt(0);
@@ -392,8 +405,8 @@ struct Pc::Impl {
 
   void VbeModeInfo(Registers& r) {
     if (!host.HasVesa()) return;
-    const bool known = pc::WriteModeInfo(memory, Linear(r.es, r.di), r.cx,
-                                         pc::VesaModeList(host.DisplayModes()));
+    const bool known =
+        pc::WriteModeInfo(memory, Linear(r.es, r.di), r.cx, pc::VesaModeList(host.DisplayModes()));
     r.ax = known ? 0x004F : 0x014F;
   }
 
@@ -529,8 +542,8 @@ void Pc::Randomize() {
     return;
   }
   const CivilTime t = impl_->host.WallClock();
-  impl_->random_seed = static_cast<uint32_t>(((t.hour * 60 + t.minute) * 60 + t.second) * 100 +
-                                             t.hundredths);
+  impl_->random_seed =
+      static_cast<uint32_t>(((t.hour * 60 + t.minute) * 60 + t.second) * 100 + t.hundredths);
 }
 
 uint32_t Pc::Random(uint32_t range) {

@@ -80,8 +80,8 @@ class Pc {
   const std::string& ProgramPath() const;  // the running executable unless set otherwise
   void SetProgramPath(std::string path);
   DateTime GetDateTime();
-  void Randomize();                   // seeds from the clock (or the host's fixed seed)
-  uint32_t Random(uint32_t range);    // 0 .. range - 1
+  void Randomize();                 // seeds from the clock (or the host's fixed seed)
+  uint32_t Random(uint32_t range);  // 0 .. range - 1
 
   // The run time's exit-procedure chain: Halt runs the installed procedure, which may have
   // installed another, until none is left; then it unwinds with ProgramHalt{code}.

@@ -14,26 +14,13 @@ namespace {
 
 // The standard VBE numbers and their geometry.
 constexpr std::array<VideoModeGeometry, 20> kVesaModes = {{
-    {0x100, 640, 400, 8},
-    {0x101, 640, 480, 8},
-    {0x102, 800, 600, 4},
-    {0x103, 800, 600, 8},
-    {0x104, 1024, 768, 4},
-    {0x105, 1024, 768, 8},
-    {0x106, 1280, 1024, 4},
-    {0x107, 1280, 1024, 8},
-    {0x110, 640, 480, 15},
-    {0x111, 640, 480, 16},
-    {0x112, 640, 480, 24},
-    {0x113, 800, 600, 15},
-    {0x114, 800, 600, 16},
-    {0x115, 800, 600, 24},
-    {0x116, 1024, 768, 15},
-    {0x117, 1024, 768, 16},
-    {0x118, 1024, 768, 24},
-    {0x119, 1280, 1024, 15},
-    {0x11A, 1280, 1024, 16},
-    {0x11B, 1280, 1024, 24},
+    {0x100, 640, 400, 8},    {0x101, 640, 480, 8},    {0x102, 800, 600, 4},
+    {0x103, 800, 600, 8},    {0x104, 1024, 768, 4},   {0x105, 1024, 768, 8},
+    {0x106, 1280, 1024, 4},  {0x107, 1280, 1024, 8},  {0x110, 640, 480, 15},
+    {0x111, 640, 480, 16},   {0x112, 640, 480, 24},   {0x113, 800, 600, 15},
+    {0x114, 800, 600, 16},   {0x115, 800, 600, 24},   {0x116, 1024, 768, 15},
+    {0x117, 1024, 768, 16},  {0x118, 1024, 768, 24},  {0x119, 1280, 1024, 15},
+    {0x11A, 1280, 1024, 16}, {0x11B, 1280, 1024, 24},
 }};
 
 // The VGA modes every card answers for.
@@ -48,7 +35,7 @@ constexpr uint16_t kOemStringOffset = 0x0100;  // up to 255 bytes and a zero
 constexpr uint16_t kVendorOffset = 0x0200;
 constexpr uint16_t kProductOffset = 0x0220;
 constexpr uint16_t kRevisionOffset = 0x0240;
-constexpr uint16_t kModeListOffset = 0x0300;   // up to 127 numbers and FFFFh
+constexpr uint16_t kModeListOffset = 0x0300;  // up to 127 numbers and FFFFh
 constexpr size_t kMaxModes = 127;
 
 constexpr uint16_t kTotalMemory64k = 256;  // 16 MiB
@@ -126,12 +113,12 @@ std::vector<uint16_t> VesaModeList(const std::vector<DisplaySize>& display_modes
 }
 
 std::string OemString(const DisplayInfo& display) {
-  std::string oem = "rastex VBE on " + (display.video_driver.empty() ? std::string("unknown")
-                                                                      : display.video_driver);
+  std::string oem = "rastex VBE on " +
+                    (display.video_driver.empty() ? std::string("unknown") : display.video_driver);
   if (!display.name.empty()) oem += ", " + display.name;
   if (display.desktop_width > 0 && display.desktop_height > 0) {
-    oem += ": " + std::to_string(display.desktop_width) + "x" +
-           std::to_string(display.desktop_height);
+    oem +=
+        ": " + std::to_string(display.desktop_width) + "x" + std::to_string(display.desktop_height);
     if (display.refresh_hz > 0) oem += " " + std::to_string(display.refresh_hz) + " Hz";
   }
   if (oem.size() > 255) oem.resize(255);

@@ -80,8 +80,8 @@ constexpr std::array<PadKey, 12> kPadKeys = {{
 }};
 
 // Frame sizes the program asks for; each that fits the desktop can be shown centred.
-constexpr std::array<DisplaySize, 5> kStandardSizes = {{
-    {640, 400}, {640, 480}, {800, 600}, {1024, 768}, {1280, 1024}}};
+constexpr std::array<DisplaySize, 5> kStandardSizes = {
+    {{640, 400}, {640, 480}, {800, 600}, {1024, 768}, {1280, 1024}}};
 
 constexpr double kPumpIntervalMs = 0.5;
 // The shortest press the emulated mouse driver reports (see PressButton).
@@ -295,8 +295,8 @@ struct SdlHost::Impl {
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (renderer == nullptr) return fail(std::string("cannot draw: ") + SDL_GetError());
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                w, h);
+    texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
     if (texture == nullptr) return fail(std::string("cannot make a frame: ") + SDL_GetError());
     frame_w = w;
     frame_h = h;
@@ -429,8 +429,8 @@ struct SdlHost::Impl {
   }
 
   void OnKeyUp(const SDL_KeyboardEvent& e, HostInput& in) {
-    const bool alt_key = e.keysym.scancode == SDL_SCANCODE_LALT ||
-                         e.keysym.scancode == SDL_SCANCODE_RALT;
+    const bool alt_key =
+        e.keysym.scancode == SDL_SCANCODE_LALT || e.keysym.scancode == SDL_SCANCODE_RALT;
     if (alt_key && (SDL_GetModState() & KMOD_ALT) == 0) {
       in.keys.push_back({HostKey::kAltRelease, 0, KeyMods::kNone});
     }
