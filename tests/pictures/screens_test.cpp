@@ -108,10 +108,12 @@ TEST(TextScreenTest, TilesAndStripCoverTheScreenWithoutSeam) {
   }
 }
 
-TEST(TextScreenTest, KeyEndsItWithAClearedScreenAndTheMenu) {
+TEST(TextScreenTest, ShowsFor350MsThenAKeyEndsItWithTheMenu) {
+  const ScenarioResult shown = RunRastex("F10");
   const ScenarioResult text = RunRastex("F10 Enter");
   const ScenarioResult menu = RunRastex("");
   ASSERT_TRUE(text.waiting);
+  EXPECT_GE(shown.virtual_ms - menu.virtual_ms, 350);
   EXPECT_EQ(text.frame.pixels().size(), menu.frame.pixels().size());
   EXPECT_TRUE(std::equal(text.frame.pixels().begin(), text.frame.pixels().end(),
                          menu.frame.pixels().begin()));
@@ -194,6 +196,13 @@ TEST(TitleScreenTest, StartUpShowsItAndAKeyRestoresThePalette) {
   ExpectDacRange(after.dac, plain.dac, 0, 254, "after the title screen");
   EXPECT_TRUE(std::equal(after.frame.pixels().begin(), after.frame.pixels().end(),
                          plain.frame.pixels().begin()));
+
+  // Not in 16-colour operation.
+  const ScenarioResult sixteen = RunRastex("", {"/v16"});
+  const ScenarioResult sixteen_plain = RunRastex("", {"/v16", "/nologo"});
+  ASSERT_TRUE(sixteen.waiting);
+  EXPECT_TRUE(std::equal(sixteen.frame.pixels().begin(), sixteen.frame.pixels().end(),
+                         sixteen_plain.frame.pixels().begin(), sixteen_plain.frame.pixels().end()));
 
   const ScenarioResult quit = RunRastex("x", {"/v256"});
   EXPECT_FALSE(quit.waiting);
