@@ -118,8 +118,8 @@ void DrawPolygons(GraphicsDevice& gd) {
   const std::vector<PointType> triangle = {{480, 68}, {510, 14}, {540, 68}};
   gd.FillPoly(triangle);
   gd.SetFillStyle(8, 10);
-  const std::vector<PointType> concave = {{550, 14}, {636, 14}, {636, 68}, {600, 30},
-                                          {560, 68}, {580, 34}};
+  const std::vector<PointType> concave = {{550, 14}, {636, 14}, {636, 68},
+                                          {600, 30}, {560, 68}, {580, 34}};
   gd.FillPoly(concave);
   gd.SetColor(14);
   const std::vector<PointType> open = {{480, 120}, {520, 90}, {560, 120}, {600, 90}};
@@ -141,7 +141,8 @@ void DrawText(GraphicsDevice& gd, const Fonts& f) {
   gd.OutTextXY(4, 208,
                Cp437(" Zur Beurteilung eines Monitors geht man am besten wie folgt vor: Zunächst "
                      "wählt man das Gitter und"));
-  gd.OutTextXY(4, 222, Cp437(" ÄÖÜ äöü ß é  The quick brown fox jumps over the lazy dog 1234567890"));
+  gd.OutTextXY(4, 222,
+               Cp437(" ÄÖÜ äöü ß é  The quick brown fox jumps over the lazy dog 1234567890"));
   gd.SetUserCharSize(5, 9, 5, 9);
   gd.OutTextXY(4, 238, Cp437("Farbflächen Testbild Gitter Pumpbild Moirébild Text Info Ende"));
   gd.SetTextStyle(f.small, 0, 4);

@@ -35,7 +35,9 @@ void OnPngWarning(png_structp /*png*/, png_const_charp /*message*/) {}
 
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  if (f) f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (f)
+    f.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!f) {
     if (error != nullptr) *error = "cannot write " + path + ": " + std::strerror(errno);
     return false;
@@ -55,8 +57,8 @@ struct EncodeJob {
 };
 
 bool RunEncoder(const EncodeJob& job) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, job.message, OnPngError,
-                                            OnPngWarning);
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, job.message, OnPngError, OnPngWarning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
@@ -106,7 +108,7 @@ std::vector<uint8_t> EncodePng(const Surface& surface, const DacPalette& dac,
   }
   std::string message;
   Sink sink{&out};
-  const EncodeJob job{&surface, &rgb, chunks.data(), static_cast<int>(chunks.size()),
+  const EncodeJob job{&surface,   &rgb,  chunks.data(), static_cast<int>(chunks.size()),
                       row.data(), &sink, &message};
   if (!RunEncoder(job)) {
     if (error != nullptr) {

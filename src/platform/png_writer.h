@@ -13,7 +13,7 @@
 namespace rastex {
 
 struct PngText {
-  std::string key;    // 1 to 79 Latin-1 characters
+  std::string key;  // 1 to 79 Latin-1 characters
   std::string value;
 };
 

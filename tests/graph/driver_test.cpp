@@ -8,9 +8,9 @@ namespace rastex {
 namespace {
 
 constexpr std::array<int, 16> kAllCodes = {
-    grOk,         grNoInitGraph, grNotDetected, grFileNotFound,  grInvalidDriver, grNoLoadMem,
-    grNoScanMem,  grNoFloodMem,  grFontNotFound, grNoFontMem,    grInvalidMode,   grError,
-    grIOerror,    grInvalidFont, grInvalidFontNum, grInvalidVersion};
+    grOk,        grNoInitGraph, grNotDetected,    grFileNotFound,  grInvalidDriver, grNoLoadMem,
+    grNoScanMem, grNoFloodMem,  grFontNotFound,   grNoFontMem,     grInvalidMode,   grError,
+    grIOerror,   grInvalidFont, grInvalidFontNum, grInvalidVersion};
 
 TEST_F(DeviceTest, EveryResultCodeHasItsOwnMessage) {
   std::set<std::string> seen;
@@ -36,10 +36,9 @@ TEST_F(DeviceTest, BothDriversOpenEveryModeOfTheirTables) {
     int width, height;
   };
   const std::vector<ModeCase> cases = {
-      {true, 0, 320, 200},   {true, 1, 640, 400},   {true, 2, 640, 480},
-      {true, 3, 800, 600},   {true, 4, 1024, 768},  {true, 5, 640, 350},
-      {true, 6, 1280, 1024}, {false, 0, 320, 200},  {false, 1, 640, 200},
-      {false, 2, 640, 350},  {false, 3, 640, 480},  {false, 4, 800, 600},
+      {true, 0, 320, 200},   {true, 1, 640, 400},    {true, 2, 640, 480},   {true, 3, 800, 600},
+      {true, 4, 1024, 768},  {true, 5, 640, 350},    {true, 6, 1280, 1024}, {false, 0, 320, 200},
+      {false, 1, 640, 200},  {false, 2, 640, 350},   {false, 3, 640, 480},  {false, 4, 800, 600},
       {false, 5, 1024, 768}, {false, 6, 1280, 1024},
   };
   const int d256 = RegisterLinked();
@@ -81,8 +80,7 @@ TEST_F(DeviceTest, RefusedSizeFailsWithTheCardsReason) {
   const int result = gd_.GraphResult();
   EXPECT_LT(result, 0);
   EXPECT_FALSE(gd_.IsGraphicsOpen());
-  EXPECT_NE(gd_.GraphErrorMsg(result).find("the display shows at most 1024x768"),
-            std::string::npos)
+  EXPECT_NE(gd_.GraphErrorMsg(result).find("the display shows at most 1024x768"), std::string::npos)
       << gd_.GraphErrorMsg(result);
   // A later success forgets the reason.
   mode = 2;

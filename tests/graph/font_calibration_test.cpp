@@ -19,19 +19,29 @@ struct ModeGeometry {
   int window_x1, window_y1, window_x2_inset, window_y2_inset;
 };
 
+// clang-format off
 const std::vector<ModeGeometry>& Modes() {
   static const std::vector<ModeGeometry> modes = {
-      {2, 640, 480, 40.0, {1, 3, 1, 3}, {5, 9, 5, 9}, {3, 8, 3, 8}, {1, 1, 1, 1}, 1,
-       {1, 3, 3, 8}, 5, 5, 5, 5},
-      {3, 800, 600, 50.0, {5, 13, 5, 13}, {3, 4, 3, 4}, {3, 8, 3, 8}, {1, 1, 1, 1}, 1,
-       {5, 12, 6, 13}, 10, 10, 10, 5},
-      {4, 1024, 768, 64.0, {6, 12, 6, 12}, {1, 1, 1, 1}, {1, 2, 1, 2}, {5, 3, 5, 3}, 2,
-       {6, 12, 7, 12}, 22, 22, 22, 22},
-      {6, 1280, 1024, 1023.0 / 12, {12, 21, 12, 21}, {5, 4, 5, 4}, {1, 2, 1, 2}, {5, 3, 5, 3}, 2,
-       {13, 21, 14, 21}, 50, 50, 50, 50},
+      {.mode = 2, .width = 640, .height = 480, .unit = 40.0,
+       .title = {1, 3, 1, 3}, .command = {5, 9, 5, 9}, .toggle = {3, 8, 3, 8},
+       .resolution = {1, 1, 1, 1}, .key_size = 1, .body = {1, 3, 3, 8},
+       .window_x1 = 5, .window_y1 = 5, .window_x2_inset = 5, .window_y2_inset = 5},
+      {.mode = 3, .width = 800, .height = 600, .unit = 50.0,
+       .title = {5, 13, 5, 13}, .command = {3, 4, 3, 4}, .toggle = {3, 8, 3, 8},
+       .resolution = {1, 1, 1, 1}, .key_size = 1, .body = {5, 12, 6, 13},
+       .window_x1 = 10, .window_y1 = 10, .window_x2_inset = 10, .window_y2_inset = 5},
+      {.mode = 4, .width = 1024, .height = 768, .unit = 64.0,
+       .title = {6, 12, 6, 12}, .command = {1, 1, 1, 1}, .toggle = {1, 2, 1, 2},
+       .resolution = {5, 3, 5, 3}, .key_size = 2, .body = {6, 12, 7, 12},
+       .window_x1 = 22, .window_y1 = 22, .window_x2_inset = 22, .window_y2_inset = 22},
+      {.mode = 6, .width = 1280, .height = 1024, .unit = 1023.0 / 12,
+       .title = {12, 21, 12, 21}, .command = {5, 4, 5, 4}, .toggle = {1, 2, 1, 2},
+       .resolution = {5, 3, 5, 3}, .key_size = 2, .body = {13, 21, 14, 21},
+       .window_x1 = 50, .window_y1 = 50, .window_x2_inset = 50, .window_y2_inset = 50},
   };
   return modes;
 }
+// clang-format on
 
 int S(const ModeGeometry& g, double v) {
   const int t = static_cast<int>(v * g.unit);
@@ -76,8 +86,7 @@ TEST_F(CalibrationTest, MenuTitleAtSixForty) {
 
 // Box titles stand in a strip 2 units wide, from a little below the box top to th below it.
 TEST_F(CalibrationTest, BoxTitlesFitTheirStripInEveryMode) {
-  const std::vector<std::string> titles = {Cp437("Auflösung"), "Anleitung", "RASTEX",
-                                           "VESA-INFO"};
+  const std::vector<std::string> titles = {Cp437("Auflösung"), "Anleitung", "RASTEX", "VESA-INFO"};
   for (const ModeGeometry& g : Modes()) {
     SCOPED_TRACE(g.width);
     OpenMode(g);
@@ -109,8 +118,8 @@ TEST_F(CalibrationTest, MenuLabelsFitBesideTheirButtons) {
     const int frame = S(g, 12.0) - 5;
     const int command_x = ox + S(g, 0.5) + S(g, 1.3);
     UseComplex(g.command);
-    for (const char* label : {"Testbild", "Gitter", "Farbflächen", "Pumpbild", "Moirébild",
-                              "Text"}) {
+    for (const char* label :
+         {"Testbild", "Gitter", "Farbflächen", "Pumpbild", "Moirébild", "Text"}) {
       EXPECT_LE(command_x + gd_.TextWidth(Cp437(label)), frame) << label;
     }
     // "Info" shares its row with the exit button and its bevel (4 px); "Ende" follows that one.
@@ -147,9 +156,8 @@ TEST_F(CalibrationTest, KeyLabelsStayOnTheirFaces) {
     const char* label;
     bool small;  // Small font size 4 on a small face; else the bitmap font on a full face
   };
-  const std::vector<Key> keys = {{"F1", false},   {"F10", false}, {"F11", false},
-                                 {"X", false},    {"AltT", true}, {"AltP", true},
-                                 {"<-", true},    {"->", true}};
+  const std::vector<Key> keys = {{"F1", false},  {"F10", false}, {"F11", false}, {"X", false},
+                                 {"AltT", true}, {"AltP", true}, {"<-", true},   {"->", true}};
   for (const ModeGeometry& g : Modes()) {
     SCOPED_TRACE(g.width);
     OpenMode(g);

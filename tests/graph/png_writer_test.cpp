@@ -1,15 +1,14 @@
 // PNG and raw-dump writers: decoded pixels match the frame through the DAC, text chunks arrive,
 // and the bytes are the same from run to run.
+#include "platform/png_writer.h"
+
+#include <gtest/gtest.h>
 #include <png.h>
 
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-
-#include <gtest/gtest.h>
-
-#include "platform/png_writer.h"
 
 namespace rastex {
 namespace {

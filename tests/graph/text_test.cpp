@@ -21,7 +21,7 @@ class TextTest : public DeviceTest {
     UserCharSize user;  // applied when size is 0
   };
   void Apply(const Style& s) {
-    const int font = s.font == -1 ? fonts_.complex
+    const int font = s.font == -1   ? fonts_.complex
                      : s.font == -2 ? fonts_.small
                      : s.font == -3 ? fonts_.bold
                                     : s.font;
@@ -30,10 +30,14 @@ class TextTest : public DeviceTest {
   }
   static std::vector<Style> Styles() {
     return {
-        {"bitmap 1", kDefaultFont, 1, {}},         {"bitmap 3", kDefaultFont, 3, {}},
-        {"complex 4", -1, 4, {}},                  {"complex 1/3", -1, 0, {1, 3, 1, 3}},
-        {"complex 1/3 3/8", -1, 0, {1, 3, 3, 8}},  {"small 4", -2, 4, {}},
-        {"small 7", -2, 7, {}},                    {"bold 3", -3, 3, {}},
+        {"bitmap 1", kDefaultFont, 1, {}},
+        {"bitmap 3", kDefaultFont, 3, {}},
+        {"complex 4", -1, 4, {}},
+        {"complex 1/3", -1, 0, {1, 3, 1, 3}},
+        {"complex 1/3 3/8", -1, 0, {1, 3, 3, 8}},
+        {"small 4", -2, 4, {}},
+        {"small 7", -2, 7, {}},
+        {"bold 3", -3, 3, {}},
     };
   }
 };
@@ -175,9 +179,8 @@ TEST_F(TextTest, ComposedLettersShowBaseAndAccent) {
         for (auto [x, y] : base_ink) differing += gd_.GetPixel(x, y) == 0;
         for (int y = composed.y1; y <= composed.y2; ++y) {
           for (int x = composed.x1; x <= composed.x2; ++x) {
-            differing += gd_.GetPixel(x, y) != 0 &&
-                         std::find(base_ink.begin(), base_ink.end(), std::pair{x, y}) ==
-                             base_ink.end();
+            differing += gd_.GetPixel(x, y) != 0 && std::find(base_ink.begin(), base_ink.end(),
+                                                              std::pair{x, y}) == base_ink.end();
           }
         }
         EXPECT_GT(differing, 0);

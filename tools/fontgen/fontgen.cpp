@@ -216,14 +216,14 @@ Glyph Compose(const Face& face, const Composite& c) {
       AddWeighted(g, Stroke{{cx + 1, base_top - gap}, {cx - 3, base_top - gap - 4}}, w);
       break;
     case Accent::kCircumflex:
-      AddWeighted(g,
-                  Stroke{{cx - 3, base_top - gap}, {cx, base_top - gap - 3}, {cx + 3, base_top - gap}},
-                  w);
+      AddWeighted(
+          g, Stroke{{cx - 3, base_top - gap}, {cx, base_top - gap - 3}, {cx + 3, base_top - gap}},
+          w);
       break;
     case Accent::kRing: {
       const int cy = base_top - gap - 2;
-      AddWeighted(g,
-                  Stroke{{cx, cy - 2}, {cx + 2, cy}, {cx, cy + 2}, {cx - 2, cy}, {cx, cy - 2}}, 1);
+      AddWeighted(g, Stroke{{cx, cy - 2}, {cx + 2, cy}, {cx, cy + 2}, {cx - 2, cy}, {cx, cy - 2}},
+                  1);
       break;
     }
     case Accent::kNone:
@@ -238,11 +238,11 @@ Glyph SharpS(const Face& face) {
   const int top = h.y1;  // ascender line, negative
   const int l = h.x1;
   auto y = [top](double f) { return static_cast<int>(std::lround(top * f)); };
-  const Stroke s = {{l, 0},          {l, y(0.67)},       {l + 1, y(0.86)},   {l + 3, y(0.95)},
-                    {l + 6, y(1.0)}, {l + 8, y(0.95)},   {l + 9, y(0.86)},   {l + 9, y(0.76)},
-                    {l + 8, y(0.67)}, {l + 5, y(0.57)},  {l + 8, y(0.52)},   {l + 10, y(0.43)},
-                    {l + 11, y(0.33)}, {l + 11, y(0.19)}, {l + 10, y(0.1)},  {l + 8, 0},
-                    {l + 6, 0},      {l + 4, y(0.05)}};
+  const Stroke s = {
+      {l, 0},           {l, y(0.67)},      {l + 1, y(0.86)},  {l + 3, y(0.95)},  {l + 6, y(1.0)},
+      {l + 8, y(0.95)}, {l + 9, y(0.86)},  {l + 9, y(0.76)},  {l + 8, y(0.67)},  {l + 5, y(0.57)},
+      {l + 8, y(0.52)}, {l + 10, y(0.43)}, {l + 11, y(0.33)}, {l + 11, y(0.19)}, {l + 10, y(0.1)},
+      {l + 8, 0},       {l + 6, 0},        {l + 4, y(0.05)}};
   Glyph g;
   g.present = true;
   AddWeighted(g, s, face.weight);
@@ -276,7 +276,8 @@ std::vector<uint8_t> Gunzip(const std::string& path) {
   std::vector<uint8_t> data;
   std::array<uint8_t, 4096> buf;
   int n;
-  while ((n = gzread(f, buf.data(), buf.size())) > 0) data.insert(data.end(), buf.begin(), buf.begin() + n);
+  while ((n = gzread(f, buf.data(), buf.size())) > 0)
+    data.insert(data.end(), buf.begin(), buf.begin() + n);
   gzclose(f);
   return data;
 }
@@ -316,13 +317,15 @@ ConsoleFont ReadPsf(const std::vector<uint8_t>& d, const std::string& path) {
         }
       }
     } else {
-      for (int g = 0; g < 256; ++g) f.by_unicode.emplace(rastex::UnicodeFromCp437(static_cast<unsigned char>(g)), g);
+      for (int g = 0; g < 256; ++g)
+        f.by_unicode.emplace(rastex::UnicodeFromCp437(static_cast<unsigned char>(g)), g);
     }
     return f;
   }
   if (d.size() >= 32 && d[0] == 0x72 && d[1] == 0xB5 && d[2] == 0x4A && d[3] == 0x86) {
     auto u32 = [&](size_t at) {
-      return static_cast<uint32_t>(d[at] | (d[at + 1] << 8) | (d[at + 2] << 16) | (d[at + 3] << 24));
+      return static_cast<uint32_t>(d[at] | (d[at + 1] << 8) | (d[at + 2] << 16) |
+                                   (d[at + 3] << 24));
     };
     const uint32_t header = u32(8), flags = u32(12), glyphs = u32(16), size = u32(20);
     f.height = static_cast<int>(u32(24));
@@ -379,12 +382,23 @@ std::optional<std::array<uint8_t, 8>> ComposeBitmap(const ConsoleFont& f, const 
   std::array<uint8_t, 8> rows = Rows8(f, base->second);
   rows[0] = 0;
   switch (c.accent) {
-    case Accent::kDiaeresis: rows[0] = 0x6C; break;
-    case Accent::kAcute: rows[0] = 0x0C; break;
-    case Accent::kGrave: rows[0] = 0x30; break;
-    case Accent::kCircumflex: rows[0] = 0x38; break;
-    case Accent::kRing: rows[0] = 0x38; break;
-    case Accent::kNone: break;
+    case Accent::kDiaeresis:
+      rows[0] = 0x6C;
+      break;
+    case Accent::kAcute:
+      rows[0] = 0x0C;
+      break;
+    case Accent::kGrave:
+      rows[0] = 0x30;
+      break;
+    case Accent::kCircumflex:
+      rows[0] = 0x38;
+      break;
+    case Accent::kRing:
+      rows[0] = 0x38;
+      break;
+    case Accent::kNone:
+      break;
   }
   return rows;
 }
@@ -483,8 +497,8 @@ void WriteStroked(std::ostream& out, const StrokedSpec& spec, int index) {
   out << "}};\n";
   out << "constexpr std::array<StrokeGlyph, 256> kGlyphs" << index << " = {{\n"
       << glyph_table.str() << "}};\n";
-  out << "constexpr FontImage kFont" << index << "{\"" << spec.name << "\", " << spec.number
-      << ", " << spec.scale_num << ", " << spec.scale_den << ", " << ascent << ", " << descent
+  out << "constexpr FontImage kFont" << index << "{\"" << spec.name << "\", " << spec.number << ", "
+      << spec.scale_num << ", " << spec.scale_den << ", " << ascent << ", " << descent
       << ", kGlyphs" << index << ", kPoints" << index << "};\n\n";
 }
 

@@ -31,8 +31,8 @@ struct FontImage {
   // Pixels per font unit at the natural size (character size 4): scale_num / scale_den.
   int scale_num;
   int scale_den;
-  int ascent;   // font units above the baseline, accents included
-  int descent;  // font units below the baseline
+  int ascent;                           // font units above the baseline, accents included
+  int descent;                          // font units below the baseline
   std::span<const StrokeGlyph> glyphs;  // 256 entries, by CP437 code
   std::span<const FontPoint> points;
 };

@@ -158,9 +158,9 @@ struct GraphicsDevice::Impl {
   }
 
   TextLayout Layout() const {
-    const FontImage* font =
-        st.text.font > 0 && st.text.font < kMaxFonts ? fonts[static_cast<size_t>(st.text.font)]
-                                                     : nullptr;
+    const FontImage* font = st.text.font > 0 && st.text.font < kMaxFonts
+                                ? fonts[static_cast<size_t>(st.text.font)]
+                                : nullptr;
     return TextLayout(font, st.text, st.user_size);
   }
 
@@ -530,8 +530,8 @@ void GraphicsDevice::DrawPoly(std::span<const PointType> points) {
     canvas.Line(d.Ax(points[0].x), d.Ay(points[0].y), d.Ax(points[0].x), d.Ay(points[0].y), pen);
   }
   for (size_t i = 0; i + 1 < points.size(); ++i) {
-    canvas.Line(d.Ax(points[i].x), d.Ay(points[i].y), d.Ax(points[i + 1].x),
-                d.Ay(points[i + 1].y), pen);
+    canvas.Line(d.Ax(points[i].x), d.Ay(points[i].y), d.Ax(points[i + 1].x), d.Ay(points[i + 1].y),
+                pen);
   }
   d.surface->Touch();
 }
@@ -604,13 +604,9 @@ void GraphicsDevice::SetUserCharSize(int mult_x, int div_x, int mult_y, int div_
 
 TextSettingsType GraphicsDevice::GetTextSettings() const { return impl_->st.text; }
 
-int GraphicsDevice::TextWidth(std::string_view text) const {
-  return impl_->Layout().Width(text);
-}
+int GraphicsDevice::TextWidth(std::string_view text) const { return impl_->Layout().Width(text); }
 
-int GraphicsDevice::TextHeight(std::string_view text) const {
-  return impl_->Layout().Height(text);
-}
+int GraphicsDevice::TextHeight(std::string_view text) const { return impl_->Layout().Height(text); }
 
 void GraphicsDevice::OutTextXY(int x, int y, std::string_view text) {
   Impl& d = *impl_;

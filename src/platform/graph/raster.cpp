@@ -82,11 +82,10 @@ void SortUnique(std::vector<PointType>& points) {
   std::sort(points.begin(), points.end(), [](const PointType& a, const PointType& b) {
     return a.y != b.y ? a.y < b.y : a.x < b.x;
   });
-  points.erase(std::unique(points.begin(), points.end(),
-                           [](const PointType& a, const PointType& b) {
-                             return a.x == b.x && a.y == b.y;
-                           }),
-               points.end());
+  points.erase(
+      std::unique(points.begin(), points.end(),
+                  [](const PointType& a, const PointType& b) { return a.x == b.x && a.y == b.y; }),
+      points.end());
 }
 
 // Angle of a point of the ellipse in degrees 0..360, counter-clockwise from 3 o'clock with
@@ -171,7 +170,8 @@ void Canvas::Line(int x1, int y1, int x2, int y2, const Pen& pen) {
     std::swap(y1, y2);
   }
   const int64_t major_len = x_major ? static_cast<int64_t>(x2) - x1 : static_cast<int64_t>(y2) - y1;
-  const int64_t minor_delta = x_major ? static_cast<int64_t>(y2) - y1 : static_cast<int64_t>(x2) - x1;
+  const int64_t minor_delta =
+      x_major ? static_cast<int64_t>(y2) - y1 : static_cast<int64_t>(x2) - x1;
   const int64_t minor_len = std::llabs(minor_delta);
   const int minor_step = minor_delta < 0 ? -1 : 1;
   const int major_start = x_major ? x1 : y1;

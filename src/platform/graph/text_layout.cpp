@@ -39,34 +39,21 @@ int TextLayout::Height(std::string_view /*text*/) const {
   return static_cast<int>(std::floor((font_->ascent + font_->descent) * ScaleY() + 1e-9));
 }
 
-void TextLayout::ToScreen(int u, int v, int& x, int& y) const {
-  if (settings_.direction == 1) {
-    x = anchor_x_ + v;
-    y = anchor_y_ - u;
-  } else {
-    x = anchor_x_ + u;
-    y = anchor_y_ + v;
-  }
-}
-
 void TextLayout::Draw(Canvas& canvas, int x, int y, std::string_view text, uint8_t color) const {
-  TextLayout self = *this;
-  self.anchor_x_ = x;
-  self.anchor_y_ = y;
+  const Frame frame{x, y, settings_.direction == 1};
   const int w = Width(text);
   const int h = Height(text);
-  // Left end of the text box along the line, and its top row, relative to the anchor.
   const int u0 = settings_.horiz == 1 ? -(w / 2) : settings_.horiz == 2 ? -w : 0;
   const int v0 = settings_.vert == 1 ? -(h / 2) : settings_.vert == 0 ? -(h - 1) : 0;
   if (font_ == nullptr) {
-    self.DrawBitmap(canvas, u0, v0, text, color);
+    DrawBitmap(canvas, frame, u0, v0, text, color);
   } else {
-    self.DrawStroked(canvas, u0, v0, text, color);
+    DrawStroked(canvas, frame, u0, v0, text, color);
   }
 }
 
-void TextLayout::DrawBitmap(Canvas& canvas, int u0, int v0, std::string_view text,
-                            uint8_t color) const {
+void TextLayout::DrawBitmap(Canvas& canvas, const Frame& frame, int u0, int v0,
+                            std::string_view text, uint8_t color) const {
   const auto& face = BitmapFont8x8();
   const int k = std::max(1, settings_.char_size);
   int u = u0;
@@ -78,7 +65,7 @@ void TextLayout::DrawBitmap(Canvas& canvas, int u0, int v0, std::string_view tex
         for (int dv = 0; dv < k; ++dv) {
           for (int du = 0; du < k; ++du) {
             int px, py;
-            ToScreen(u + col * k + du, v0 + row * k + dv, px, py);
+            frame.ToScreen(u + col * k + du, v0 + row * k + dv, px, py);
             canvas.Plot(px, py, color, WriteMode::kCopy);
           }
         }
@@ -88,8 +75,8 @@ void TextLayout::DrawBitmap(Canvas& canvas, int u0, int v0, std::string_view tex
   }
 }
 
-void TextLayout::DrawStroked(Canvas& canvas, int u0, int v0, std::string_view text,
-                             uint8_t color) const {
+void TextLayout::DrawStroked(Canvas& canvas, const Frame& frame, int u0, int v0,
+                             std::string_view text, uint8_t color) const {
   const double sx = ScaleX();
   const double sy = ScaleY();
   const int baseline = v0 + static_cast<int>(std::lround(font_->ascent * sy));
@@ -109,7 +96,7 @@ void TextLayout::DrawStroked(Canvas& canvas, int u0, int v0, std::string_view te
       const int u = u0 + static_cast<int>(std::lround((pen_units + p.x) * sx));
       const int v = baseline + static_cast<int>(std::lround(p.y * sy));
       int px, py;
-      ToScreen(u, v, px, py);
+      frame.ToScreen(u, v, px, py);
       if (have_last) {
         canvas.Line(lx, ly, px, py, pen);
       } else {

@@ -30,16 +30,26 @@ class TextLayout {
   double ScaleX() const;
   double ScaleY() const;
   int StrokedUnits(std::string_view text) const;
-  void DrawBitmap(Canvas& canvas, int u0, int v0, std::string_view text, uint8_t color) const;
-  void DrawStroked(Canvas& canvas, int u0, int v0, std::string_view text, uint8_t color) const;
-  // Text-frame offset (u along the line, v down) to screen pixels from the anchor.
-  void ToScreen(int u, int v, int& x, int& y) const;
+
+  // Where text goes on screen: positions in the text frame (u along the line, v down across
+  // it) relative to the anchor, turned for vertical text.
+  struct Frame {
+    int anchor_x, anchor_y;
+    bool vertical;
+    void ToScreen(int u, int v, int& x, int& y) const {
+      x = vertical ? anchor_x + v : anchor_x + u;
+      y = vertical ? anchor_y - u : anchor_y + v;
+    }
+  };
+  // u0, v0: the top left corner of the text box in the text frame.
+  void DrawBitmap(Canvas& canvas, const Frame& frame, int u0, int v0, std::string_view text,
+                  uint8_t color) const;
+  void DrawStroked(Canvas& canvas, const Frame& frame, int u0, int v0, std::string_view text,
+                   uint8_t color) const;
 
   const FontImage* font_;
   TextSettingsType settings_;
   UserCharSize user_;
-  int anchor_x_ = 0;
-  int anchor_y_ = 0;
 };
 
 }  // namespace rastex
