@@ -1,6 +1,7 @@
 #include "menu/panel.h"
 
 #include <array>
+#include <span>
 #include <string>
 
 #include "frame/layout.h"
@@ -77,10 +78,11 @@ struct BevelColours {
 constexpr BevelColours kRaised = {kLightGrey, kWhite, kDarkGrey, kDarkGrey, kBlack, kBlack};
 constexpr BevelColours kSunken = {kDarkGrey, kBlack, kBlack, kLightGrey, kWhite, kGreen};
 
-void ApplyCharSize(Program& p, const CharSize* sizes, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    if (sizes[i].mode == p.frame.current_mode) {
-      p.gd.SetUserCharSize(sizes[i].mult_x, sizes[i].div_x, sizes[i].mult_y, sizes[i].div_y);
+// Modes without an entry keep the size set before.
+void ApplyCharSize(Program& p, std::span<const CharSize> sizes) {
+  for (const CharSize& s : sizes) {
+    if (s.mode == p.frame.current_mode) {
+      p.gd.SetUserCharSize(s.mult_x, s.div_x, s.mult_y, s.div_y);
       return;
     }
   }
@@ -99,7 +101,7 @@ void DrawResolutionLabel(Program& p, const MenuButton& b, std::string_view text)
 void DrawCommandLabel(Program& p, const MenuButton& b, std::string_view text) {
   p.gd.SetTextJustify(0, 1);
   p.gd.SetUserCharSize(1, 1, 1, 1);
-  ApplyCharSize(p, kCommandLabelSizes.data(), kCommandLabelSizes.size());
+  ApplyCharSize(p, kCommandLabelSizes);
   p.gd.SetTextStyle(p.frame.complex_font_id, 0, 0);
   p.gd.OutTextXY(b.x + S(p, 1.3), b.y + S(p, 0.1), text);
 }
@@ -223,7 +225,7 @@ void TitledBox(Program& p, int x1, int y1, int x2, int y2, std::string_view titl
   p.gd.OutTextXY(mid, y1 + S(p, 0.4), title_cp437);
 }
 
-void SetTitleCharSize(Program& p) { ApplyCharSize(p, kTitleSizes.data(), kTitleSizes.size()); }
+void SetTitleCharSize(Program& p) { ApplyCharSize(p, kTitleSizes); }
 
 bool PointInButton(int x, int y, const MenuButton& button) {
   // Unsigned, as the driver's coordinates are: a negative position lies far outside.
