@@ -285,15 +285,22 @@ struct SdlHost::Impl {
     // destroy and remake the window, which costs a third of a second under X11.
     window =
         SDL_CreateWindow("rastex", bounds.x, bounds.y, win_w, win_h, flags | SDL_WINDOW_OPENGL);
-    if (window == nullptr) {
-      window = SDL_CreateWindow("rastex", bounds.x, bounds.y, win_w, win_h, flags);
-    }
+    const bool has_opengl = window != nullptr;
+    if (!has_opengl) window = SDL_CreateWindow("rastex", bounds.x, bounds.y, win_w, win_h, flags);
     if (window == nullptr) return fail(std::string("cannot open a window: ") + SDL_GetError());
     if (switch_mode && SDL_SetWindowDisplayMode(window, &exact) != 0) {
       return fail("cannot switch the display to " + SizeText(w, h) + ": " + SDL_GetError());
     }
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (has_opengl) {
+      renderer =
+          SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    }
+    if (renderer == nullptr) {
+      // Without OpenGL every try at it remakes the window twice (almost half a second each):
+      // draw in software straight into the window.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (renderer == nullptr) return fail(std::string("cannot draw: ") + SDL_GetError());
     texture =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
@@ -725,7 +732,8 @@ DisplayInfo SdlHost::Display() {
   const char* driver = SDL_GetCurrentVideoDriver();
   const char* name = SDL_GetDisplayName(0);
   info.video_driver = driver ? driver : "unknown";
-  info.name = name && *name ? name : "display 0";
+  // The monitor's (or output's) name, when the system knows one, helps tell which screen it is.
+  info.name = name && *name ? std::string("display 0 (") + name + ")" : "display 0";
   info.desktop_width = desktop.w;
   info.desktop_height = desktop.h;
   info.refresh_hz = desktop.refresh_rate;
