@@ -44,14 +44,14 @@ set(CPACK_SOURCE_GENERATOR "")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The extended description; the summary above is its first line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "full-screen test patterns for judging a monitor
- rastex shows test patterns pixel for pixel on the whole screen: a grid for
- geometry, linearity and convergence, a test card for sharpness, colour fields
- for purity, a pump image for high-voltage stability, a moire image and text
- screens, at 640x480 up to 1280x1024. rastex-shot writes any of them as PNG.
- .
- The pump image flashes the whole screen at about 10 Hz; see rastex(1).")
+  "rastex shows test patterns pixel for pixel on the whole screen: a grid for
+geometry, linearity and convergence, a test card for sharpness, colour fields
+for purity, a pump image for high-voltage stability, a moire image and text
+screens, at 640x480 up to 1280x1024. rastex-shot writes any of them as PNG.
+
+The pump image flashes the whole screen at about 10 Hz; see rastex(1).")
 # The libraries the programs link; dpkg-shlibdeps adds their minimum versions when it is there.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0, libpng16-16, libc6, libstdc++6")
 find_program(RASTEX_DPKG_SHLIBDEPS dpkg-shlibdeps)

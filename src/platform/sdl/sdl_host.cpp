@@ -296,7 +296,7 @@ struct SdlHost::Impl {
           SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     }
     if (renderer == nullptr) {
-      // Without OpenGL every try at it remakes the window twice (almost half a second each):
+      // Without OpenGL each try at it remakes the window, almost half a second every time:
       // draw in software straight into the window.
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
       renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
