@@ -376,17 +376,22 @@ class XServer:
 class RealProgram:
     """`rastex` in the X server, on a pseudo-terminal so that the terminal's state can be checked."""
 
-    def __init__(self, exe, switches, xserver, log_dir, stdin="tty", stdout="tty"):
+    def __init__(self, exe, switches, xserver, log_dir, closed=()):
+        """`closed`: standard descriptors (0, 1) the program starts without."""
         self.xserver = xserver
         self.master, self.slave = pty.openpty()
         self.tty_before = termios.tcgetattr(self.slave)
         self.output = bytearray()
         self.stderr_path = os.path.join(log_dir, "rastex.stderr")
-        stdin_arg = self.slave if stdin == "tty" else stdin
-        stdout_arg = self.slave if stdout == "tty" else stdout
+
+        def close_fds():
+            for fd in closed:
+                os.close(fd)
+
         with open(self.stderr_path, "wb") as err:
-            self.proc = subprocess.Popen([exe] + switches, stdin=stdin_arg, stdout=stdout_arg,
-                                         stderr=err, env=xserver.env, start_new_session=True)
+            self.proc = subprocess.Popen([exe] + switches, stdin=self.slave, stdout=self.slave,
+                                         stderr=err, env=xserver.env, start_new_session=True,
+                                         preexec_fn=close_fds if closed else None)
         self._reader = threading.Thread(target=self._drain, daemon=True)
         self._reader.start()
 
@@ -552,7 +557,7 @@ def button_centre(name, width, height):
 class Driver:
     """One run of the real program, compared stop by stop with rastex-shot."""
 
-    def __init__(self, args, xserver, shot, switches, name):
+    def __init__(self, args, xserver, shot, switches, name, closed=()):
         self.args, self.xserver, self.shot, self.switches = args, xserver, shot, switches
         self.name = name
         self.script = []
@@ -560,7 +565,7 @@ class Driver:
         self.last_expected = None
         self.failures = []
         self.info_page = 0  # 0: not on the information pages
-        self.program = RealProgram(args.rastex, switches, xserver, args.work_dir)
+        self.program = RealProgram(args.rastex, switches, xserver, args.work_dir, closed)
 
     # The script so far, as rastex-shot takes it.
     def keys(self, extra=()):
@@ -922,7 +927,28 @@ def case_comparer(args, xserver, shot):
     return []
 
 
-CASES = {"walk": case_walk, "clicks": case_clicks, "titles": case_titles, "close": case_close,
+def case_stdio(args, xserver, shot):
+    """Started with stdin or stdout closed, the program still runs in its window: the colour
+    question reads end of input ("no": 16 colours), lost console lines do not stop it, and "x"
+    ends it with 0."""
+    failures = []
+    for switches, closed, what in ((["/nologo"], (0,), "stdin closed"),
+                                   (["/v256", "/nologo"], (1,), "stdout closed"),
+                                   (["/v256"], (0, 1), "stdin and stdout closed")):
+        drv = Driver(args, xserver, shot, switches, "stdio-" + what.replace(" ", "-"), closed)
+        try:
+            drv.expect_screen(what, 0.15, patience=10)
+            drv.finish("x", 0)
+        except Failure as e:
+            drv.failures.append(f"{what}: {e}")
+            print(f"FAIL {what}: {e}", flush=True)
+        finally:
+            drv.program.stop()
+        failures += drv.failures
+    return failures
+
+
+CASES = {"walk": case_walk, "stdio": case_stdio, "clicks": case_clicks, "titles": case_titles, "close": case_close,
          "signal": case_sigterm, "comparer": case_comparer}
 
 

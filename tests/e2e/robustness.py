@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""rastex started without what it needs: no display at all, a display that cannot be reached,
+stdin or stdout closed, stdout a pipe nobody reads. Each run must end by itself within a time
+limit, with its documented exit code and a message that says what failed, never by a signal.
+
+Python 3 standard library only. Exit code 0 pass, 1 fail.
+"""
+
+import argparse
+import os
+import signal
+import subprocess
+import sys
+
+TIMEOUT_S = 20
+NO_GRAPHICS = "Grafikkarte wird nicht unterstützt"
+
+# Known faults of the program that these checks reveal: reported as XFAIL until fixed, then as
+# XPASS so the entry can go.
+KNOWN_FAULTS = {}
+
+
+def run(exe, args, env_changes, close=(), pipe_closed=False):
+    env = dict(os.environ)
+    for name, value in env_changes.items():
+        if value is None:
+            env.pop(name, None)
+        else:
+            env[name] = value
+
+    def close_fds():
+        for fd in close:
+            os.close(fd)
+
+    read_end = write_end = None
+    stdout = subprocess.PIPE
+    if pipe_closed:
+        read_end, write_end = os.pipe()
+        os.close(read_end)
+        stdout = write_end
+    proc = subprocess.Popen([exe] + args, stdin=subprocess.DEVNULL if 0 not in close else None,
+                            stdout=stdout, stderr=subprocess.PIPE, env=env,
+                            preexec_fn=close_fds if close else None)
+    if write_end is not None:
+        os.close(write_end)
+    try:
+        out, err = proc.communicate(timeout=TIMEOUT_S)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.communicate()
+        return None, "", ""
+    decode = lambda b: (b or b"").decode(errors="replace")  # noqa: E731
+    return proc.returncode, decode(out), decode(err)
+
+
+def free_display_number():
+    for n in range(90, 400):
+        if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
+            return n
+    return 999
+
+
+NO_DISPLAY = {"DISPLAY": None, "WAYLAND_DISPLAY": None}
+
+# name, switches, environment, fds closed in the child, stdout a broken pipe,
+# expected exit code, stream the message must be on, words it must contain
+CASES = [
+    ("no display", ["/v256", "/nologo"], NO_DISPLAY, (), False, 1, "stdout",
+     [NO_GRAPHICS, "DISPLAY"]),
+    ("no display, the title screen asked for", ["/v256"], NO_DISPLAY, (), False, 1, "stdout",
+     [NO_GRAPHICS]),
+    ("no display, stdin closed: the colour question reads end of input", [], NO_DISPLAY, (0,),
+     False, 1, "stdout", ["Geben Sie bitte 'j' oder 'n' ein!", NO_GRAPHICS]),
+    ("no display, stdout closed: the message goes to stderr", ["/v256", "/nologo"], NO_DISPLAY,
+     (1,), False, 1, "stderr", [NO_GRAPHICS]),
+    ("no display, stdout a pipe nobody reads", ["/v256", "/nologo"], NO_DISPLAY, (), True, 1,
+     "stderr", [NO_GRAPHICS]),
+    ("unreachable X display", ["/v256", "/nologo"],
+     {"DISPLAY": f":{free_display_number()}", "WAYLAND_DISPLAY": None}, (), False, 1, "stdout",
+     [NO_GRAPHICS, "display"]),
+    ("help with stdin and stdout closed", ["/h"], NO_DISPLAY, (0, 1), False, 1, None, []),
+]
+
+
+def check(exe, case):
+    name, args, env, close, pipe_closed, code, stream, words = case
+    got, out, err = run(exe, args, env, close, pipe_closed)
+    if got is None:
+        return f"still running after {TIMEOUT_S} s"
+    if got < 0:
+        return f"killed by {signal.Signals(-got).name}; stderr: {err!r}"
+    if got != code:
+        return f"exit code {got}, expected {code}; stdout {out!r}, stderr {err!r}"
+    text = out if stream == "stdout" else err
+    missing = [w for w in words if w not in text]
+    if missing:
+        return f"{stream} lacks {missing}: stdout {out!r}, stderr {err!r}"
+    if "Sanitizer" in err or "runtime error" in err:
+        return f"sanitizer report: {err}"
+    return None
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--rastex", required=True)
+    args = parser.parse_args()
+    failed = 0
+    for case in CASES:
+        name = case[0]
+        problem = check(args.rastex, case)
+        if problem is None:
+            print(("XPASS " if name in KNOWN_FAULTS else "PASS ") + name)
+        elif name in KNOWN_FAULTS:
+            print(f"XFAIL {name}: {problem} ({KNOWN_FAULTS[name]})")
+        else:
+            print(f"FAIL {name}: {problem}")
+            failed += 1
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
