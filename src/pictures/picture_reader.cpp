@@ -17,7 +17,6 @@
 namespace rastex {
 namespace {
 
-constexpr uint32_t kMzHeaderSize = 28;
 constexpr uint16_t kMzSignature = 0x5A4D;
 constexpr uint32_t kMzPageSize = 512;
 constexpr size_t kElfHeaderSize = 64;
