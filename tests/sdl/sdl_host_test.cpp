@@ -19,6 +19,13 @@
 #include "platform/pc/pc.h"
 #include "x_server.h"
 
+namespace rastex::testing {
+// Names the parameter in test listings.
+inline void PrintTo(XServer::WindowManager wm, std::ostream* os) {
+  *os << (wm == XServer::WindowManager::kNone ? "no window manager" : "openbox");
+}
+}  // namespace rastex::testing
+
 namespace rastex {
 namespace {
 
