@@ -104,3 +104,37 @@ BENCHMARK(BM_FullScreenFillPoly)->Arg(0)->Arg(1);
 
 }  // namespace
 }  // namespace rastex
+
+namespace rastex {
+namespace {
+
+// The star field's load: one-degree dotted arcs at radii up to 600, drawn and erased.
+void BM_OneDegreeDottedArcs(benchmark::State& state) {
+  Screen s;
+  s.gd.SetAspectRatio(1, 1);
+  s.gd.SetLineStyle(1, 0, 1);
+  std::mt19937 rng(2);
+  std::uniform_int_distribution<int> angle(0, 359);
+  std::uniform_int_distribution<int> radius(10, 600);
+  std::vector<std::array<int, 2>> dots(1000);
+  for (auto& d : dots) d = {angle(rng), radius(rng)};
+  for (auto _ : state) {
+    for (const auto& d : dots) s.gd.Arc(639, 511, d[0], d[0] + 1, d[1]);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 1000);
+}
+BENCHMARK(BM_OneDegreeDottedArcs)->Unit(benchmark::kMillisecond);
+
+void BM_FullCircles(benchmark::State& state) {
+  Screen s;
+  s.gd.SetAspectRatio(1, 1);
+  for (auto _ : state) {
+    for (int r = 10; r < 500; r += 10) s.gd.Circle(639, 511, r);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FullCircles)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace rastex

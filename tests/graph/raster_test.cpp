@@ -667,3 +667,38 @@ TEST_F(DeviceTest, EveryDrawingOperationTouchesTheFrame) {
 
 }  // namespace
 }  // namespace rastex
+
+namespace rastex {
+namespace {
+
+// Each outline pixel is plotted once: an XOR outline on black equals the copied one (a pixel
+// plotted twice would cancel out and leave a hole).
+TEST_F(DeviceTest, XorOutlinesPlotEachPixelOnce) {
+  struct Case {
+    int xasp, yasp, r;
+    bool arc;
+  };
+  const std::vector<Case> cases = {{1, 1, 1, false},   {1, 1, 5, false},  {1, 1, 37, false},
+                                   {1, 1, 100, false}, {3, 2, 40, false}, {2, 3, 60, false},
+                                   {1, 1, 50, true},   {4, 3, 50, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.r) + (c.arc ? " arc" : " circle"));
+    std::array<std::vector<std::string>, 2> pictures;
+    for (int mode : {0, 1}) {
+      card_ = FakeVideoCard();
+      OpenTiny(2);
+      gd_.SetAspectRatio(c.xasp, c.yasp);
+      gd_.SetWriteMode(mode);
+      if (c.arc) {
+        gd_.Arc(128, 128, 30, 300, c.r);
+      } else {
+        gd_.Circle(128, 128, c.r);
+      }
+      pictures[mode] = Picture();
+    }
+    EXPECT_EQ(pictures[0], pictures[1]);
+  }
+}
+
+}  // namespace
+}  // namespace rastex

@@ -13,11 +13,13 @@ bool PatternBit(uint16_t pattern, int64_t index) {
   return ((pattern >> (15 - static_cast<int>(index & 15))) & 1) != 0;
 }
 
+// The four mirror images of a first-quadrant point, each pixel once (points on an axis are
+// their own mirror), so XOR outlines have no holes.
 void MirrorQuadrant(int x, int y, std::vector<PointType>& out) {
   out.push_back({x, y});
-  out.push_back({-x, y});
-  out.push_back({x, -y});
-  out.push_back({-x, -y});
+  if (x != 0) out.push_back({-x, y});
+  if (y != 0) out.push_back({x, -y});
+  if (x != 0 && y != 0) out.push_back({-x, -y});
 }
 
 void CirclePoints(int r, std::vector<PointType>& out) {
@@ -26,7 +28,7 @@ void CirclePoints(int r, std::vector<PointType>& out) {
   int d = 1 - r;
   while (x <= y) {
     MirrorQuadrant(x, y, out);
-    MirrorQuadrant(y, x, out);
+    if (x != y) MirrorQuadrant(y, x, out);
     ++x;
     if (d < 0) {
       d += 2 * x + 1;
@@ -37,11 +39,14 @@ void CirclePoints(int r, std::vector<PointType>& out) {
   }
 }
 
-// Midpoint ellipse, first quadrant mirrored.
+// Midpoint ellipse, first quadrant mirrored; each quadrant point comes once.
 void EllipsePointsGeneral(int rx, int ry, std::vector<PointType>& out) {
-  if (rx == 0 || ry == 0) {
-    for (int x = 0; x <= rx; ++x) MirrorQuadrant(x, 0, out);
+  if (rx == 0) {
     for (int y = 0; y <= ry; ++y) MirrorQuadrant(0, y, out);
+    return;
+  }
+  if (ry == 0) {
+    for (int x = 0; x <= rx; ++x) MirrorQuadrant(x, 0, out);
     return;
   }
   const double rx2 = static_cast<double>(rx) * rx;
@@ -109,7 +114,6 @@ std::vector<PointType> EllipsePoints(int rx, int ry) {
   } else {
     EllipsePointsGeneral(rx, ry, points);
   }
-  SortUnique(points);
   return points;
 }
 
@@ -254,6 +258,12 @@ void Canvas::EllipseArc(int cx, int cy, int rx, int ry, int start_deg, int end_d
   if (end_deg <= start_deg) end_deg += 360;  // equal angles mean the full turn
   const double span = end_deg - start_deg;
 
+  // A point belongs to the arc when it lies counter-clockwise of the start direction and
+  // clockwise of the end direction (measured as if the ellipse were a circle); cross products
+  // decide that, and only the few chosen points get an angle for ordering.
+  const double a0 = start_deg * std::numbers::pi / 180.0;
+  const double a1 = end_deg * std::numbers::pi / 180.0;
+  const double sx = std::cos(a0), sy = std::sin(a0), ex = std::cos(a1), ey = std::sin(a1);
   struct AnglePoint {
     double along;  // degrees from the start angle
     PointType p;
@@ -261,9 +271,19 @@ void Canvas::EllipseArc(int cx, int cy, int rx, int ry, int start_deg, int end_d
   std::vector<AnglePoint> selected;
   auto select_ring = [&](int rrx, int rry) {
     for (const PointType& p : EllipsePoints(rrx, rry)) {
+      // Direction of the point on the circle the ellipse was stretched from, y up.
+      const double px = static_cast<double>(p.x) * std::max(rry, 1);
+      const double py = static_cast<double>(-p.y) * std::max(rrx, 1);
+      const double eps = 1e-9 * (std::abs(px) + std::abs(py));
+      const double after_start = sx * py - sy * px;
+      const double before_end = px * ey - py * ex;
+      const bool inside = span >= 360.0   ? true
+                          : span <= 180.0 ? after_start >= -eps && before_end >= -eps
+                                          : after_start >= -eps || before_end >= -eps;
+      if (!inside) continue;
       double along = PointAngle(p, rrx, rry) - start_deg;
-      if (along < 0) along += 360.0;
-      if (along <= span + 1e-9) selected.push_back({along, p});
+      if (along < -1e-9) along += 360.0;
+      selected.push_back({std::max(0.0, along), p});
     }
   };
   select_ring(rx, ry);
