@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
+#include <ostream>
 #include <vector>
 
 #include "frame/graphics_setup.h"
@@ -109,6 +109,8 @@ constexpr ModeCentre kModeCentres[] = {
     {4, 1024, 768, 511, 383},
     {6, 1280, 1024, 639, 511},
 };
+
+void PrintTo(const ModeCentre& m, std::ostream* os) { *os << m.width << "x" << m.height; }
 
 class StarFieldInMode : public ::testing::TestWithParam<ModeCentre> {};
 
