@@ -189,7 +189,9 @@ struct Pc::Impl {
     const CivilTime t = host.WallClock();
     const double ms_since_midnight =
         ((t.hour * 60.0 + t.minute) * 60.0 + t.second) * 1000.0 + t.hundredths * 10.0;
-    timer_start_ticks = static_cast<uint32_t>(ms_since_midnight * kTicksPerMs) % kTicksPerDay;
+    // Kept with its fraction: the first tick comes when the clock says, not a whole tick after
+    // the start, as on a PC whose timer ran before the program did.
+    timer_start_ticks = std::fmod(ms_since_midnight * kTicksPerMs, kTicksPerDay);
     timer_start_ms = host.NowMs();
     last_timer_pump_ms = timer_start_ms;
     UpdateTimer(timer_start_ms);
@@ -197,7 +199,7 @@ struct Pc::Impl {
 
   void UpdateTimer(double now_ms) {
     const double elapsed = std::max(0.0, now_ms - timer_start_ms);
-    const uint64_t total = timer_start_ticks + static_cast<uint64_t>(elapsed * kTicksPerMs);
+    const auto total = static_cast<uint64_t>(timer_start_ticks + elapsed * kTicksPerMs);
     const auto ticks = static_cast<uint32_t>(total % kTicksPerDay);
     for (int i = 0; i < 4; ++i) memory[kTimerTick + i] = static_cast<uint8_t>(ticks >> (8 * i));
     memory[kTimerRollover] = total >= kTicksPerDay ? 1 : 0;
@@ -439,7 +441,7 @@ struct Pc::Impl {
   bool presented_cursor = false;
   double last_activity_ms = 0;
 
-  uint32_t timer_start_ticks = 0;
+  double timer_start_ticks = 0;
   double timer_start_ms = 0;
   double last_timer_pump_ms = 0;
 
