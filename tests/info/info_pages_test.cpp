@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "frame/layout.h"
 #include "info/text_window.h"
@@ -103,6 +106,134 @@ TEST(ProgramPage, GreetingDependsOnTheDate) {
     g.gd.Bar(1, 3 * ch + 1, v.x2 - v.x1, 5 * ch);
     g.gd.OutTextXY(cw, 4 * ch, c.long_one ? long_greeting : short_greeting);
     EXPECT_EQ(Differences(page, Snapshot(g.gd)), std::vector<std::string>{});
+  }
+}
+
+// Redraws `lines` (row, column, text) over rows `from_row` to `to_row` of the window, cleared,
+// with the window's own font and justification, and gives the pixels that changed: none when
+// the page put exactly these texts at these cells.
+struct CellLine {
+  uint8_t row;
+  uint8_t column;
+  std::string text;  // CP437
+};
+
+std::vector<std::string> RedrawnDifferences(ProgramRig& g, const Surface& page, uint8_t from_row,
+                                            uint8_t to_row, const std::vector<CellLine>& lines) {
+  const int cw = g.p.text.cell_width;
+  const int ch = g.p.text.cell_height;
+  const ViewPortType v = g.gd.GetViewSettings();
+  g.gd.SetFillStyle(1, 7);
+  g.gd.Bar(1, (from_row - 1) * ch + 1, v.x2 - v.x1, std::min(to_row * ch, v.y2 - v.y1));
+  for (const CellLine& l : lines) g.gd.OutTextXY(l.column * cw, l.row * ch, l.text);
+  // Only the rows redrawn (and the next, where descenders reach) are compared, so that one
+  // check does not see what an earlier one redrew.
+  const Surface now = Snapshot(g.gd);
+  std::vector<std::string> out;
+  const int last_y = std::min(v.y1 + (to_row + 1) * ch, now.height() - 1);
+  for (int y = v.y1 + (from_row - 1) * ch + 1; y <= last_y && out.size() < 5; ++y) {
+    for (int x = 0; x < now.width() && out.size() < 5; ++x) {
+      if (page.At(x, y) != now.At(x, y)) {
+        out.push_back("(" + std::to_string(x) + "," + std::to_string(y) + ")");
+      }
+    }
+  }
+  return out;
+}
+
+// The manual on rows 4 to 32: its 23 text lines (the six empty rows hold nothing).
+const std::pair<uint8_t, const char*> kManualRows[] = {
+    {4,
+     " Zur Beurteilung eines Monitors geht man am besten wie folgt vor: Zunächst wählt man das "
+     "Gitter und"},
+    {5,
+     " stellt das Bild auf größte Abmessungen bei gleichzeitig geringsten Verzerrungen ein. Bei "
+     "den Gitterlinien"},
+    {6,
+     " kann man schlechte Konvergenz besonders leicht in den Ecken anhand von Farbsäumen entlang "
+     "der"},
+    {7,
+     " Linien erkennen. Auch Geometrie- und Linearitätsabweichung lassen sich hier am besten "
+     "beobachten."},
+    {8,
+     " Bessere Monitore verfügen meist über eine Möglichkeit zur statischen "
+     "Konvergenzeinstellung,die man"},
+    {9, " sich vor einer Beurteilung des Gerätes zunutze machen sollte."},
+    {11,
+     " Das eigentliche Testbild gibt vor allem Auskunft über die Bildschärfe eines Geräts,hier "
+     "vergleicht man"},
+    {12,
+     " am besten die verschiedenen Musterfelder. Wer sich nicht sicher fühlt,kann insbesonders "
+     "im Positiv-"},
+    {13, " modus auch die Textdarstellung an verschiedenen Punkten des Schirms überprüfen."},
+    {15,
+     " Der Menüpunkt \"Farbfelder\" erlaubt eine schnelle Beurteilung der Farbreinheit eines "
+     "Monitors. Hier"},
+    {16,
+     " machen sich Abweichungen in der Helligkeits- und Farbkonstanz auf einen Blick bemerkbar. "
+     "Außerdem"},
+    {17,
+     " kann man noch einmal die Linearität anhand der schwarzen Kreise überprüfen,sie sollten "
+     "allesamt"},
+    {18, " halbwegs rund erscheinen."},
+    {20,
+     " Mit dem Pumpbild lassen sich Aussagen über die Stabilität der Hochspannung machen. Bei "
+     "guter"},
+    {21, " Stabilisierung \"wackelt\" das Bild um höchstens 2mm."},
+    {23,
+     " Das Moirébild zeigt die Wechselwirkung von Elektronenstrahl und Loch- bzw. "
+     "Streifenmaske. Moiré läßt"},
+    {24,
+     " sich besonders bei bestimmten Bildhintergründen beobachten, es ist im allgemeinen kein "
+     "Zeichen für"},
+    {25,
+     " eine schlechte Monitorqualität. Röhren mit Deltamaske sind meist stärker betroffen als "
+     "solche mit"},
+    {26, " Streifenmaske (Trinitron)."},
+    {28, " Der Button \"Text\" gibt einen Textschirm (positiv oder negativ) aus."},
+    {30,
+     " ACHTUNG FALLE! Schlechte Grafikkarten (alte,billige Modelle) können den besten Monitor "
+     "unscharf wirken"},
+    {31,
+     " lassen. Magnetfelder anderer Stromverbraucher (Bahnlinien,andere Monitore,Kühlschränke,"
+     "Trafos"},
+    {32, " in unmittelbarer Umgebung) beeinträchtigen unter Umständen den gesamten Bildeindruck."},
+};
+
+TEST(ManualPage, TheManualStandsOnRowsFourToThirtyTwo) {
+  for (const auto& r : kResolutions) {
+    SCOPED_TRACE("mode " + std::to_string(r.mode));
+    ProgramRig g;
+    g.OpenMenu(r.mode);
+    DrawInfoPage(g.p, 1);
+    const Surface page = Snapshot(g.gd);
+    std::vector<CellLine> lines;
+    for (const auto& [row, text] : kManualRows) lines.push_back({row, 1, Cp437(text)});
+    EXPECT_EQ(RedrawnDifferences(g, page, 4, 40, lines), std::vector<std::string>{});
+  }
+}
+
+// The fixed lines of the program page between empty rows: the address left of the middle on
+// row 7, the plea on row 13 and the literature heading on row 16.
+TEST(ProgramPage, FixedLinesStandOnTheirRows) {
+  for (const auto& r : kResolutions) {
+    SCOPED_TRACE("mode " + std::to_string(r.mode));
+    ScriptedHostConfig config;
+    config.wall_clock_start = CivilTime{1996, 5, 6, 1, 10, 0, 0, 0};
+    ProgramRig g("", config);
+    g.OpenMenu(r.mode);
+    DrawInfoPage(g.p, 2);
+    const Surface page = Snapshot(g.gd);
+    const auto address_column = static_cast<uint8_t>(g.p.text.text_columns / 2 - 4);
+    const std::vector<std::string> address_row =
+        RedrawnDifferences(g, page, 7, 7, {{7, address_column, " rastex@example.org "}});
+    EXPECT_EQ(address_row, std::vector<std::string>{});
+    const std::vector<std::string> plea_row = RedrawnDifferences(
+        g, page, 13, 13, {{13, 1, " BITTE keine tel. Anfragen in der lux-Lesersprechstunde!"}});
+    EXPECT_EQ(plea_row, std::vector<std::string>{});
+    // Nothing but the heading on row 16; the trailing spaces leave no ink.
+    EXPECT_EQ(RedrawnDifferences(g, page, 16, 16, {{16, 1, " Literatur:  "}}),
+              std::vector<std::string>{});
   }
 }
 
