@@ -477,6 +477,37 @@ TEST(ConsolePipeTest, WithoutATerminalOneByteAndEndOfInputIsMinusOne) {
   EXPECT_EQ(status, 0);
 }
 
+// Console text for a stdout that is closed, or whose reader has gone, reaches stderr; the run
+// is not killed by SIGPIPE.
+TEST(ConsoleOutputTest, TextForAnUnusableStdoutGoesToStderr) {
+  for (const bool reader_gone : {false, true}) {
+    int err[2], out[2];
+    ASSERT_EQ(pipe(err), 0);
+    ASSERT_EQ(pipe(out), 0);
+    close(out[0]);  // nobody reads stdout
+    const int status = InChild([&] {
+      dup2(err[1], STDERR_FILENO);
+      if (reader_gone) {
+        dup2(out[1], STDOUT_FILENO);
+      } else {
+        close(STDOUT_FILENO);
+      }
+      SdlHost host;
+      host.ConsoleWrite("Grafikkarte wird nicht unterst\xC3\xBCtzt\n");
+      host.ConsoleWrite("second line\n");
+      return 0;
+    });
+    close(err[1]);
+    close(out[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+    close(err[0]);
+    EXPECT_EQ(status, 0) << reader_gone;
+    EXPECT_EQ(text, "Grafikkarte wird nicht unterst\xC3\xBCtzt\nsecond line\n") << reader_gone;
+  }
+}
+
 }  // namespace
 }  // namespace rastex
 

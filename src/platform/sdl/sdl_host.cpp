@@ -4,7 +4,9 @@
 #include "platform/sdl/sdl_host.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -155,6 +158,7 @@ class RawTerminal {
 
 struct SdlHost::Impl {
   explicit Impl(SdlHostOptions o) : options(std::move(o)) {
+    GuardStandardStreams();
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -170,6 +174,45 @@ struct SdlHost::Impl {
     CloseFrame();
     if (audio_device != 0) SDL_CloseAudioDevice(audio_device);
     SDL_Quit();
+    sigaction(SIGPIPE, &saved_sigpipe, nullptr);
+  }
+
+  // --- Standard streams ---------------------------------------------------------------------
+  // A closed stdin, stdout or stderr gets /dev/null in its place, so that no file or socket
+  // opened later (the display connection) takes its number and receives console text. Console
+  // text meant for a stdout that is closed or whose reader has gone goes to stderr instead, and
+  // a broken pipe is an error to handle, not a signal that kills the run.
+  void GuardStandardStreams() {
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+      if (fcntl(fd, F_GETFD) != -1) continue;
+      const int null_fd = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+      if (null_fd >= 0 && null_fd != fd) {
+        dup2(null_fd, fd);
+        close(null_fd);
+      }
+      if (fd == STDIN_FILENO) stdin_closed = true;
+      if (fd == STDOUT_FILENO) stdout_broken = true;
+    }
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &saved_sigpipe);
+  }
+
+  static bool WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+      const ssize_t n = write(fd, text.data(), text.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      text.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+  }
+
+  void WriteConsole(std::string_view text) {
+    if (!stdout_broken && WriteAll(STDOUT_FILENO, text)) return;
+    stdout_broken = true;
+    WriteAll(STDERR_FILENO, text);
   }
 
   // --- Video --------------------------------------------------------------------------------
@@ -645,6 +688,9 @@ struct SdlHost::Impl {
 
   SdlHostOptions options;
   std::chrono::steady_clock::time_point start;
+  struct sigaction saved_sigpipe {};
+  bool stdin_closed = false;
+  bool stdout_broken = false;
 
   bool video_ready = false;
   bool video_failed = false;
@@ -743,14 +789,11 @@ DisplayInfo SdlHost::Display() {
 bool SdlHost::HasVesa() { return impl_->options.vesa; }
 bool SdlHost::HasMouse() { return true; }
 
-void SdlHost::ConsoleWrite(std::string_view utf8) {
-  std::fwrite(utf8.data(), 1, utf8.size(), stdout);
-  std::fflush(stdout);
-}
+void SdlHost::ConsoleWrite(std::string_view utf8) { impl_->WriteConsole(utf8); }
 
 void SdlHost::ErrorWrite(std::string_view utf8) {
-  std::fwrite(utf8.data(), 1, utf8.size(), stderr);
   std::fflush(stderr);
+  Impl::WriteAll(STDERR_FILENO, utf8);
 }
 
 void SdlHost::ConsoleClear() {
@@ -758,7 +801,7 @@ void SdlHost::ConsoleClear() {
 }
 
 int SdlHost::ConsoleReadKey() {
-  std::fflush(stdout);
+  if (impl_->stdin_closed) return -1;
   return impl_->ReadKey();
 }
 
