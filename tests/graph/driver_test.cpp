@@ -214,7 +214,7 @@ TEST_F(DeviceTest, InitGraphResetsTheDrawingState) {
   gd_.GetAspectRatio(xasp, yasp);
   EXPECT_EQ(xasp, xasp0);
   EXPECT_EQ(yasp, yasp0);
-  EXPECT_FALSE(xasp == 1 && yasp == 1);
+  EXPECT_NE(xasp, yasp) << "the driver's own ratio, not the 1:1 set before";
   const ViewPortType v = gd_.GetViewSettings();
   EXPECT_EQ(v.x1, 0);
   EXPECT_EQ(v.y1, 0);

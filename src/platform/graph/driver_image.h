@@ -18,6 +18,10 @@ struct DriverImage {
   std::string_view name;  // upper case, compared with the installed names
   int colors;             // 256 or 16
   std::span<const DriverMode> modes;
+  // The aspect ratio InitGraph sets (vertical radius = radius * aspect_x / aspect_y). Not
+  // square: a program that wants round circles in pixels says SetAspectRatio(1, 1) itself.
+  int aspect_x = 9000;
+  int aspect_y = 10000;
 };
 
 }  // namespace rastex

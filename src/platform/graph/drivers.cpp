@@ -26,8 +26,8 @@ constexpr std::array<DriverMode, 7> kSvga16Modes = {{
     {1280, 1024},  // 6
 }};
 
-constexpr DriverImage kSvga256Driver{"SVGA256M", 256, kSvga256Modes};
-constexpr DriverImage kSvga16Driver{"SVGA16M", 16, kSvga16Modes};
+constexpr DriverImage kSvga256Driver{"SVGA256M", 256, kSvga256Modes, 9000, 10000};
+constexpr DriverImage kSvga16Driver{"SVGA16M", 16, kSvga16Modes, 9000, 10000};
 
 }  // namespace
 

@@ -69,13 +69,6 @@ constexpr std::array<ErrorText, 16> kErrorTexts = {{
     {grInvalidVersion, "Invalid driver version"},
 }};
 
-// The driver's own aspect ratio for a mode: pixel width against pixel height on a 4:3 screen,
-// y fixed at 10000.
-void DriverAspect(const DriverMode& m, int& xasp, int& yasp) {
-  yasp = 10000;
-  xasp = static_cast<int>(std::lround(10000.0 * 4.0 * m.height / (3.0 * m.width)));
-}
-
 std::string UpperCase(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -164,10 +157,11 @@ struct GraphicsDevice::Impl {
     return TextLayout(font, st.text, st.user_size);
   }
 
-  void ResetState(const DriverMode& m) {
+  void ResetState(const DriverImage& image, const DriverMode& m) {
     st = DrawState{};
     st.view = ViewPortType{0, 0, m.width - 1, m.height - 1, true};
-    DriverAspect(m, st.xasp, st.yasp);
+    st.xasp = image.aspect_x;
+    st.yasp = image.aspect_y;
   }
 
   void LoadDefaultPalette() {
@@ -319,7 +313,7 @@ void GraphicsDevice::InitGraph(int& driver, int& mode, std::string_view /*driver
   d.surface = surface;
   d.driver = &image;
   d.color_mask = image.colors == 256 ? 255 : 15;
-  d.ResetState(m);
+  d.ResetState(image, m);
   d.LoadDefaultPalette();
   surface->Touch();
   driver = written_driver;
