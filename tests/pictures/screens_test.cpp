@@ -409,3 +409,35 @@ TEST(TestCardTest, PinnedPositionsAt1280x1024) {
 
 }  // namespace
 }  // namespace rastex::testing
+
+namespace rastex::testing {
+namespace {
+
+// The left fan's lines start on the wedge's outline, and XOR turns the outline's pixel there
+// black: the first and last start show where k begins (2 at 800x600, else 1) and ends (S(2)).
+TEST(TestCardTest, FansStartAndEndPerResolution) {
+  struct Case {
+    const char* keys;
+    int x;            // the left wedge's outline, S(5)
+    int first, last;  // S(5) + k for the first and the last pass
+  };
+  const Case cases[] = {
+      {"F5", 199, 200, 278},
+      {"F2 F5", 249, 251, 347},
+      {"F3 F5", 319, 320, 446},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    const ScenarioResult r = RunRastex(c.keys);
+    ASSERT_TRUE(r.waiting);
+    EXPECT_EQ(r.Pixel(c.x, c.first - 1), 15);
+    EXPECT_EQ(r.Pixel(c.x, c.first), 0);
+    EXPECT_EQ(r.Pixel(c.x, c.first + 1), 15);
+    EXPECT_EQ(r.Pixel(c.x, c.last), 0);
+    EXPECT_EQ(r.Pixel(c.x, c.last + 1), 15);
+    EXPECT_EQ(r.Pixel(c.x, c.last + 6), 15) << "one pass too many";
+  }
+}
+
+}  // namespace
+}  // namespace rastex::testing
