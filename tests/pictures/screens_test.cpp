@@ -407,12 +407,6 @@ TEST(TestCardTest, PinnedPositionsAt1280x1024) {
   }
 }
 
-}  // namespace
-}  // namespace rastex::testing
-
-namespace rastex::testing {
-namespace {
-
 // The left fan's lines start on the wedge's outline, and XOR turns the outline's pixel there
 // black: the first and last start show where k begins (2 at 800x600, else 1) and ends (S(2)).
 TEST(TestCardTest, FansStartAndEndPerResolution) {
