@@ -135,7 +135,7 @@ void DrawText(GraphicsDevice& gd, const Fonts& f) {
   gd.SetTextStyle(kDefaultFont, 0, 2);
   gd.OutTextXY(4, 154, Cp437("Size 2: Moirébild"));
   gd.SetTextStyle(f.complex, 0, 4);
-  gd.OutTextXY(4, 174, Cp437("Complex 4: Auflösung Farbflächen Moirébild"));
+  gd.OutTextXY(4, 174, Cp437("Complex 4: Auflösung Farbflächen"));
   gd.SetUserCharSize(1, 3, 3, 8);
   gd.SetTextStyle(f.complex, 0, 0);
   gd.OutTextXY(4, 208,
@@ -171,7 +171,7 @@ void DrawText(GraphicsDevice& gd, const Fonts& f) {
   gd.SetTextStyle(f.complex, 1, 0);
   gd.SetUserCharSize(1, 2, 1, 2);
   gd.SetColor(11);
-  gd.OutTextXY(600, 470, "Vertical");
+  gd.OutTextXY(566, 422, "Vertical");
 }
 
 void DrawViewportAndImages(GraphicsDevice& gd) {
