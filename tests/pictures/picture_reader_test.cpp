@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -340,6 +342,50 @@ TEST(FindAppendedDataTest, ReportsSizeAndLoadImageEnd) {
   EXPECT_FALSE(FindAppendedData(::testing::TempDir() + "rastex_missing", file, size, end));
   EXPECT_EQ(size, 0u);
   EXPECT_EQ(end, 0u);
+}
+
+// Random damage to well-formed program files: the run ends normally or with a documented
+// run-time error, and nothing is drawn above or left of the picture's place.
+TEST(PictureReaderFuzzTest, DamagedFilesEndSoundly) {
+  PcxFields simple;
+  const Bytes pcx = PcxWithTrailer(simple, kSimpleData);
+  const std::vector<Bytes> bases = {
+      pcx,
+      Concat({MzPrefix(2, 88, 600), pcx}),
+      Concat({ElfTableLast(true), pcx}),
+      Concat({ElfSectionLast(false), pcx}),
+  };
+  std::mt19937 rng(20260101);
+  auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
+  const std::string path = ::testing::TempDir() + "rastex_damaged.exe";
+  std::unique_ptr<ProgramRig> rig;
+  int halts = 0;
+  for (int i = 0; i < 3000; ++i) {
+    Bytes file = bases[pick(bases.size())];
+    for (size_t n = 1 + pick(8); n > 0; --n) file[pick(file.size())] = static_cast<uint8_t>(rng());
+    if (pick(4) == 0) file.resize(pick(file.size() + 1));
+    WriteTempFile("damaged.exe", file);
+    if (!rig || !rig->gd.IsGraphicsOpen()) {
+      rig = std::make_unique<ProgramRig>();
+      rig->OpenMenu(2);
+      rig->pc.SetProgramPath(path);
+    }
+    rig->gd.SetFillStyle(1, kBackground);
+    rig->gd.Bar(0, 0, 639, 479);
+    DacPalette palette;
+    try {
+      ReadAppendedPicture(rig->p, 0, kX, kY, pick(2) == 0, palette);
+    } catch (const ProgramHalt& h) {
+      ASSERT_TRUE(h.code == 100 || h.code == 201 || h.code == 203) << "exit " << h.code;
+      ++halts;
+      continue;
+    }
+    const Surface& s = *rig->gd.Frame();
+    for (int x = 0; x < 640; ++x) ASSERT_EQ(s.At(x, kY - 1), kBackground) << "iteration " << i;
+    for (int y = 0; y < 480; ++y) ASSERT_EQ(s.At(kX - 1, y), kBackground) << "iteration " << i;
+    for (uint8_t v : palette.rgb) ASSERT_LE(v, 63);
+  }
+  EXPECT_GT(halts, 0) << "the damage should reach the short-read paths too";
 }
 
 }  // namespace
