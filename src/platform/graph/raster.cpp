@@ -164,6 +164,10 @@ void Canvas::FillRect(int x1, int y1, int x2, int y2, const FillBrush& brush) {
 }
 
 void Canvas::Line(int x1, int y1, int x2, int y2, const Pen& pen) {
+  if (y1 == y2 && pen.thickness < 3 && pen.pattern == 0xFFFF) {
+    Span(y1, x1, x2, pen.color, pen.mode);  // the common horizontal line: one memset
+    return;
+  }
   const bool x_major = std::abs(x2 - x1) >= std::abs(y2 - y1);
   // Pixels are placed from the end with the lower major coordinate, so a line covers the same
   // pixels whichever way round it is drawn (an XOR line drawn back erases itself). The pattern
@@ -308,27 +312,31 @@ void Canvas::EllipseArc(int cx, int cy, int rx, int ry, int start_deg, int end_d
 
 void Canvas::FillPolygon(std::span<const PointType> points, const FillBrush& brush) {
   if (points.empty()) return;
+  struct Edge {
+    int ylo, yhi;  // rows from ylo up to, not including, yhi: a shared vertex counts once
+    int x0, y0, dx, dy;
+  };
+  std::vector<Edge> edges;
   int ymin = points[0].y;
   int ymax = points[0].y;
-  for (const PointType& p : points) {
-    ymin = std::min(ymin, p.y);
-    ymax = std::max(ymax, p.y);
+  for (size_t i = 0; i < points.size(); ++i) {
+    const PointType& a = points[i];
+    const PointType& b = points[(i + 1) % points.size()];
+    ymin = std::min(ymin, a.y);
+    ymax = std::max(ymax, a.y);
+    if (a.y == b.y) continue;  // the outline draws horizontal edges
+    edges.push_back({std::min(a.y, b.y), std::max(a.y, b.y), a.x, a.y, b.x - a.x, b.y - a.y});
   }
   ymin = std::max(ymin, clip_.y1);
   ymax = std::min(ymax, clip_.y2);
   std::vector<double> xs;
-  const size_t n = points.size();
   for (int y = ymin; y <= ymax; ++y) {
     xs.clear();
-    for (size_t i = 0; i < n; ++i) {
-      const PointType& a = points[i];
-      const PointType& b = points[(i + 1) % n];
-      if (a.y == b.y) continue;
-      const int lo = std::min(a.y, b.y);
-      const int hi = std::max(a.y, b.y);
-      // Half-open in y, so a vertex shared by two edges counts once.
-      if (y < lo || y >= hi) continue;
-      xs.push_back(a.x + static_cast<double>(y - a.y) * (b.x - a.x) / (b.y - a.y));
+    for (const Edge& e : edges) {
+      if (y < e.ylo || y >= e.yhi) continue;
+      // Exact where the crossing is a whole pixel: the product is exact and the quotient
+      // correctly rounded.
+      xs.push_back(e.x0 + static_cast<double>(y - e.y0) * e.dx / e.dy);
     }
     std::sort(xs.begin(), xs.end());
     for (size_t k = 0; k + 1 < xs.size(); k += 2) {
