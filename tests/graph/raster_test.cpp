@@ -639,7 +639,7 @@ TEST_F(DeviceTest, ClearDeviceAndClearViewPortUseColourZeroAndResetThePosition) 
   EXPECT_TRUE(InkBox().empty());
 }
 
-TEST_F(DeviceTest, EveryDrawingOperationTouchesTheFrame) {
+TEST_F(DeviceTest, EveryDrawingOperationTouchesTheFrameOnce) {
   OpenTiny(1);
   const std::vector<std::function<void()>> ops = {
       [&] { gd_.PutPixel(1, 1, 3); },
@@ -661,7 +661,7 @@ TEST_F(DeviceTest, EveryDrawingOperationTouchesTheFrame) {
   for (size_t i = 0; i < ops.size(); ++i) {
     const uint64_t before = gd_.Frame()->generation();
     ops[i]();
-    EXPECT_GT(gd_.Frame()->generation(), before) << "operation " << i;
+    EXPECT_EQ(gd_.Frame()->generation(), before + 1) << "operation " << i;
   }
 }
 
