@@ -1,7 +1,9 @@
 // rastex-shot: runs rastex headless on a key script and writes the screen it ends on.
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -36,18 +38,46 @@ Options:
   --answer BYTES       console input for the start-up questions; \n \r \t \\ \xHH allowed
   --date TIME          wall clock at start, YYYY-MM-DDTHH:MM:SS.hh (seconds optional)
   --seed N             seed of the random generator (default 1)
+  --idle MS            when the keys are used up, let the program run on MS ms of virtual time
+                       without input before the screen is taken (an animation goes on)
+  --all DIR            export: every screen at every resolution as DIR/SCREEN-WxH.png (see
+                       below); takes no --keys, --out, --idle or SWITCHES
   --help               this text
 
 SWITCHES are the program's own (/v256, /r800, /nologo, ...); the first argument that is not
 an option starts them, "--" too.
 
-Exit status: 0 when the program ran (its own end is in the last line), 1 when the run or the
-output failed, 2 for a bad command line.
+Export (--all DIR): DIR is created if needed. Each screen is made by its own run of the
+program with the keys that reach it, and each written file is named on a line of its own:
+  title-WxH                  the title screen (640x480, 800x600 and 1024x768: /r800, /r1024)
+  menu-WxH                   the menu
+  testcard-neg|pos-WxH       the test card, negative or positive (AltP)
+  testcard-text-neg|pos-WxH  the same with text (AltT)
+  grid-WxH  moire-WxH        grid, moire image
+  colourfields-white|red|green|blue-WxH   the four colour fields
+  pump-bright|dark-WxH       one frame of each polarity of the pump image
+  text-neg|pos-WxH           the text screen
+  info-1|2|3-WxH             the three information pages
+  menu16-640x480             the menu in 16-colour operation (/v16; on this card the
+                             same picture as menu-640x480)
+at 640x480, 800x600, 1024x768 and 1280x1024 with 256 colours. Each PNG carries text chunks:
+program, version, screen, mode ("800x600, 256 colours"), switches, keys and, where used, idle.
+The clock (2026-01-01 12:00:00 unless --date) and the random seed (1 unless --seed) are fixed,
+so two exports are the same byte for byte. --no-vesa, --no-mouse, --display and --answer apply
+to every run; a screen that cannot be reached with them is an error.
+
+Exit status: 0 when the program ran (its own end is in the last line) or the export is
+complete, 1 when the run or the output failed, 2 for a bad command line or when the export
+directory cannot be created or written.
 )";
 
 struct ShotOptions {
   std::string keys;
   std::string out;
+  double idle_ms = 0;
+  std::string export_dir;  // --all
+  bool date_given = false;
+  bool seed_given = false;
   rastex::ScriptedHostConfig host;
   std::vector<std::string> switches;
 };
@@ -170,52 +200,310 @@ ShotOptions ParseCommandLine(const std::vector<std::string>& args, bool& help) {
       const auto t = rastex::ParseWallClock(value(a), &error);
       if (!t) throw UsageError{"--date: " + error};
       o.host.wall_clock_start = *t;
+      o.date_given = true;
     } else if (a == "--seed") {
       const auto n = ParseInt(value(a));
       if (!n || *n < 0) throw UsageError{"--seed: \"" + args[i] + "\" is not a number >= 0"};
       o.host.random_seed = static_cast<uint32_t>(*n);
+      o.seed_given = true;
+    } else if (a == "--idle") {
+      const auto n = ParseInt(value(a));
+      if (!n || *n < 0) throw UsageError{"--idle: \"" + args[i] + "\" is not a number >= 0"};
+      o.idle_ms = *n;
+    } else if (a == "--all") {
+      o.export_dir = value(a);
+      if (o.export_dir.empty()) throw UsageError{"--all needs a directory"};
     } else {
       throw UsageError{"unknown option " + a + " (see --help)"};
     }
   }
   o.switches.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+  if (!o.export_dir.empty() &&
+      (!o.keys.empty() || !o.out.empty() || o.idle_ms > 0 || !o.switches.empty())) {
+    throw UsageError{
+        "--all chooses the keys, switches and files itself: it takes no --keys, "
+        "--out, --idle or switches"};
+  }
   return o;
 }
 
-bool WriteScreen(const std::string& path, const rastex::ScriptedHost& host, std::string* error) {
-  if (host.frame().empty()) {
+// The scripted host with the end of the script put off: once the keys are used up and the
+// program waits, it runs on `idle_ms` of virtual time without input (a pump image goes on
+// switching) before the run stops as waiting, with the screen shown at that moment.
+class IdleHost : public rastex::ScriptedHost {
+ public:
+  IdleHost(rastex::ScriptedHostConfig config, std::vector<rastex::ScriptStep> steps, double idle_ms)
+      : ScriptedHost(std::move(config), std::move(steps)), idle_ms_(idle_ms) {}
+
+  rastex::HostInput PollEvents(rastex::InputDemand demand) override {
+    try {
+      return ScriptedHost::PollEvents(demand);
+    } catch (const rastex::ScriptWaiting&) {
+      if (idle_ms_ <= 0) throw;
+      if (idle_end_ms_ < 0) idle_end_ms_ = virtual_ms() + idle_ms_;
+      StopWhenIdleOver();
+      return {};
+    }
+  }
+  double NowMs() override {
+    const double now = ScriptedHost::NowMs();
+    StopWhenIdleOver();
+    return now;
+  }
+  void SleepMs(double ms) override {
+    ScriptedHost::SleepMs(ms);
+    StopWhenIdleOver();
+  }
+  void WaitForInput(double max_ms) override {
+    ScriptedHost::WaitForInput(max_ms);
+    StopWhenIdleOver();
+  }
+
+ private:
+  // Time only moves forward inside these calls, so the frame held now is the one that was on
+  // the screen when the idle time ran out.
+  void StopWhenIdleOver() const {
+    if (idle_end_ms_ >= 0 && virtual_ms() >= idle_end_ms_) {
+      throw rastex::ScriptWaiting{virtual_ms()};
+    }
+  }
+
+  double idle_ms_;
+  double idle_end_ms_ = -1;
+};
+
+struct RunSpec {
+  std::string keys;
+  double idle_ms = 0;
+  rastex::ScriptedHostConfig host;
+  std::vector<std::string> switches;
+};
+
+struct RunResult {
+  bool waiting = false;
+  int exit_code = 0;  // when !waiting
+  rastex::Surface frame;
+  rastex::DacPalette dac;
+  std::string console;
+  std::string errors;
+};
+
+// One run of the program on a script. A bad script throws UsageError.
+RunResult RunOnce(const RunSpec& spec) {
+  std::string error;
+  auto steps = rastex::ParseScript(spec.keys, &error);
+  if (!steps) throw UsageError{"--keys: " + error};
+  IdleHost host(spec.host, std::move(*steps), spec.idle_ms);
+  RunResult result;
+  try {
+    result.exit_code = rastex::RunProgram(spec.switches, host);
+  } catch (const rastex::ScriptWaiting&) {
+    result.waiting = true;
+  }
+  result.frame = host.frame();
+  result.dac = host.dac();
+  result.console = host.console_transcript();
+  result.errors = host.error_transcript();
+  return result;
+}
+
+bool WriteScreen(const std::string& path, const RunResult& run, std::string* error) {
+  if (run.frame.empty()) {
     *error = "no screen to write: graphics mode was never opened";
     return false;
   }
-  if (EndsWith(path, ".raw")) return rastex::WriteRawDumpFile(path, host.frame(), error);
-  return rastex::WritePngFile(path, host.frame(), host.dac(), {}, error);
+  if (EndsWith(path, ".raw")) return rastex::WriteRawDumpFile(path, run.frame, error);
+  return rastex::WritePngFile(path, run.frame, run.dac, {}, error);
 }
 
 // One run of the program on the script. Prints the transcript and the end line.
 int RunShot(const ShotOptions& o) {
-  std::string error;
-  auto steps = rastex::ParseScript(o.keys, &error);
-  if (!steps) {
-    std::cerr << "rastex-shot: --keys: " << error << "\n";
+  RunResult run;
+  try {
+    run = RunOnce({o.keys, o.idle_ms, o.host, o.switches});
+  } catch (const UsageError& e) {
+    std::cerr << "rastex-shot: " << e.message << "\n";
     return kUsageError;
   }
-  rastex::ScriptedHost host(o.host, std::move(*steps));
-  std::string end_line;
-  bool waiting = false;
-  try {
-    end_line = "exit " + std::to_string(rastex::RunProgram(o.switches, host));
-  } catch (const rastex::ScriptWaiting&) {
-    waiting = true;
-    end_line = "waiting";
-  }
-  const std::string& console = host.console_transcript();
-  std::cout << console;
-  if (!console.empty() && console.back() != '\n') std::cout << '\n';
-  std::cout << end_line << std::endl;
-  std::cerr << host.error_transcript();
-  if (waiting && !o.out.empty() && !WriteScreen(o.out, host, &error)) {
+  std::cout << run.console;
+  if (!run.console.empty() && run.console.back() != '\n') std::cout << '\n';
+  std::cout << (run.waiting ? "waiting" : "exit " + std::to_string(run.exit_code)) << std::endl;
+  std::cerr << run.errors;
+  std::string error;
+  if (run.waiting && !o.out.empty() && !WriteScreen(o.out, run, &error)) {
     std::cerr << "rastex-shot: cannot write " << o.out << ": " << error << "\n";
     return kRunFailed;
+  }
+  return 0;
+}
+
+// --- Export of every screen ---------------------------------------------------------------
+
+constexpr int kNoProbe = -1;
+
+struct ExportScreen {
+  const char* name;
+  const char* keys;  // after the key that selects the resolution
+  int idle_ms;
+  int probe_colour;  // colour index expected at (0, 0), or kNoProbe
+};
+
+// The pump's two frames differ at (0, 0), outside the border: white (15) on the bright one,
+// black (0) on the dark one. The program looks for input only after the dark frame of a pair,
+// so the bright one is caught 25 ms after the keys ran out, half-way through the next one.
+constexpr ExportScreen kMenuScreens[] = {
+    {"menu", "", 0, kNoProbe},
+    {"testcard-neg", "F5", 0, kNoProbe},
+    {"testcard-pos", "AltP F5", 0, kNoProbe},
+    {"testcard-text-neg", "AltT F5", 0, kNoProbe},
+    {"testcard-text-pos", "AltT AltP F5", 0, kNoProbe},
+    {"grid", "F6", 0, kNoProbe},
+    {"colourfields-white", "F7", 0, kNoProbe},
+    {"colourfields-red", "F7 Space", 0, kNoProbe},
+    {"colourfields-green", "F7 Space Space", 0, kNoProbe},
+    {"colourfields-blue", "F7 Space Space Space", 0, kNoProbe},
+    {"pump-bright", "F8", 25, 15},
+    {"pump-dark", "F8", 0, 0},
+    {"moire", "F9", 0, kNoProbe},
+    {"text-neg", "F10", 0, kNoProbe},
+    {"text-pos", "AltP F10", 0, kNoProbe},
+    {"info-1", "F11", 0, kNoProbe},
+    {"info-2", "F11 Right", 0, kNoProbe},
+    {"info-3", "F11 Right Right", 0, kNoProbe},
+};
+
+struct ExportResolution {
+  int width, height;
+  const char* menu_key;      // selects it at the menu ("" for the start resolution)
+  const char* start_switch;  // starts the program in it, for the title screen ("" for none)
+  bool title;                // the title screen can be shown in it
+};
+
+constexpr ExportResolution kResolutions[] = {
+    {640, 480, "", "", true},
+    {800, 600, "F2", "/r800", true},
+    {1024, 768, "F3", "/r1024", true},
+    {1280, 1024, "F4", "", false},  // no start switch reaches it
+};
+
+// One file of the export: the run that makes it and what it must show.
+struct ExportJob {
+  std::string file;
+  std::string screen;
+  int width = 0, height = 0;
+  const char* depth = "256 colours";
+  RunSpec run;
+  int probe_colour = kNoProbe;
+};
+
+std::string Join(const std::vector<std::string>& words) {
+  std::string text;
+  for (const auto& w : words) {
+    if (!w.empty()) text += (text.empty() ? "" : " ") + w;
+  }
+  return text;
+}
+
+std::string SizeName(int width, int height) {
+  return std::to_string(width) + "x" + std::to_string(height);
+}
+
+ExportJob MakeJob(std::string screen, const ExportResolution& r, std::string keys,
+                  std::vector<std::string> switches, const rastex::ScriptedHostConfig& host) {
+  ExportJob job;
+  job.file = screen + "-" + SizeName(r.width, r.height) + ".png";
+  job.screen = std::move(screen);
+  job.width = r.width;
+  job.height = r.height;
+  job.run.keys = std::move(keys);
+  job.run.switches = std::move(switches);
+  job.run.host = host;
+  return job;
+}
+
+std::vector<ExportJob> ExportJobs(const rastex::ScriptedHostConfig& host) {
+  std::vector<ExportJob> jobs;
+  for (const ExportResolution& r : kResolutions) {
+    if (!r.title) continue;
+    std::vector<std::string> switches = {"/v256"};
+    if (*r.start_switch != '\0') switches.push_back(r.start_switch);
+    jobs.push_back(MakeJob("title", r, "", switches, host));
+  }
+  for (const ExportResolution& r : kResolutions) {
+    for (const ExportScreen& s : kMenuScreens) {
+      ExportJob job = MakeJob(s.name, r, Join({r.menu_key, s.keys}), {"/v256", "/nologo"}, host);
+      job.run.idle_ms = s.idle_ms;
+      job.probe_colour = s.probe_colour;
+      jobs.push_back(std::move(job));
+    }
+  }
+  ExportJob menu16 = MakeJob("menu16", kResolutions[0], "", {"/v16", "/nologo"}, host);
+  menu16.depth = "16-colour operation";
+  jobs.push_back(std::move(menu16));
+  return jobs;
+}
+
+std::vector<rastex::PngText> ExportText(const ExportJob& job) {
+  std::vector<rastex::PngText> text = {
+      {"program", "rastex"},
+      {"version", RASTEX_VERSION},
+      {"screen", job.screen},
+      {"mode", SizeName(job.width, job.height) + ", " + job.depth},
+      {"switches", Join(job.run.switches)},
+      {"keys", job.run.keys},
+  };
+  if (job.run.idle_ms > 0)
+    text.push_back({"idle", std::to_string(std::lround(job.run.idle_ms)) + " ms"});
+  return text;
+}
+
+// Why the run did not end on the screen the job names; empty when it did.
+std::string CheckExportRun(const ExportJob& job, const RunResult& run) {
+  if (!run.waiting) {
+    std::string said = run.errors.empty() ? run.console : run.errors;
+    while (!said.empty() && (said.back() == '\n' || said.back() == ' ')) said.pop_back();
+    said.erase(0, said.find_first_not_of("\n "));
+    return "the program ended with exit code " + std::to_string(run.exit_code) +
+           (said.empty() ? "" : " (\"" + said + "\")");
+  }
+  if (run.frame.width() != job.width || run.frame.height() != job.height) {
+    return "the screen is " + SizeName(run.frame.width(), run.frame.height()) + ", not " +
+           SizeName(job.width, job.height) + " (is the resolution on the display?)";
+  }
+  if (job.probe_colour != kNoProbe && run.frame.At(0, 0) != job.probe_colour) {
+    return "caught the wrong frame: colour " + std::to_string(run.frame.At(0, 0)) +
+           " at (0, 0), expected " + std::to_string(job.probe_colour);
+  }
+  return {};
+}
+
+int ExportAll(const ShotOptions& o) {
+  const std::filesystem::path dir = o.export_dir;
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec || !std::filesystem::is_directory(dir)) {
+    std::cerr << "rastex-shot: cannot create the export directory " << dir.string() << ": "
+              << (ec ? ec.message() : "not a directory") << "\n";
+    return kUsageError;
+  }
+  rastex::ScriptedHostConfig host = o.host;
+  if (!o.date_given) host.wall_clock_start = {2026, 1, 1, 4, 12, 0, 0, 0};
+  if (!o.seed_given) host.random_seed = 1;
+  for (const ExportJob& job : ExportJobs(host)) {
+    const RunResult run = RunOnce(job.run);
+    if (const std::string why = CheckExportRun(job, run); !why.empty()) {
+      std::cerr << "rastex-shot: " << job.file << " (rastex " << Join(job.run.switches)
+                << ", keys \"" << job.run.keys << "\"): " << why << "\n";
+      return kRunFailed;
+    }
+    const std::string path = (dir / job.file).string();
+    std::string error;
+    if (!rastex::WritePngFile(path, run.frame, run.dac, ExportText(job), &error)) {
+      std::cerr << "rastex-shot: cannot write into the export directory " << dir.string() << ": "
+                << error << "\n";
+      return kUsageError;
+    }
+    std::cout << path << std::endl;
   }
   return 0;
 }
@@ -237,7 +525,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   try {
-    return RunShot(options);
+    return options.export_dir.empty() ? RunShot(options) : ExportAll(options);
   } catch (const std::exception& e) {
     std::cerr << "rastex-shot: the run failed: " << e.what() << "\n";
     return kRunFailed;
