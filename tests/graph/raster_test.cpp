@@ -702,3 +702,43 @@ TEST_F(DeviceTest, XorOutlinesPlotEachPixelOnce) {
 
 }  // namespace
 }  // namespace rastex
+
+namespace rastex {
+namespace {
+
+// Out-of-range arguments draw what falls on screen, or nothing, and never write outside the
+// frame (the sanitizer build checks the memory side).
+TEST_F(DeviceTest, ExtremeArgumentsAreHarmless) {
+  OpenTiny(1);
+  gd_.SetViewPort(2, 2, 13, 13, true);
+  gd_.Line(-1000000000, 5, 1000000000, 5);
+  gd_.Line(5, -1000000000, 7, 1000000000);
+  gd_.SetLineStyle(0, 0, 3);
+  gd_.Line(-1000000000, -1000000000, 1000000000, 1000000000);
+  gd_.Circle(5, 5, 2000000000);
+  gd_.Arc(5, 5, -720, 1000, 100000);
+  gd_.SetAspectRatio(1000000, 1);
+  gd_.Circle(5, 5, 50000);
+  gd_.Bar(1000000000, 1000000000, -1000000000, -1000000000);
+  gd_.FillPoly(std::vector<PointType>{{3, 3}});
+  gd_.FillPoly(std::vector<PointType>{{3, 3}, {1000000, -1000000}});
+  gd_.PutImage(0, 0, std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}, 0);  // header only
+  gd_.PutImage(0, 0, std::vector<uint8_t>{1, 0}, 0);                    // not even that
+  std::vector<uint8_t> small(6);
+  gd_.GetImage(0, 0, 10, 10, small);  // buffer too small: fills what it holds
+  EXPECT_EQ(small[0], 10);
+  gd_.SetTextStyle(kDefaultFont, 0, 10);
+  gd_.OutTextXY(-1000000, 1000000, "clipped away");
+  const Surface& s = *gd_.Frame();
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      if (x < 2 || x > 13 || y < 2 || y > 13) {
+        ASSERT_EQ(s.At(x, y), 0) << x << "," << y;
+      }
+    }
+  }
+  EXPECT_EQ(s.At(9, 7), 15);  // the horizontal line at viewport y 5
+}
+
+}  // namespace
+}  // namespace rastex

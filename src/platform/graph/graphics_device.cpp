@@ -129,6 +129,13 @@ struct GraphicsDevice::Impl {
 
   uint8_t Color(int c) const { return static_cast<uint8_t>(c & color_mask); }
 
+  // The vertical radius the aspect ratio gives; kept in range so that an extreme ratio cannot
+  // overflow.
+  int VerticalRadius(int radius) const {
+    const double ry = static_cast<double>(radius) * st.xasp / std::max(1, st.yasp);
+    return static_cast<int>(std::lround(std::clamp(ry, -1e7, 1e7)));
+  }
+
   Pen LinePen() const {
     Pen pen;
     pen.color = Color(st.color);
@@ -498,8 +505,7 @@ void GraphicsDevice::Rectangle(int x1, int y1, int x2, int y2) {
 void GraphicsDevice::Circle(int x, int y, int radius) {
   Impl& d = *impl_;
   if (!d.open()) return;
-  const int ry = static_cast<int>(
-      std::lround(static_cast<double>(radius) * d.st.xasp / std::max(1, d.st.yasp)));
+  const int ry = d.VerticalRadius(radius);
   Pen pen = d.LinePen();
   pen.pattern = 0xFFFF;  // circles are always solid; only the thickness applies
   d.MakeCanvas().Ellipse(d.Ax(x), d.Ay(y), radius, ry, pen);
@@ -509,8 +515,7 @@ void GraphicsDevice::Circle(int x, int y, int radius) {
 void GraphicsDevice::Arc(int x, int y, int start_angle, int end_angle, int radius) {
   Impl& d = *impl_;
   if (!d.open()) return;
-  const int ry = static_cast<int>(
-      std::lround(static_cast<double>(radius) * d.st.xasp / std::max(1, d.st.yasp)));
+  const int ry = d.VerticalRadius(radius);
   d.MakeCanvas().EllipseArc(d.Ax(x), d.Ay(y), radius, ry, start_angle, end_angle, d.LinePen());
   d.surface->Touch();
 }

@@ -9,6 +9,8 @@
 namespace rastex {
 namespace {
 
+constexpr int kMaxRadius = 65535;
+
 bool PatternBit(uint16_t pattern, int64_t index) {
   return ((pattern >> (15 - static_cast<int>(index & 15))) & 1) != 0;
 }
@@ -109,6 +111,9 @@ std::vector<PointType> EllipsePoints(int rx, int ry) {
   std::vector<PointType> points;
   rx = std::abs(rx);
   ry = std::abs(ry);
+  // The library takes 16-bit radii; anything larger (or an overflowed absolute value) would
+  // only cost memory for an outline far off every screen.
+  if (rx > kMaxRadius || ry > kMaxRadius || rx < 0 || ry < 0) return points;
   if (rx == ry) {
     CirclePoints(rx, points);
   } else {
@@ -168,7 +173,8 @@ void Canvas::Line(int x1, int y1, int x2, int y2, const Pen& pen) {
     Span(y1, x1, x2, pen.color, pen.mode);  // the common horizontal line: one memset
     return;
   }
-  const bool x_major = std::abs(x2 - x1) >= std::abs(y2 - y1);
+  const bool x_major =
+      std::llabs(static_cast<int64_t>(x2) - x1) >= std::llabs(static_cast<int64_t>(y2) - y1);
   // Pixels are placed from the end with the lower major coordinate, so a line covers the same
   // pixels whichever way round it is drawn (an XOR line drawn back erases itself). The pattern
   // still runs from the caller's first end.
