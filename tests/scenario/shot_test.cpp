@@ -103,6 +103,8 @@ TEST_F(ShotTest, TheLastLineTellsHowTheRunEnded) {
       {{"--no-mouse", "--date", "2026-12-24T18:00:00", "--seed", "7", "--keys", "F11 Right x",
         "/v256", "/nologo"},
        "waiting"},
+      {{"--idle", "500", "--keys", "F8", "/v256", "/nologo"}, "waiting"},
+      {{"--idle", "500", "--keys", "F5 x", "/v256", "/nologo"}, "exit 0"},
   };
   for (const EndCase& c : kCases) {
     std::string line;
@@ -129,6 +131,10 @@ TEST_F(ShotTest, BadCommandLinesAreRefusedWithTwo) {
       {"--date", "yesterday"},
       {"--answer", "\\q"},
       {"--keys", "NoSuchKey"},
+      {"--idle", "soon"},
+      {"--all"},
+      {"--all", "dir", "--keys", "F5"},
+      {"--all", "dir", "/v256"},
   };
   for (const auto& args : kBad) {
     SCOPED_TRACE(args.front() + (args.size() > 1 ? " " + args[1] : ""));
@@ -142,7 +148,7 @@ TEST_F(ShotTest, HelpDocumentsTheOptions) {
   const ShotRun r = Shot({"--help"});
   EXPECT_EQ(r.status, 0);
   for (const char* option : {"--keys", "--out", "--no-vesa", "--no-mouse", "--display", "--answer",
-                             "--date", "--seed", "waiting", "exit N"}) {
+                             "--date", "--seed", "--idle", "--all", "waiting", "exit N"}) {
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
   }
 }

@@ -1,0 +1,266 @@
+// rastex-shot --all: every screen as a PNG file, the same bytes each time, refused with 2 when
+// the directory cannot take them.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/scenario.h"
+
+namespace rastex {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ExportRun {
+  std::string out;
+  std::string err;
+  int status = -1;
+};
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<uint8_t> ReadBytes(const fs::path& path) {
+  const std::string text = ReadText(path);
+  return {text.begin(), text.end()};
+}
+
+ExportRun Shot(const std::vector<std::string>& args, const fs::path& scratch) {
+  const fs::path err = scratch / "stderr.txt";
+  std::string command = Quote(testing::kPictureCarrier);
+  for (const auto& a : args) command += " " + Quote(a);
+  command += " 2>" + Quote(err.string());
+  ExportRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.err = ReadText(err);
+  return run;
+}
+
+struct DecodedPng {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  std::map<std::string, std::string> text;
+};
+
+struct MemoryReader {
+  const std::vector<uint8_t>* bytes;
+  size_t at;
+};
+
+void ReadFromMemory(png_structp png, png_bytep out, png_size_t n) {
+  auto* r = static_cast<MemoryReader*>(png_get_io_ptr(png));
+  if (r->at + n > r->bytes->size()) png_error(png, "truncated");
+  std::copy_n(r->bytes->data() + r->at, n, out);
+  r->at += n;
+}
+
+// libpng's own reader; false when the file is no valid 8-bit RGB PNG.
+bool DecodeRgbPng(const std::vector<uint8_t>& bytes, DecodedPng& out) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  MemoryReader reader{&bytes, 0};
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_set_read_fn(png, &reader, ReadFromMemory);
+  png_read_info(png, info);
+  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_RGB || png_get_bit_depth(png, info) != 8) {
+    png_error(png, "not 8-bit RGB");
+  }
+  out.width = static_cast<int>(png_get_image_width(png, info));
+  out.height = static_cast<int>(png_get_image_height(png, info));
+  out.rgb.resize(static_cast<size_t>(out.width) * out.height * 3);
+  for (int y = 0; y < out.height; ++y) {
+    png_read_row(png, out.rgb.data() + static_cast<size_t>(y) * out.width * 3, nullptr);
+  }
+  png_read_end(png, info);
+  png_textp text = nullptr;
+  const int n = png_get_text(png, info, &text, nullptr);
+  for (int i = 0; i < n; ++i) out.text[text[i].key] = text[i].text;
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+// What a user expects to find after an export.
+std::set<std::string> ExpectedFiles() {
+  const char* kScreens[] = {
+      "menu",
+      "testcard-neg",
+      "testcard-pos",
+      "testcard-text-neg",
+      "testcard-text-pos",
+      "grid",
+      "colourfields-white",
+      "colourfields-red",
+      "colourfields-green",
+      "colourfields-blue",
+      "pump-bright",
+      "pump-dark",
+      "moire",
+      "text-neg",
+      "text-pos",
+      "info-1",
+      "info-2",
+      "info-3",
+  };
+  const char* kSizes[] = {"640x480", "800x600", "1024x768", "1280x1024"};
+  std::set<std::string> files = {"title-640x480.png", "title-800x600.png", "title-1024x768.png",
+                                 "menu16-640x480.png"};
+  for (const char* screen : kScreens) {
+    for (const char* size : kSizes) files.insert(std::string(screen) + "-" + size + ".png");
+  }
+  return files;
+}
+
+// One export shared by the tests that only read it; each test gets its own scratch space.
+class ExportTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    root_ = new fs::path(fs::temp_directory_path() /
+                         ("rastex-export-test-" + std::to_string(::getpid())));
+    fs::create_directories(*root_);
+    first_ = new ExportRun(Shot({"--all", (*root_ / "first").string()}, *root_));
+  }
+  static void TearDownTestSuite() {
+    fs::remove_all(*root_);
+    delete first_;
+    delete root_;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(testing::kPictureCarrier))
+        << "build rastex-shot first: " << testing::kPictureCarrier;
+    ASSERT_EQ(first_->status, 0) << first_->err;
+  }
+  static fs::path Dir() { return *root_ / "first"; }
+  static DecodedPng Decode(const std::string& file) {
+    DecodedPng png;
+    EXPECT_TRUE(DecodeRgbPng(ReadBytes(Dir() / file), png)) << file;
+    return png;
+  }
+
+  static fs::path* root_;
+  static ExportRun* first_;
+};
+
+fs::path* ExportTest::root_ = nullptr;
+ExportRun* ExportTest::first_ = nullptr;
+
+std::set<std::string> FileNames(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
+  return names;
+}
+
+TEST_F(ExportTest, TwoExportsGiveTheSameFilesByteForByte) {
+  const fs::path second = *root_ / "second";
+  const ExportRun again = Shot({"--all", second.string()}, *root_);
+  ASSERT_EQ(again.status, 0) << again.err;
+  const std::set<std::string> names = FileNames(Dir());
+  EXPECT_EQ(names, ExpectedFiles());
+  EXPECT_EQ(FileNames(second), names);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const std::vector<uint8_t> bytes = ReadBytes(Dir() / name);
+    EXPECT_GT(bytes.size(), 100u);
+    EXPECT_TRUE(bytes == ReadBytes(second / name)) << "the second export differs";
+  }
+}
+
+TEST_F(ExportTest, EachWrittenFileIsNamedOnALineOfItsOwn) {
+  std::set<std::string> listed;
+  std::istringstream lines(first_->out);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_EQ(fs::path(line).parent_path(), Dir()) << line;
+    EXPECT_TRUE(listed.insert(fs::path(line).filename()).second) << "listed twice: " << line;
+  }
+  EXPECT_EQ(listed, ExpectedFiles());
+}
+
+TEST_F(ExportTest, AFileIsTheScreenItsKeysReachAndSaysSo) {
+  const DecodedPng png = Decode("grid-800x600.png");
+  ASSERT_EQ(png.width, 800);
+  ASSERT_EQ(png.height, 600);
+  const std::map<std::string, std::string> kText = {
+      {"program", "rastex"},
+      {"version", RASTEX_VERSION},
+      {"screen", "grid"},
+      {"mode", "800x600, 256 colours"},
+      {"switches", "/v256 /nologo"},
+      {"keys", "F2 F6"},
+  };
+  EXPECT_EQ(png.text, kText) << "no time chunk, nothing else";
+
+  const auto screen = testing::RunScenario({.switches = {"/v256", "/nologo"}, .keys = "F2 F6"});
+  ASSERT_EQ(screen.width(), 800);
+  int wrong = 0;
+  for (int y = 0; y < 600; ++y) {
+    for (int x = 0; x < 800; ++x) {
+      const auto rgb = screen.Rgb(x, y);
+      const uint8_t* got = &png.rgb[(static_cast<size_t>(y) * 800 + x) * 3];
+      for (int c = 0; c < 3; ++c) wrong += got[c] != DacTo8Bit(rgb[c]);
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(ExportTest, ThePumpFramesAreEachOthersInverse) {
+  for (const char* size : {"640x480", "1280x1024"}) {
+    SCOPED_TRACE(size);
+    const DecodedPng bright = Decode(std::string("pump-bright-") + size + ".png");
+    const DecodedPng dark = Decode(std::string("pump-dark-") + size + ".png");
+    ASSERT_EQ(bright.rgb.size(), dark.rgb.size());
+    ASSERT_FALSE(bright.rgb.empty());
+    EXPECT_EQ(bright.rgb[0], 255) << "the bright frame is white at its edge";
+    int not_inverse = 0;
+    for (size_t i = 0; i < bright.rgb.size(); ++i) {
+      not_inverse +=
+          bright.rgb[i] + dark.rgb[i] != 255 || (bright.rgb[i] != 0 && bright.rgb[i] != 255);
+    }
+    EXPECT_EQ(not_inverse, 0);
+    EXPECT_EQ(bright.text.at("idle"), "25 ms");
+    EXPECT_EQ(bright.text.count("idle") + dark.text.count("idle"), 1u);
+  }
+}
+
+TEST_F(ExportTest, ADirectoryThatCannotTakeTheFilesIsRefusedWithTwo) {
+  const fs::path file = *root_ / "a-file";
+  std::ofstream(file) << "not a directory";
+  const fs::path kDirs[] = {file, file / "below", "/proc"};
+  for (const fs::path& dir : kDirs) {
+    SCOPED_TRACE(dir.string());
+    const ExportRun r = Shot({"--all", dir.string()}, *root_);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "") << "nothing was written";
+    EXPECT_NE(r.err.find(dir.string()), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("export directory"), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace
+}  // namespace rastex
