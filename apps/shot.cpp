@@ -13,6 +13,7 @@
 #include "frame/program.h"
 #include "platform/headless/scripted_host.h"
 #include "platform/png_writer.h"
+#include "platform/screen_png_text.h"
 
 namespace {
 
@@ -444,14 +445,10 @@ std::vector<ExportJob> ExportJobs(const rastex::ScriptedHostConfig& host) {
 }
 
 std::vector<rastex::PngText> ExportText(const ExportJob& job) {
-  std::vector<rastex::PngText> text = {
-      {"program", "rastex"},
-      {"version", RASTEX_VERSION},
-      {"screen", job.screen},
-      {"mode", SizeName(job.width, job.height) + ", " + job.depth},
-      {"switches", Join(job.run.switches)},
-      {"keys", job.run.keys},
-  };
+  std::vector<rastex::PngText> text =
+      rastex::ScreenPngText(job.screen, job.width, job.height, job.depth);
+  text.push_back({"switches", Join(job.run.switches)});
+  text.push_back({"keys", job.run.keys});
   if (job.run.idle_ms > 0)
     text.push_back({"idle", std::to_string(std::lround(job.run.idle_ms)) + " ms"});
   return text;
