@@ -16,7 +16,7 @@ enum class Anchor : uint8_t { kPanel, kScreenCorner };
 enum class Face : uint8_t { kWide, kNarrow };  // w1 x h1, or S(0.7) x h1/2
 enum class NameLabel : uint8_t { kNone, kResolution, kCommand, kToggle };
 
-struct ButtonSpec {
+struct ButtonEntry {
   Anchor anchor;
   double x;  // layout units from the anchor (subtracted for the screen corner)
   double y;
@@ -27,7 +27,7 @@ struct ButtonSpec {
   const char* name_label;  // UTF-8
 };
 
-constexpr std::array<ButtonSpec, 17> kButtons = {{
+constexpr std::array<ButtonEntry, 17> kButtons = {{
     {Anchor::kPanel, 0, 0, Face::kWide, "", 0, NameLabel::kNone, ""},  // [0] unused
     {Anchor::kPanel, 0.5, 0.5, Face::kWide, "F1", 0x3B00, NameLabel::kResolution, "640x480"},
     {Anchor::kPanel, 2.0, 0.5, Face::kWide, "F2", 0x3C00, NameLabel::kResolution, "800x600"},
@@ -141,22 +141,22 @@ void LayoutButtons(Program& p, int ox, int oy) {
   const int narrow = S(p, 0.7);
   const int16_t key_size = p.frame.current_mode <= 3 ? 1 : 2;
   for (int i = 1; i <= 16; ++i) {
-    const ButtonSpec& spec = kButtons[i];
+    const ButtonEntry& entry = kButtons[i];
     MenuButton& b = p.menu.buttons[i];
     // Each term is scaled by itself; scaling the sum would give one pixel more.
-    if (spec.anchor == Anchor::kPanel) {
-      b.x = static_cast<uint16_t>(ox + S(p, spec.x));
-      b.y = static_cast<uint16_t>(oy + S(p, spec.y));
+    if (entry.anchor == Anchor::kPanel) {
+      b.x = static_cast<uint16_t>(ox + S(p, entry.x));
+      b.y = static_cast<uint16_t>(oy + S(p, entry.y));
     } else {
-      b.x = static_cast<uint16_t>(p.layout.screen_max_x - S(p, spec.x));
-      b.y = static_cast<uint16_t>(p.layout.screen_max_y - S(p, spec.y));
+      b.x = static_cast<uint16_t>(p.layout.screen_max_x - S(p, entry.x));
+      b.y = static_cast<uint16_t>(p.layout.screen_max_y - S(p, entry.y));
     }
-    const bool wide = spec.face == Face::kWide;
+    const bool wide = entry.face == Face::kWide;
     b.width = static_cast<uint16_t>(wide ? w1 : narrow);
     b.height = static_cast<uint16_t>(wide ? h1 : h2);
     b.font = wide ? kDefaultFont : kSmallFont;
     b.size = wide ? key_size : 4;
-    b.key_label = spec.key_label;
+    b.key_label = entry.key_label;
     b.selected = false;
   }
 }
