@@ -4,6 +4,8 @@
 #include "platform/sdl/sdl_host.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -129,6 +131,46 @@ std::vector<char32_t> CodePoints(const char* text) {
     out.push_back(c);
   }
   return out;
+}
+
+// Whether a window manager looks after the window's display. Only an X display can be without
+// one; there the root window names the manager's check window. Xlib is already loaded (by SDL),
+// so it is looked up rather than linked. In doubt the answer is yes.
+bool WindowManagerRuns(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+  if (xlib == nullptr) return true;
+  using InternAtom = Atom (*)(Display*, const char*, Bool);
+  using GetProperty = int (*)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*,
+                              unsigned long*, unsigned long*, unsigned char**);
+  using RootWindow = Window (*)(Display*);
+  using Free = int (*)(void*);
+  const auto intern = reinterpret_cast<InternAtom>(dlsym(xlib, "XInternAtom"));
+  const auto get_property = reinterpret_cast<GetProperty>(dlsym(xlib, "XGetWindowProperty"));
+  const auto root_window = reinterpret_cast<RootWindow>(dlsym(xlib, "XDefaultRootWindow"));
+  const auto free = reinterpret_cast<Free>(dlsym(xlib, "XFree"));
+  bool runs = true;
+  if (intern && get_property && root_window && free) {
+    Display* display = info.info.x11.display;
+    const Atom check = intern(display, "_NET_SUPPORTING_WM_CHECK", True);
+    runs = false;
+    if (check != None) {
+      constexpr Atom kWindowType = 33;  // XA_WINDOW
+      Atom type = None;
+      int format = 0;
+      unsigned long count = 0, after = 0;
+      unsigned char* data = nullptr;
+      if (get_property(display, root_window(display), check, 0, 1, False, kWindowType, &type,
+                       &format, &count, &after, &data) == Success) {
+        runs = type == kWindowType && count == 1;
+      }
+      if (data) free(data);
+    }
+  }
+  dlclose(xlib);
+  return runs;
 }
 
 // Puts the terminal into raw mode (no echo, one key at a time) and back on every exit path.
@@ -316,20 +358,21 @@ struct SdlHost::Impl {
       return fail("a " + SizeText(w, h) + " frame does not fit on the " +
                   SizeText(desktop.w, desktop.h) + " display");
     }
-    // The window starts out covering the whole display, so it does so even where no window
-    // manager acts on the fullscreen request.
     SDL_Rect bounds{0, 0, desktop.w, desktop.h};
     SDL_GetDisplayBounds(0, &bounds);
+    // On the desktop mode the window is made at the frame's size, centred, and only then made
+    // to cover the display: by the window manager's fullscreen where one runs, by moving and
+    // sizing it where none does. A fullscreen request without a window manager costs a tenth
+    // of a second of SDL waiting for a change that never comes.
     const Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI |
-                         (switch_mode ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    const int win_w = switch_mode ? w : bounds.w;
-    const int win_h = switch_mode ? h : bounds.h;
+                         (switch_mode ? SDL_WINDOW_FULLSCREEN : 0);
+    const int win_x = switch_mode ? bounds.x : bounds.x + (bounds.w - w) / 2;
+    const int win_y = switch_mode ? bounds.y : bounds.y + (bounds.h - h) / 2;
     // Made for OpenGL from the start where it can be: the accelerated renderer would otherwise
     // destroy and remake the window, which costs a third of a second under X11.
-    window =
-        SDL_CreateWindow("rastex", bounds.x, bounds.y, win_w, win_h, flags | SDL_WINDOW_OPENGL);
+    window = SDL_CreateWindow("rastex", win_x, win_y, w, h, flags | SDL_WINDOW_OPENGL);
     const bool has_opengl = window != nullptr;
-    if (!has_opengl) window = SDL_CreateWindow("rastex", bounds.x, bounds.y, win_w, win_h, flags);
+    if (!has_opengl) window = SDL_CreateWindow("rastex", win_x, win_y, w, h, flags);
     if (window == nullptr) return fail(std::string("cannot open a window: ") + SDL_GetError());
     if (switch_mode && SDL_SetWindowDisplayMode(window, &exact) != 0) {
       return fail("cannot switch the display to " + SizeText(w, h) + ": " + SDL_GetError());
@@ -352,8 +395,11 @@ struct SdlHost::Impl {
     frame_h = h;
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
-    SDL_RaiseWindow(window);
+    if (!switch_mode && WindowManagerRuns(window)) {
+      SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
     CoverDisplay(bounds);
+    SDL_RaiseWindow(window);
     int mx = 0, my = 0;
     SDL_GetMouseState(&mx, &my);
     ToFramePixels(mx, my, mouse.x, mouse.y);
@@ -361,8 +407,8 @@ struct SdlHost::Impl {
     return true;
   }
 
-  // Without a window manager a fullscreen request may leave the window where it was created;
-  // make sure it covers the display either way.
+  // Without a window manager nothing acts on a fullscreen request; and one that does not take
+  // it must not leave the frame in a corner either. Either way the window covers the display.
   void CoverDisplay(const SDL_Rect& bounds) {
     const Uint32 kind = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (kind == SDL_WINDOW_FULLSCREEN) return;  // a real mode switch sizes the window itself
