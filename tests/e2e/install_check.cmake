@@ -84,6 +84,31 @@ foreach(built ${RASTEX} ${RASTEX_SHOT})
   endif()
 endforeach()
 
+# The installed rastex-shot reads the text sample from its own file: after the title screen, the
+# text screen (F10) is covered with it. A copy without its pictures draws nothing there.
+set(installed_shot ${root}/bin/rastex-shot)
+set(text_screen ${STAGE_DIR}/text-screen.raw)
+if(EXISTS ${installed_shot})
+  execute_process(
+    COMMAND ${installed_shot} --keys "Space F10" --out ${text_screen} /v256
+    RESULT_VARIABLE shot_result
+    OUTPUT_VARIABLE shot_output
+    ERROR_VARIABLE shot_errors)
+  string(STRIP "${shot_output}" shot_output)
+  string(REGEX MATCH "[^\n]*$" shot_last_line "${shot_output}")
+  if(NOT shot_result EQUAL 0 OR NOT shot_last_line STREQUAL "waiting" OR NOT EXISTS ${text_screen})
+    fail("installed rastex-shot did not reach the text screen (status ${shot_result}, last "
+         "line '${shot_last_line}'): ${shot_errors}")
+  else()
+    # Behind the 4-byte size header, one colour index a pixel: any non-zero byte is text.
+    file(READ ${text_screen} pixels OFFSET 4 HEX)
+    string(REGEX MATCH "[1-9a-f]" lit "${pixels}")
+    if(NOT lit)
+      fail("installed rastex-shot shows an empty text screen: it cannot read its pictures")
+    endif()
+  endif()
+endif()
+
 foreach(page man1/rastex.1.gz de/man1/rastex.1.gz)
   set(file ${root}/share/man/${page})
   if(NOT EXISTS ${file})
