@@ -262,15 +262,18 @@ class IdleHost : public rastex::ScriptedHost {
 
  private:
   // Time only moves forward inside these calls, so the frame held now is the one that was on
-  // the screen when the idle time ran out.
-  void StopWhenIdleOver() const {
-    if (idle_end_ms_ >= 0 && virtual_ms() >= idle_end_ms_) {
+  // the screen when the idle time ran out. Only once: whatever runs while the stop unwinds the
+  // program must not be stopped again.
+  void StopWhenIdleOver() {
+    if (idle_end_ms_ >= 0 && !stopped_ && virtual_ms() >= idle_end_ms_) {
+      stopped_ = true;
       throw rastex::ScriptWaiting{virtual_ms()};
     }
   }
 
   double idle_ms_;
   double idle_end_ms_ = -1;
+  bool stopped_ = false;
 };
 
 struct RunSpec {
