@@ -420,6 +420,8 @@ class ConsoleKeyTest : public ::testing::Test {
     ASSERT_EQ(tcgetattr(slave_, &after), 0);
     EXPECT_EQ(after.c_lflag, before_.c_lflag);
     EXPECT_EQ(after.c_cc[VMIN], before_.c_cc[VMIN]);
+    EXPECT_EQ(after.c_cc[VQUIT], before_.c_cc[VQUIT]);
+    EXPECT_EQ(after.c_cc[VSUSP], before_.c_cc[VSUSP]);
   }
 
   int master_ = -1;
@@ -446,6 +448,23 @@ TEST_F(ConsoleKeyTest, AFunctionKeySequenceIsOneKey) {
   ASSERT_EQ(write(master_, "n", 1), 1);
   int status = 0;
   EXPECT_EQ(Finish(pid, &status), "got 27\r\ngot 110\r\n");
+  ExpectRestored();
+}
+
+TEST_F(ConsoleKeyTest, QuitAndSuspendCharactersAreKeysWhileTheQuestionWaits) {
+  const pid_t pid = StartReader(2);
+  ASSERT_TRUE(AwaitRawMode());
+  termios raw{};
+  ASSERT_EQ(tcgetattr(slave_, &raw), 0);
+  EXPECT_EQ(raw.c_cc[VQUIT], _POSIX_VDISABLE);  // Ctrl+\ would dump core with the terminal raw
+  EXPECT_EQ(raw.c_cc[VSUSP], _POSIX_VDISABLE);  // Ctrl+Z would stop it so
+  EXPECT_EQ(raw.c_cc[VINTR], before_.c_cc[VINTR]);
+  ASSERT_EQ(write(master_, "\x1c", 1), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(AwaitRawMode());
+  ASSERT_EQ(write(master_, "\x1a", 1), 1);
+  int status = 0;
+  EXPECT_EQ(Finish(pid, &status), "got 28\r\ngot 26\r\n");
   ExpectRestored();
 }
 

@@ -182,6 +182,10 @@ class RawTerminal {
     raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
+    // Ctrl+C stays: it ends the run in order. Ctrl+\ and Ctrl+Z would kill or stop the process
+    // with the terminal still raw, so they are plain keys while the question waits.
+    raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+    raw.c_cc[VSUSP] = _POSIX_VDISABLE;
     active_ = tcsetattr(fd_, TCSANOW, &raw) == 0;
   }
   ~RawTerminal() {
