@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Time from starting `rastex /v256 /nologo` to its first menu frame on a virtual X screen.
 
-Starts its own Xvfb (1280x1024x24), launches rastex several times and watches the screen for the
-menu panel's light grey (DAC 42,42,42 = #AAAAAA), which nothing before the menu shows with
-/nologo. Prints each run and the median; fails when the median is over --limit-ms, skips
+Starts its own Xvfb (1280x1024x24), launches rastex several times and watches the screen's middle
+row for the menu panel's light grey (DAC 42,42,42 = #AAAAAA), which nothing before the menu shows
+with /nologo. The frame is centred on the screen and the panel spans its middle at every size, so
+one row is enough, and reading one row barely loads the X server the program draws on. Prints each run and the median; fails when the median is over --limit-ms, skips
 (exit code 77) when Xvfb cannot start.
 """
 
@@ -53,10 +54,10 @@ class Screen:
         self.width = self.x11.XDisplayWidth(self.display, 0)
         self.height = self.x11.XDisplayHeight(self.display, 0)
 
-    def pixels(self):
-        """The whole screen as 32-bit BGRX rows."""
+    def middle_row(self):
+        """The screen's middle row as 32-bit BGRX pixels."""
         z_pixmap, all_planes = 2, 0xFFFFFFFF
-        image = self.x11.XGetImage(self.display, self.root, 0, 0, self.width, self.height,
+        image = self.x11.XGetImage(self.display, self.root, 0, self.height // 2, self.width, 1,
                                    all_planes, z_pixmap)
         if not image:
             return b""
@@ -92,7 +93,7 @@ def time_one_start(rastex, screen, env, timeout_s):
     while time.monotonic() - start < timeout_s:
         if program.poll() is not None:
             break
-        if PANEL_GREY in screen.pixels():
+        if PANEL_GREY in screen.middle_row():
             shown_ms = (time.monotonic() - start) * 1000.0
             break
     if program.poll() is None:
@@ -130,7 +131,7 @@ def main():
             time.sleep(1.0)  # let it take over the screen before the first start
         # How long one look at the screen takes: the resolution of every figure below.
         look = time.monotonic()
-        screen.pixels()
+        screen.middle_row()
         look_ms = (time.monotonic() - look) * 1000.0
         times = []
         for run in range(1, args.runs + 1):
