@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/layout.h"
+#include "platform/cp437.h"
 #include "support/scenario.h"
 
 namespace rastex {
@@ -289,6 +291,119 @@ TEST(ViewportTest, FrameViewportOutlinesTheViewportWhiteThenBlack) {
   EXPECT_EQ(v.x2, 639);
   EXPECT_EQ(v.y2, 479);
   EXPECT_TRUE(v.clip);
+}
+
+}  // namespace
+}  // namespace rastex
+
+namespace rastex {
+namespace {
+
+// Each label kind takes its character size from the mode. A label drawn with the sizes below on
+// a blank screen of the same mode must give exactly the ink the menu shows at that place.
+enum class LabelKind { kResolution, kCommand, kToggle, kTitle };
+
+struct LabelSize {
+  int16_t mode;
+  LabelKind kind;
+  int mult, div;  // the same factor for x and y
+};
+
+const LabelSize kLabelSizes[] = {
+    {2, LabelKind::kResolution, 1, 1}, {3, LabelKind::kResolution, 1, 1},
+    {4, LabelKind::kResolution, 5, 3}, {6, LabelKind::kResolution, 5, 3},
+    {2, LabelKind::kCommand, 5, 9},    {3, LabelKind::kCommand, 3, 4},
+    {4, LabelKind::kCommand, 1, 1},    {6, LabelKind::kCommand, 5, 4},
+    {2, LabelKind::kToggle, 3, 8},     {3, LabelKind::kToggle, 3, 8},
+    {4, LabelKind::kToggle, 1, 2},     {6, LabelKind::kToggle, 1, 2},
+    {2, LabelKind::kTitle, 1, 3},      {3, LabelKind::kTitle, 5, 13},
+    {4, LabelKind::kTitle, 6, 12},     {6, LabelKind::kTitle, 12, 21},
+};
+
+const char* KeysFor(int16_t mode) {
+  switch (mode) {
+    case 3:
+      return "F2";
+    case 4:
+      return "F3";
+    case 6:
+      return "F4";
+    default:
+      return "";
+  }
+}
+
+struct Region {
+  int x1, y1, x2, y2;
+  int colour;
+};
+
+// Draws one label as the menu places it, with the given size, and says where only it has ink.
+Region DrawReferenceLabel(testing::ProgramRig& rig, const LabelSize& c) {
+  Program& p = rig.p;
+  GraphicsDevice& gd = rig.gd;
+  const auto& b = p.menu.buttons;
+  const auto S = [&p](double v) { return ScaleToPixels(p, v); };
+  const int box_x1 = S(5.0), box_y1 = S(1.0), box_x2 = S(12.0);
+  gd.SetFillStyle(1, kLightGrey);
+  gd.Bar(0, 0, p.layout.screen_max_x, p.layout.screen_max_y);
+  gd.SetColor(kBlack);
+  switch (c.kind) {
+    case LabelKind::kResolution:
+      gd.SetTextStyle(kSmallFont, 0, 4);
+      gd.SetUserCharSize(c.mult, c.div, c.mult, c.div);
+      gd.SetTextJustify(1, 1);
+      gd.OutTextXY(b[1].x + S(0.5), b[1].y + S(0.8), "640x480");
+      return {box_x1 + 6, b[1].y + b[1].height + 6, (b[1].x + b[2].x) / 2 + S(0.5), b[5].y - 6,
+              kBlack};
+    case LabelKind::kCommand:
+      gd.SetUserCharSize(c.mult, c.div, c.mult, c.div);
+      gd.SetTextStyle(p.frame.complex_font_id, 0, 0);
+      gd.SetTextJustify(0, 1);
+      gd.OutTextXY(b[7].x + S(1.3), b[7].y + S(0.1), Cp437("Farbflächen"));
+      // Half a row up and down: the neighbouring labels rise above their buttons.
+      return {b[7].x + b[7].width + 6, b[7].y + S(0.1) - S(0.5), box_x2 - 6,
+              b[7].y + S(0.1) + S(0.5), kBlack};
+    case LabelKind::kToggle:
+      gd.SetTextStyle(p.frame.complex_font_id, 0, 4);
+      gd.SetUserCharSize(c.mult, c.div, c.mult, c.div);
+      gd.SetTextJustify(0, 1);
+      gd.OutTextXY(b[12].x + S(0.9), b[12].y + S(0.1), "mit Text");
+      return {b[12].x + b[12].width + 6, b[12].y - 4, box_x2 - 6, b[13].y - 6, kBlack};
+    case LabelKind::kTitle:
+      gd.SetColor(kWhite);
+      gd.SetUserCharSize(c.mult, c.div, c.mult, c.div);
+      gd.SetTextStyle(p.frame.complex_font_id, 0, 0);
+      gd.SetTextJustify(1, 1);
+      gd.OutTextXY(box_x1 + (box_x2 - box_x1) / 2, box_y1 + S(0.4), Cp437("Auflösung"));
+      return {box_x1 + 6, box_y1 + 6, box_x2 - 6, b[1].y - 6, kWhite};
+  }
+  return {};
+}
+
+TEST(MenuAtEveryResolution, LabelsTakeTheirCharacterSizeFromTheMode) {
+  for (const LabelSize& c : kLabelSizes) {
+    SCOPED_TRACE(::testing::Message()
+                 << "mode " << c.mode << " label kind " << static_cast<int>(c.kind));
+    const testing::ScenarioResult menu =
+        testing::RunScenario({.switches = {"/v256", "/nologo"}, .keys = KeysFor(c.mode)});
+    ASSERT_TRUE(menu.waiting);
+    testing::ProgramRig rig;
+    rig.OpenMenu(c.mode);
+    const Region r = DrawReferenceLabel(rig, c);
+    const Surface& reference = *rig.gd.Frame();
+    ASSERT_EQ(menu.width(), reference.width());
+    int ink = 0, mismatches = 0;
+    for (int y = r.y1; y <= r.y2; ++y) {
+      for (int x = r.x1; x <= r.x2; ++x) {
+        const bool expected = reference.At(x, y) == r.colour;
+        ink += expected;
+        mismatches += expected != (menu.Pixel(x, y) == r.colour);
+      }
+    }
+    EXPECT_GT(ink, 20);
+    EXPECT_EQ(mismatches, 0);
+  }
 }
 
 }  // namespace
