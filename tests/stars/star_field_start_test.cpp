@@ -31,9 +31,9 @@ ScenarioResult StartToMenu(std::vector<std::string> switches, std::string keys =
 
 // What the star field left beside the menu, found by comparing with a start without it.
 struct Leftovers {
-  int dots_pixels = 0;        // pixels that differ from the plain start
-  int off_ring = 0;           // of them, not white or not on any ring's last radius
-  int inside_box = 0;         // of them, under the menu box (which must cover everything)
+  int dots_pixels = 0;  // pixels that differ from the plain start
+  int off_ring = 0;     // of them, not white or not on any ring's last radius
+  int inside_box = 0;   // of them, under the menu box (which must cover everything)
 };
 
 Leftovers CompareWithPlainStart(const ScenarioResult& with, const ScenarioResult& plain) {
@@ -79,11 +79,7 @@ TEST(StarFieldStart, RunsForSol7InAnyPrefixAndLetterCaseButNotForUpperCaseValue)
     bool runs;
   };
   constexpr Case kCases[] = {
-      {"/sol7", true},
-      {"/Sol7", true},
-      {"-sol7", true},
-      {"/SOL7", false},
-      {"/sol", false},
+      {"/sol7", true}, {"/Sol7", true}, {"-sol7", true}, {"/SOL7", false}, {"/sol", false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.sol7);

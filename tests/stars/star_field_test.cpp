@@ -54,14 +54,14 @@ TEST(StarRingGrowth, GrowsByATwentiethPlusOneRoundedHalfUpAndRestartsPast600) {
     int16_t next;
   };
   constexpr Case kCases[] = {
-      {1, 10, 12},    // 0.5 + 1 = 1.5 rounds to 2
-      {3, 30, 33},    // 2.5 rounds to 3
-      {7, 70, 75},    // 4.5 rounds to 5
-      {20, 200, 211},
-      {2, 21, 23},    // 2.05 rounds down to 2
-      {5, 12, 14},    // 1.6 rounds up to 2
-      {9, 570, 600},  // exactly 600 is not past the edge
-      {19, 590, 190}, // 590 + 31 = 621: back to the start radius of ring 19
+      {1, 10, 12},     // 0.5 + 1 = 1.5 rounds to 2
+      {3, 30, 33},     // 2.5 rounds to 3
+      {7, 70, 75},     // 4.5 rounds to 5
+      {20, 200, 211},  // 10 + 1 = 11
+      {2, 21, 23},     // 2.05 rounds down to 2
+      {5, 12, 14},     // 1.6 rounds up to 2
+      {9, 570, 600},   // exactly 600 is not past the edge
+      {19, 590, 190},  // 590 + 31 = 621: back to the start radius of ring 19
       {4, 600, 40},
   };
   for (const Case& c : kCases) {
@@ -70,9 +70,8 @@ TEST(StarRingGrowth, GrowsByATwentiethPlusOneRoundedHalfUpAndRestartsPast600) {
 }
 
 TEST(StarRingGrowth, RadiiAfterTheFirstStep) {
-  constexpr int16_t kExpected[kStarRings + 1] = {0,   12,  22,  33,  43,  54,  64,
-                                                 75,  85,  96,  106, 117, 127, 138,
-                                                 148, 159, 169, 180, 190, 201, 211};
+  constexpr int16_t kExpected[kStarRings + 1] = {
+      0, 12, 22, 33, 43, 54, 64, 75, 85, 96, 106, 117, 127, 138, 148, 159, 169, 180, 190, 201, 211};
   const auto radius = RadiiAfter(1);
   for (int ring = 1; ring <= kStarRings; ++ring) {
     EXPECT_EQ(radius[ring], kExpected[ring]) << "ring " << ring;
@@ -222,16 +221,21 @@ TEST(StarField, PresentsEveryFrameWithTheMeasuredPause) {
   }
 }
 
-
 TEST(TickLoops, FoldsThePassCountToMultiplesOfFourUpTo252) {
   struct Case {
     uint64_t passes;
     uint16_t folded;
   };
   constexpr Case kCases[] = {
-      {0, 0},   {7, 0},     {8, 4},    {15, 4},     {511, 252},
-      {512, 0}, {520, 4},   {54925, 68},  // one tick when a pass costs a microsecond
-      {(uint64_t{1} << 40) + 8, 4},        // counts beyond 32 bits keep their low part
+      {0, 0},
+      {7, 0},
+      {8, 4},
+      {15, 4},
+      {511, 252},
+      {512, 0},
+      {520, 4},
+      {54925, 68},                   // one tick when a pass costs a microsecond
+      {(uint64_t{1} << 40) + 8, 4},  // counts beyond 32 bits keep their low part
   };
   for (const Case& c : kCases) EXPECT_EQ(FoldTickLoops(c.passes), c.folded) << c.passes;
 }
