@@ -146,8 +146,13 @@ TEST(DispatchTest, InformationPagesLeafWithTheArrowsOnly) {
   EXPECT_TRUE(SamePage(AtMenu("F11 Right Left"), page1));
   EXPECT_TRUE(SamePage(AtMenu("F11 F5"), page1)) << "other hot keys do nothing there";
   EXPECT_TRUE(SamePage(AtMenu("F11 x"), page1));
-  EXPECT_TRUE(SameScreen(AtMenu("F11 Right Right Right"), menu));
-  EXPECT_TRUE(SameScreen(AtMenu("F11 Left"), menu));
+  const ScenarioResult past_last = AtMenu("F11 Right Right Right");
+  const ScenarioResult before_first = AtMenu("F11 Left");
+  EXPECT_TRUE(SameScreen(past_last, menu));
+  EXPECT_TRUE(SameScreen(before_first, menu));
+  // Leaving still redraws the arrows over the page and takes the arrows' pause.
+  EXPECT_GE(past_last.virtual_ms - page3.virtual_ms, 350.0);
+  EXPECT_GE(before_first.virtual_ms - page1.virtual_ms, 350.0);
   const auto b = testing::ButtonsAt(2);
   EXPECT_TRUE(SamePage(AtMenu("F11 " + ClickOn(b[15])), page2));
   EXPECT_TRUE(SamePage(AtMenu("F11 " + ClickOn(b[5])), page1)) << "only the arrows act there";
