@@ -41,8 +41,9 @@ class Deadline {
   // True once the clock has run past the limit; looks at the clock only every few passes.
   bool Passed(uint64_t pass) {
     if (pass % kPassesPerClockCheck != 0) return false;
-    const int64_t elapsed = (Now() - start_ms_ + kMsPerDay) % kMsPerDay;
-    return elapsed >= kStoppedClockMs;
+    int64_t elapsed = Now() - start_ms_;
+    if (elapsed < -kMsPerDay / 2) elapsed += kMsPerDay;  // the day turned over meanwhile
+    return elapsed >= kStoppedClockMs;                   // a clock set back counts as no time
   }
 
  private:

@@ -258,40 +258,53 @@ TEST(TickLoops, CostsBetweenOneAndTwoTicks) {
 }
 
 // A host whose timer stops at `stop_at_ms` (monotonic time stands still from then on) while
-// the time of day goes on by a millisecond at every look.
+// the time of day goes on by a millisecond at every look, from `day_ms` after midnight.
 class StoppingTimerHost : public ScriptedHost {
  public:
-  explicit StoppingTimerHost(double stop_at_ms) : stop_at_ms_(stop_at_ms) {}
+  StoppingTimerHost(double stop_at_ms, int64_t day_ms)
+      : stop_at_ms_(stop_at_ms), wall_ms_(day_ms) {}
 
   double NowMs() override { return std::min(ScriptedHost::NowMs(), stop_at_ms_); }
   CivilTime WallClock() override {
     ++wall_ms_;
+    const int64_t of_day = wall_ms_ % kMsPerDay;
     CivilTime t;
-    t.hour = 12;
-    t.minute = static_cast<int>(wall_ms_ / 60000);
-    t.second = static_cast<int>(wall_ms_ / 1000 % 60);
-    t.hundredths = static_cast<int>(wall_ms_ / 10 % 100);
+    t.hour = static_cast<int>(of_day / 3600000);
+    t.minute = static_cast<int>(of_day / 60000 % 60);
+    t.second = static_cast<int>(of_day / 1000 % 60);
+    t.hundredths = static_cast<int>(of_day / 10 % 100);
     return t;
   }
   int64_t wall_ms() const { return wall_ms_; }
 
  private:
+  static constexpr int64_t kMsPerDay = 24LL * 3600 * 1000;
   double stop_at_ms_;
-  int64_t wall_ms_ = 0;
+  int64_t wall_ms_;
 };
 
 // A stopped timer must not hang the start-up: after half a second the speed counts as 0.
 TEST(TickLoops, GivesZeroAfterHalfASecondWhenTheTimerStops) {
-  for (const double stop_at_ms : {0.0, 60.0}) {  // never ticks; ticks once, then stops
-    StoppingTimerHost host(stop_at_ms);
+  struct Case {
+    double stop_at_ms;
+    int64_t day_ms;
+    const char* what;
+  };
+  constexpr Case kCases[] = {
+      {0, 12 * 3600000, "never ticks"},
+      {60, 12 * 3600000, "ticks once, then stops"},
+      {0, 24 * 3600000 - 200, "never ticks, midnight passes meanwhile"},
+  };
+  for (const Case& c : kCases) {
+    StoppingTimerHost host(c.stop_at_ms, c.day_ms);
     Pc pc(host);
     GraphicsDevice gd(pc.Video());
     Program p(pc, gd);
     const int64_t wall_start = host.wall_ms();
-    EXPECT_EQ(MeasureTickLoops(p), 0) << "timer stops at " << stop_at_ms << " ms";
+    EXPECT_EQ(MeasureTickLoops(p), 0) << c.what;
     const int64_t waited = host.wall_ms() - wall_start;  // the day clock counts hundredths
-    EXPECT_GE(waited, 490) << "timer stops at " << stop_at_ms << " ms";
-    EXPECT_LE(waited, 520) << "timer stops at " << stop_at_ms << " ms";
+    EXPECT_GE(waited, 490) << c.what;
+    EXPECT_LE(waited, 520) << c.what;
   }
 }
 
