@@ -30,6 +30,9 @@ install(FILES ${RASTEX_PACKAGING_DIR}/rastex.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/NOTICE ${CMAKE_SOURCE_DIR}/README.md
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The README's pictures, where its relative links find them.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs
+  FILES_MATCHING PATTERN "*.png")
 
 # The Debian package: cpack -G DEB in the build directory gives rastex_<version>_<arch>.deb.
 set(CPACK_PACKAGE_NAME rastex)
