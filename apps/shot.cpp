@@ -276,7 +276,7 @@ class IdleHost : public rastex::ScriptedHost {
   bool stopped_ = false;
 };
 
-struct RunSpec {
+struct RunRequest {
   std::string keys;
   double idle_ms = 0;
   rastex::ScriptedHostConfig host;
@@ -293,14 +293,14 @@ struct RunResult {
 };
 
 // One run of the program on a script. A bad script throws UsageError.
-RunResult RunOnce(const RunSpec& spec) {
+RunResult RunOnce(const RunRequest& request) {
   std::string error;
-  auto steps = rastex::ParseScript(spec.keys, &error);
+  auto steps = rastex::ParseScript(request.keys, &error);
   if (!steps) throw UsageError{"--keys: " + error};
-  IdleHost host(spec.host, std::move(*steps), spec.idle_ms);
+  IdleHost host(request.host, std::move(*steps), request.idle_ms);
   RunResult result;
   try {
-    result.exit_code = rastex::RunProgram(spec.switches, host);
+    result.exit_code = rastex::RunProgram(request.switches, host);
   } catch (const rastex::ScriptWaiting&) {
     result.waiting = true;
   }
@@ -396,7 +396,7 @@ struct ExportJob {
   std::string screen;
   int width = 0, height = 0;
   const char* depth = "256 colours";
-  RunSpec run;
+  RunRequest run;
   int probe_colour = kNoProbe;
 };
 
