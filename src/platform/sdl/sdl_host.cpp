@@ -118,17 +118,24 @@ uint8_t ButtonBit(uint8_t sdl_button) {
   }
 }
 
-// Decodes UTF-8 text input into code points.
+// Decodes text input into code points. Text that is not UTF-8 (some input paths hand over
+// Latin-1 in a non-UTF-8 locale) is taken byte by byte as Latin-1.
 std::vector<char32_t> CodePoints(const char* text) {
   std::vector<char32_t> out;
   const auto* p = reinterpret_cast<const unsigned char*>(text);
   while (*p) {
-    char32_t c = *p;
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    c = extra == 3 ? c & 0x07 : extra == 2 ? c & 0x0F : extra == 1 ? c & 0x1F : c;
-    ++p;
-    for (; extra > 0 && (*p & 0xC0) == 0x80; --extra, ++p) c = c << 6 | (*p & 0x3F);
-    out.push_back(c);
+    const unsigned char lead = *p;
+    const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    char32_t c = extra == 3 ? lead & 0x07 : extra == 2 ? lead & 0x0F : lead & 0x1F;
+    int i = 1;
+    for (; i <= extra && (p[i] & 0xC0) == 0x80; ++i) c = c << 6 | (p[i] & 0x3F);
+    if (extra == 0 || i <= extra) {  // ASCII, or a byte that starts no UTF-8 sequence
+      out.push_back(lead);
+      ++p;
+    } else {
+      out.push_back(c);
+      p += extra + 1;
+    }
   }
   return out;
 }
