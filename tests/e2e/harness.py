@@ -616,9 +616,11 @@ class Driver:
         bands = text_bands(expected, ox + 20, ox + w - 20, oy + 8, oy + h - 8)
         if len(bands) < 2:
             return actual
-        # Lines of text may touch; the second starts one line pitch below the first.
-        top = bands[1][0]
-        bottom = top + (bands[1][0] - bands[0][0]) - 1
+        # Lines of text may touch, so the first band can hold several lines: everything below the
+        # version line's ink down to where the third line's cell begins is the maker's line.
+        pitch = bands[1][0] - bands[0][0]
+        top = bands[0][1] + 1
+        bottom = bands[0][0] + 2 * pitch - 1
         row = SCREEN_W * 3
         inked = any(has_black(actual, ox + 20, ox + w - 20, y) for y in range(top, bottom + 1))
         masked = Image(actual.width, actual.height,
@@ -631,12 +633,12 @@ class Driver:
         return actual
 
     def wait_for(self, expected, settle, patience, timeout=20.0):
-        if self.info_page == 3:
-            # The manufacturer line differs on purpose: stop as soon as the screen stands still.
-            patience = min(patience, max(settle, 0.6))
         """Waits until the screen shows `expected` and stays unchanged for `settle` seconds, or
         until it has stood still for `patience` seconds without showing it; returns the last
         screen."""
+        if self.info_page == 3:
+            # The manufacturer line differs on purpose: stop as soon as the screen stands still.
+            patience = min(patience, max(settle, 0.6))
         deadline = time.monotonic() + timeout
         last, since = None, time.monotonic()
         while True:
