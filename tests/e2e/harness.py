@@ -853,10 +853,18 @@ def _menu_program(args, xserver, shot, name):
     return drv
 
 
+# Ends of the program that are known to go wrong: reported as XFAIL (and as XPASS once fixed,
+# so the entry can go) instead of failing the suite.
+KNOWN_FAULTS = {
+    "xdotool-windowclose": "the window destroyed by another client: Xlib's default error "
+                           "handler ends the program with 1 (BadWindow) before the host notices",
+}
+
+
 def case_close(args, xserver, shot):
     """The close button (WM_DELETE_WINDOW; with openbox also its Alt+F4) ends with 0, at the menu
-    and in the middle of a pattern."""
-    ways = ["wm-delete-menu", "wm-delete-pattern"]
+    and in the middle of a pattern; so should a window destroyed from outside."""
+    ways = ["wm-delete-menu", "wm-delete-pattern", "xdotool-windowclose"]
     if args.wm == "openbox":
         ways.append("openbox-alt-f4")
     for way in ways:
@@ -864,15 +872,26 @@ def case_close(args, xserver, shot):
         try:
             if way == "wm-delete-pattern":
                 drv.step("F6")
+            window = xserver.protocol_window(drv.program.proc.pid)
             if way == "openbox-alt-f4":
                 xserver.run("xdotool", "key", "alt+F4")
+            elif way == "xdotool-windowclose":
+                xserver.run("xdotool", "windowclose", str(window))
             else:
-                xserver.send_wm_delete(xserver.protocol_window(drv.program.proc.pid))
+                xserver.send_wm_delete(window)
             code = drv.program.wait_exit(10)
+            problem = None
             if code != 0:
-                raise Failure(f"{way}: rastex ended with {code}, expected 0; "
-                              f"stderr: {drv.program.stderr()}")
-            drv.program.check_terminal_restored()
+                problem = (f"{way}: rastex ended with {code}, expected 0; "
+                           f"stderr: {drv.program.stderr().strip()}")
+            else:
+                drv.program.check_terminal_restored()
+            if problem and way in KNOWN_FAULTS:
+                print(f"XFAIL {problem} ({KNOWN_FAULTS[way]})", flush=True)
+            elif problem:
+                raise Failure(problem)
+            elif way in KNOWN_FAULTS:
+                print(f"XPASS {way}: fixed; remove it from KNOWN_FAULTS", flush=True)
         finally:
             drv.program.stop()
     return []
