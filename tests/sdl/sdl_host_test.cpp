@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <iterator>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -270,6 +271,14 @@ TEST_F(SdlHostPrintScreenTest, SavesAPngAndNeverReachesTheProgram) {
   EXPECT_EQ(head[1], 'P');
   EXPECT_EQ(head[18] << 8 | head[19], 800);  // IHDR width and height
   EXPECT_EQ(head[22] << 8 | head[23], 600);
+  // The same self-description rastex-shot's exports carry.
+  in.seekg(0);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const std::string& chunk : {std::string("tEXtprogram\0rastex", 18),
+                                  std::string("tEXtscreen\0screen", 17),
+                                  std::string("tEXtmode\0" "800x600, 256 colours", 29)}) {
+    EXPECT_NE(bytes.find(chunk), std::string::npos) << chunk;
+  }
   std::filesystem::remove_all(dir);
 }
 

@@ -113,13 +113,14 @@ std::vector<uint16_t> VesaModeList(const std::vector<DisplaySize>& display_modes
 }
 
 std::string OemString(const DisplayInfo& display) {
-  std::string oem = "rastex VBE on " +
-                    (display.video_driver.empty() ? std::string("unknown") : display.video_driver);
-  if (!display.name.empty()) oem += ", " + display.name;
+  // Built by appends only: GCC 12 at -O3 misreads chained operator+ as overlapping copies.
+  std::string oem = "rastex VBE on ";
+  oem.append(display.video_driver.empty() ? "unknown" : display.video_driver);
+  if (!display.name.empty()) oem.append(", ").append(display.name);
   if (display.desktop_width > 0 && display.desktop_height > 0) {
-    oem +=
-        ": " + std::to_string(display.desktop_width) + "x" + std::to_string(display.desktop_height);
-    if (display.refresh_hz > 0) oem += " " + std::to_string(display.refresh_hz) + " Hz";
+    oem.append(": ").append(std::to_string(display.desktop_width));
+    oem.append("x").append(std::to_string(display.desktop_height));
+    if (display.refresh_hz > 0) oem.append(" ").append(std::to_string(display.refresh_hz)).append(" Hz");
   }
   if (oem.size() > 255) oem.resize(255);
   return oem;

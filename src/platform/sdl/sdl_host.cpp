@@ -25,6 +25,7 @@
 #include <thread>
 
 #include "platform/png_writer.h"
+#include "platform/screen_png_text.h"
 
 namespace rastex {
 namespace {
@@ -668,7 +669,9 @@ struct SdlHost::Impl {
       path = dir / ("rastex-" + std::string(stamp.data()) + "-" + std::to_string(n) + ".png");
     }
     std::string error;
-    if (!WritePngFile(path.string(), last_frame, last_dac, {}, &error)) {
+    const std::vector<PngText> text =
+        ScreenPngText("screen", last_frame.width(), last_frame.height());
+    if (!WritePngFile(path.string(), last_frame, last_dac, text, &error)) {
       std::fprintf(stderr, "rastex: cannot save the screen: %s\n", error.c_str());
     }
   }
