@@ -170,11 +170,12 @@ void ReadPicturePalette(PictureFile& in, uint64_t file_size, const PcxHeader& h,
   SetFromEightBit(palette, rgb.data(), 256);
 }
 
+[[noreturn]] void BufferIndexError(Program& p, size_t index) {
+  p.pc.RunTimeError(201, "picture line reaches buffer index " + std::to_string(index) +
+                             ", beyond the reader's limit of " + std::to_string(kMaxBufferIndex));
+}
+
 std::vector<uint8_t> ObtainBuffer(Program& p, size_t size) {
-  if (size > 0 && size - 1 > kMaxBufferIndex) {
-    p.pc.RunTimeError(201, "picture line needs a buffer of " + std::to_string(size) +
-                               " bytes, more than the reader's limit");
-  }
   try {
     return std::vector<uint8_t>(size);
   } catch (const std::bad_alloc&) {
@@ -246,6 +247,9 @@ void ReadAppendedPicture(Program& p, uint16_t offset, int x, int y, bool positiv
 
   std::vector<uint8_t> window = ObtainBuffer(p, 2 * length);
   std::vector<uint8_t> line = ObtainBuffer(p, kLineImageHeader + length);
+  // Every line fills the line buffer to its end; the window is only indexed as far as a line's
+  // encoding reaches, which for most lines is far short of its size.
+  if (line.size() - 1 > kMaxBufferIndex) BufferIndexError(p, line.size() - 1);
   const uint8_t invert = positive ? 0x00 : 0xFF;
   const uint64_t total = file_size - std::min<uint64_t>(file_size, start);
   uint64_t consumed = kPcxHeaderSize;
@@ -254,8 +258,10 @@ void ReadAppendedPicture(Program& p, uint16_t offset, int x, int y, bool positiv
     const size_t available =
         static_cast<size_t>(std::min<uint64_t>(window.size(), total - consumed));
     in.ReadExactly(start + consumed, window.data(), available, "picture data");
+    const size_t addressable = std::min<size_t>(available, kMaxBufferIndex + 1);
     const DecodeResult d =
-        DecodeLine(window.data(), available, line.data() + kLineImageHeader, length, invert);
+        DecodeLine(window.data(), addressable, line.data() + kLineImageHeader, length, invert);
+    if (d.written < length && addressable < available) BufferIndexError(p, addressable);
     const bool at_end = consumed + available == total;
     consumed += d.consumed;
     const size_t pixels = std::min<size_t>(static_cast<size_t>(h.width), d.written);

@@ -120,7 +120,15 @@ std::vector<ReaderCase> ReaderCases() {
   PcxFields narrow = simple;  // two bytes a line: a window of four bytes
   narrow.xmax = 1, narrow.ymax = 2, narrow.bytes_per_line = 2;
   PcxFields huge_line = simple;
-  huge_line.xmax = 29999, huge_line.bytes_per_line = 30000;
+  huge_line.xmax = 49999, huge_line.bytes_per_line = 50000;
+  PcxFields long_line = simple;  // its window of 60000 bytes is more than the reader may index
+  long_line.ymax = 0, long_line.bytes_per_line = 30000;
+  Bytes long_line_runs;
+  for (int i = 0; i < 476; ++i) long_line_runs.insert(long_line_runs.end(), {0xFF, 5});
+  long_line_runs.insert(long_line_runs.end(), {0xCC, 5});  // 476 * 63 + 12 = 30000
+  Bytes long_line_empty_runs;
+  for (int i = 0; i < 24577; ++i)
+    long_line_empty_runs.insert(long_line_empty_runs.end(), {0xC0, 0});
   const Bytes junk = {'J', 'U', 'N', 'K', 0, 1, 2};
 
   return {
@@ -245,6 +253,19 @@ std::vector<ReaderCase> ReaderCases() {
        100},
       {"LineBeyondBufferLimitIsARangeError",
        PcxWithTrailer(huge_line, {}),
+       0,
+       true,
+       {},
+       PaletteFrom::kTrailer,
+       201},
+      {"LongLineWithinBufferLimitIsDrawn",
+       PcxWithTrailer(long_line, long_line_runs),
+       0,
+       true,
+       {{5, 5, 5, 5}},
+       PaletteFrom::kTrailer},
+      {"EncodingBeyondBufferLimitIsARangeError",
+       PcxWithTrailer(long_line, Concat({long_line_empty_runs, long_line_runs})),
        0,
        true,
        {},
