@@ -35,7 +35,7 @@ constexpr TextLine kLines[] = {
     {Face::kComplex, 2, "Xylophonmusik quält jeden größeren Zwerg."},
     {Face::kSmall, 4, "Franz jagt im komplett verwahrlosten Taxi quer durch Bayern."},
     {Face::kBitmap, 1, "Polyfon zwitschernd aßen Mäxchens Vögel Rüben."},
-    {Face::kComplex, 1, "Falsches Üben von Xylophonmusik quält jeden größeren Zwerg in Bayern."},
+    {Face::kSmall, 4, "Auch kleine Schrift muß an jeder Stelle scharf wirken."},
 };
 
 std::vector<std::string> Words(std::string_view utf8) {
