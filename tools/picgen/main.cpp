@@ -1,8 +1,8 @@
 // picgen: makes the program's two pictures at build time and appends them to its executables.
 //
-//   picgen text OUT.pcx          the text sample (exactly the size the title picture's offset
-//   needs) picgen title OUT.pcx         the title picture picgen append EXE PCX...     appends the
-//   pictures behind EXE, unless they are there already
+//   picgen text OUT.pcx        the text sample, exactly the size the title picture's offset needs
+//   picgen title OUT.pcx       the title picture
+//   picgen append EXE PCX...   appends the pictures behind EXE, unless they are there already
 #include <cstdio>
 #include <fstream>
 #include <iostream>
