@@ -99,8 +99,8 @@ void RunOne(const Bytes& input) {
 }
 
 // Interesting bytes for text parsers: digits, separators, signs, the edges of a byte.
-constexpr uint8_t kSpecialBytes[] = {'0', '1', '9', ',', ':', '&', ' ', '/', '-', '+',
-                                     '\n', '\t', 0,  0x7F, 0x80, 0xC3, 0xE4, 0xFF};
+constexpr uint8_t kSpecialBytes[] = {'0', '1',  '9',  ',', ':',  '&',  ' ',  '/',  '-',
+                                     '+', '\n', '\t', 0,   0x7F, 0x80, 0xC3, 0xE4, 0xFF};
 
 Bytes Mutate(const std::vector<Bytes>& corpus, std::mt19937& rng, size_t max_len) {
   auto pick = [&](size_t n) { return static_cast<size_t>(rng() % (n == 0 ? 1 : n)); };
@@ -145,8 +145,7 @@ Bytes Mutate(const std::vector<Bytes>& corpus, std::mt19937& rng, size_t max_len
           const Bytes piece(data.begin() + static_cast<std::ptrdiff_t>(at),
                             data.begin() + static_cast<std::ptrdiff_t>(at + n));
           for (size_t k = 1 + pick(12); k > 0; --k) {
-            data.insert(data.begin() + static_cast<std::ptrdiff_t>(at), piece.begin(),
-                        piece.end());
+            data.insert(data.begin() + static_cast<std::ptrdiff_t>(at), piece.begin(), piece.end());
           }
         }
         break;

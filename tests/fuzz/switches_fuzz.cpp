@@ -41,8 +41,7 @@ void CheckQueries(const std::vector<std::string>& args, char letter) {
   Check(rastex::SwitchValue(args, name) == value, "SwitchValue is not the rest after the letter",
         args);
   // Only the first character of the name counts.
-  Check(rastex::FindSwitch(args, name + "ologo") == expected, "the name's tail is looked at",
-        args);
+  Check(rastex::FindSwitch(args, name + "ologo") == expected, "the name's tail is looked at", args);
 }
 
 bool AskedForHelp(const std::vector<std::string>& args) {

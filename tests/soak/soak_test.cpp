@@ -33,25 +33,27 @@ struct Start {
 };
 
 // One a chunk, in turn.
-const std::array<Start, 8> kStarts = {{
-    {{"/v256", "/nologo"}, "", true, true, false},
-    {{"/v256"}, "", true, true, false},
-    {{"/v256", "/r800"}, "", true, true, false},
-    {{"/v256", "/r1024", "/nologo"}, "", true, false, false},
-    {{"/v16", "/nologo"}, "", true, true, false},
-    {{}, "j", true, true, true},
-    {{"/v256", "/nologo"}, "j", false, true, false},
-    {{"/v256", "/nologo"}, "j", false, true, true},  // F4 then fails: exit code 1
-}};
+std::vector<Start> Starts() {
+  return {
+      {{"/v256", "/nologo"}, "", true, true, false},
+      {{"/v256"}, "", true, true, false},
+      {{"/v256", "/r800"}, "", true, true, false},
+      {{"/v256", "/r1024", "/nologo"}, "", true, false, false},
+      {{"/v16", "/nologo"}, "", true, true, false},
+      {{}, "j", true, true, true},
+      {{"/v256", "/nologo"}, "j", false, true, false},
+      {{"/v256", "/nologo"}, "j", false, true, true},  // F4 then fails: exit code 1
+  };
+}
 
 constexpr std::array<const char*, 26> kKeys = {
-    "F1",   "F2",    "F3",     "F4",    "F5",  "F6",   "F7",    "F8",  "F9",
-    "F10",  "F11",   "F12",    "AltT",  "AltP", "Left", "Right", "Enter", "Space",
-    "Escape", "X",   "a",      "ä",     "KP_4", "KP_6", "Up",    "Alt+KP:65"};
+    "F1",     "F2",  "F3",  "F4",   "F5",   "F6",   "F7",    "F8",       "F9",
+    "F10",    "F11", "F12", "AltT", "AltP", "Left", "Right", "Enter",    "Space",
+    "Escape", "X",   "a",   "ä",    "KP_4", "KP_6", "Up",    "Alt+KP:65"};
 
 // The frame sizes of the four resolutions, for clicks on buttons.
-constexpr std::array<std::array<int, 2>, 4> kSizes = {{{640, 480}, {800, 600}, {1024, 768},
-                                                       {1280, 1024}}};
+constexpr std::array<std::array<int, 2>, 4> kSizes = {
+    {{640, 480}, {800, 600}, {1024, 768}, {1280, 1024}}};
 
 int Scale(int width, int height, double v) {
   const double unit = width == 1280 ? (height - 1) / 12.0 : height / 12.0;
@@ -74,9 +76,21 @@ bool OnEndButton(int x, int y) {
 // A click on the centre of a menu button, in one of the resolutions.
 std::string ButtonClick(std::mt19937& rng) {
   for (;;) {
-  constexpr std::array<std::array<double, 2>, 15> kButtons = {{
-      {0.5, 0.5}, {2.0, 0.5}, {3.5, 0.5}, {5.0, 0.5}, {0.5, 2.0}, {0.5, 3.0}, {0.5, 4.0},
-      {0.5, 5.0}, {0.5, 6.0}, {0.5, 7.0}, {0.5, 8.0}, {4.5, 1.9}, {4.5, 2.5}, {-1, 0}, {-2, 0}}};
+    constexpr std::array<std::array<double, 2>, 15> kButtons = {{{0.5, 0.5},
+                                                                 {2.0, 0.5},
+                                                                 {3.5, 0.5},
+                                                                 {5.0, 0.5},
+                                                                 {0.5, 2.0},
+                                                                 {0.5, 3.0},
+                                                                 {0.5, 4.0},
+                                                                 {0.5, 5.0},
+                                                                 {0.5, 6.0},
+                                                                 {0.5, 7.0},
+                                                                 {0.5, 8.0},
+                                                                 {4.5, 1.9},
+                                                                 {4.5, 2.5},
+                                                                 {-1, 0},
+                                                                 {-2, 0}}};
     const auto& size = kSizes[rng() % kSizes.size()];
     const auto& b = kButtons[rng() % kButtons.size()];
     const int w = size[0], h = size[1];
@@ -130,7 +144,8 @@ struct Chunk {
 Chunk MakeChunk(int index) {
   std::mt19937 rng(static_cast<uint32_t>(1000 + index));
   Chunk chunk;
-  chunk.start = kStarts[static_cast<size_t>(index) % kStarts.size()];
+  const std::vector<Start> starts = Starts();
+  chunk.start = starts[static_cast<size_t>(index) % starts.size()];
   // Dismiss a title screen first, so the walk starts at the menu.
   chunk.script = "Enter";
   for (int i = 1; i < kStepsPerChunk; ++i) chunk.script += " " + RandomStep(rng);
