@@ -393,8 +393,25 @@ TEST(TestCardTest, PinnedPositionsAt1280x1024) {
                   line);
     EXPECT_EQ(r.Pixel(382, 425), line) << "left wedge";
     EXPECT_EQ(r.Pixel(382, 597), line) << "left wedge";
-    if (!v.positive) ExpectFilled(r, {23, 426, 296, 595}, 15, "left block");
+    // Edge bars, the left block and the inner squares, each with its own offsets in this mode.
+    const std::vector<Rect> edge_bars = {
+        {2, 255, 22, 425},      {23, 426, 296, 595},     {2, 596, 22, 766},
+        {257, 2, 426, 22},      {556, 2, 724, 22},       {854, 2, 1023, 22},
+        {1257, 255, 1277, 425}, {1257, 596, 1277, 766},  {256, 1001, 426, 1021},
+        {556, 1001, 724, 1021}, {854, 1001, 1023, 1021}, {385, 342, 427, 383},
+        {385, 639, 427, 681},   {853, 341, 893, 381},    {853, 639, 894, 681},
+    };
+    if (!v.positive) {
+      for (const Rect& b : edge_bars) ExpectFilled(r, b, 15, "edge bar");
+    }
     EXPECT_EQ(r.Pixel(100, 426), v.positive ? 0 : 15) << "grid line through the left block";
+
+    // The left fan starts one column inside the wedge, at y S(5) + k for k = 1, 11, ..., 171;
+    // between its starts that column keeps the wedge's fill.
+    const int fill = v.positive ? 15 : 0;
+    for (int y = 426; y <= 596; ++y) {
+      EXPECT_EQ(r.Pixel(383, y), (y - 426) % 10 == 0 ? 15 - fill : fill) << "left fan, y " << y;
+    }
 
     ExpectFilled(r, {470, 342, 554, 366}, 9, "light blue");
     ExpectFilled(r, {555, 342, 639, 366}, 10, "light green");
