@@ -146,7 +146,13 @@ class EmulatedCard : public VideoCard {
 std::string ExecutablePath() {
   std::array<char, 4096> buffer{};
   const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-  return n > 0 ? std::string(buffer.data(), static_cast<size_t>(n)) : std::string();
+  if (n <= 0) return "/proc/self/exe";
+  std::string path(buffer.data(), static_cast<size_t>(n));
+  // An executable replaced while it runs (a package upgrade) is no longer at its name; the
+  // kernel's link still opens the file this process was started from, pictures and all.
+  constexpr std::string_view kDeleted = " (deleted)";
+  if (path.ends_with(kDeleted)) return "/proc/self/exe";
+  return path;
 }
 
 // Reads one UTF-8 character whose first byte is `lead`, the rest from `next`.
