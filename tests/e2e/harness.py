@@ -16,8 +16,8 @@ import ctypes
 import ctypes.util
 import os
 import pty
+import random
 import re
-import select
 import shutil
 import signal
 import struct
@@ -119,24 +119,26 @@ def describe_differences(actual, expected, origin=(0, 0)):
 
 
 def read_xwd(data):
-    """A ZPixmap XWD dump of a 24/32-bit TrueColor screen, as xwd writes it."""
+    """A ZPixmap XWD dump of a TrueColor screen with 8-bit channels (24 or 32 bits a pixel), as
+    xwd writes it."""
     header = struct.unpack(">25I", data[:100])
     (header_size, _version, pixmap_format, depth, width, height, _xoff, byte_order, _unit,
      _bit_order, _pad, bits_per_pixel, bytes_per_line, _visual, red_mask, green_mask,
      blue_mask, _bits_rgb, _entries, ncolors) = header[:20]
-    if pixmap_format != 2 or bits_per_pixel != 32 or depth < 24:
+    if pixmap_format != 2 or bits_per_pixel not in (24, 32) or depth < 24:
         raise Failure(f"xwd: unsupported format {pixmap_format}, {bits_per_pixel} bpp, depth {depth}")
     if (red_mask, green_mask, blue_mask) != (0xFF0000, 0xFF00, 0xFF):
         raise Failure(f"xwd: unexpected masks {red_mask:x} {green_mask:x} {blue_mask:x}")
+    step = bits_per_pixel // 8
     start = header_size + ncolors * 12
     pixels = data[start:start + bytes_per_line * height]
-    if bytes_per_line != width * 4:
-        pixels = b"".join(pixels[y * bytes_per_line:y * bytes_per_line + width * 4]
+    if bytes_per_line != width * step:
+        pixels = b"".join(pixels[y * bytes_per_line:y * bytes_per_line + width * step]
                           for y in range(height))
     rgb = bytearray(width * height * 3)
-    # LSB first: B G R X in memory.
-    r, g, b = (2, 1, 0) if byte_order == 0 else (1, 2, 3)
-    rgb[0::3], rgb[1::3], rgb[2::3] = pixels[r::4], pixels[g::4], pixels[b::4]
+    # LSB first: B G R (X) in memory; MSB first: (X) R G B.
+    r, g, b = (2, 1, 0) if byte_order == 0 else (step - 3, step - 2, step - 1)
+    rgb[0::3], rgb[1::3], rgb[2::3] = pixels[r::step], pixels[g::step], pixels[b::step]
     return Image(width, height, rgb)
 
 
@@ -242,38 +244,53 @@ class XServer:
     def __enter__(self):
         if shutil.which("Xvfb") is None:
             raise Skip("Xvfb is not installed")
-        read_fd, write_fd = os.pipe()
-        log = open(os.path.join(self.log_dir, "xvfb.log"), "wb")
-        try:
-            self.xvfb = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24",
-                 "-nolisten", "tcp", "-noreset"],
-                pass_fds=(write_fd,), stdout=log, stderr=log)
-        except OSError as e:
-            raise Skip(f"Xvfb cannot start: {e}")
-        finally:
-            os.close(write_fd)
-            log.close()
-        number = b""
-        deadline = time.monotonic() + 20
-        while not number.endswith(b"\n") and time.monotonic() < deadline:
-            ready, _, _ = select.select([read_fd], [], [], 0.5)
-            if ready:
-                chunk = os.read(read_fd, 32)
-                if not chunk:
-                    break
-                number += chunk
-            if self.xvfb.poll() is not None:
+        # A display number nobody uses: no lock file and no socket, abstract ones included (a
+        # server whose files were cleaned away still answers on its abstract socket).
+        rng = random.Random(os.getpid() ^ int(time.time() * 1000))
+        for _ in range(20):
+            number = rng.randrange(200, 2000)
+            if self._display_in_use(number):
+                continue
+            if self._start_xvfb(number):
                 break
-        os.close(read_fd)
-        if not number.strip().isdigit():
+        else:
             self.__exit__(None, None, None)
             raise Skip("Xvfb cannot start (see xvfb.log)")
-        self.display = ":" + number.decode().strip()
+        self.display = f":{number}"
         self.env = _x_env(self.display)
         if self.window_manager == "openbox":
             self._start_openbox()
         return self
+
+    @staticmethod
+    def _display_in_use(number):
+        if os.path.exists(f"/tmp/.X{number}-lock"):
+            return True
+        try:
+            with open("/proc/net/unix") as f:
+                return f"/tmp/.X11-unix/X{number}\n" in f.read()
+        except OSError:
+            return os.path.exists(f"/tmp/.X11-unix/X{number}")
+
+    def _start_xvfb(self, number):
+        with open(os.path.join(self.log_dir, "xvfb.log"), "ab") as log:
+            try:
+                self.xvfb = subprocess.Popen(
+                    ["Xvfb", f":{number}", "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24",
+                     "-nolisten", "tcp", "-noreset"], stdout=log, stderr=log)
+            except OSError as e:
+                raise Skip(f"Xvfb cannot start: {e}")
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline:
+            if self.xvfb.poll() is not None:
+                return False  # lost the race for this number, or cannot start at all
+            if self._display_in_use(number) and subprocess.run(
+                    ["xdpyinfo"], env=_x_env(f":{number}"), capture_output=True).returncode == 0:
+                return True
+            time.sleep(0.05)
+        self.xvfb.kill()
+        self.xvfb.wait()
+        return False
 
     def _start_openbox(self):
         if shutil.which("openbox") is None:
@@ -845,6 +862,22 @@ def case_titles(args, xserver, shot):
     return failures
 
 
+def case_v16(args, xserver, shot):
+    """16-colour operation (/v16: another driver, another palette) through a few commands and
+    every resolution switch."""
+    drv = Driver(args, xserver, shot, ["/v16", "/nologo"], "v16")
+    try:
+        drv.expect_screen("menu in 16 colours", 0.15, patience=10)
+        for step in ("F5", "Enter", "AltP", "F5", "Enter", "F6", "Enter", "F7", "Enter", "Enter",
+                     "Enter", "Enter", "F9", "Enter", "F10", "Enter", "F11", "Right", "Right",
+                     "Right", "F2", "F3", "F4", "F5", "Enter", "F1"):
+            drv.step(step)
+        drv.finish("x", 0)
+    finally:
+        drv.program.stop()
+    return drv.failures
+
+
 def _menu_program(args, xserver, shot, name):
     drv = Driver(args, xserver, shot, ["/v256", "/nologo"], name)
     drv.expect_screen("menu", 0.15, patience=10)
@@ -969,7 +1002,7 @@ def case_stdio(args, xserver, shot):
     return failures
 
 
-CASES = {"walk": case_walk, "stdio": case_stdio, "clicks": case_clicks, "titles": case_titles, "close": case_close,
+CASES = {"walk": case_walk, "stdio": case_stdio, "v16": case_v16, "clicks": case_clicks, "titles": case_titles, "close": case_close,
          "signal": case_sigterm, "comparer": case_comparer}
 
 
@@ -983,7 +1016,7 @@ def main():
     args = parser.parse_args()
     args.work_dir = args.work_dir or tempfile.mkdtemp(prefix=f"rastex-e2e-{args.case}-")
     os.makedirs(args.work_dir, exist_ok=True)
-    for tool in ("xdotool", "xwd", "xprop"):
+    for tool in ("xdotool", "xwd", "xprop", "xdpyinfo"):
         if shutil.which(tool) is None:
             print(f"FAIL: {tool} is not installed", file=sys.stderr)
             return 1
