@@ -172,6 +172,19 @@ TEST_F(TextTest, ComposedLettersShowBaseAndAccent) {
       if (s.font != kDefaultFont) {
         EXPECT_LT(composed.y1, base.y1) << "accent above the letter";
         for (auto [x, y] : base_ink) EXPECT_NE(gd_.GetPixel(x, y), 0) << x << "," << y;
+        if (l.base >= 'a' && s.size != 0) {
+          // At a face's own sizes the marks over a small letter stand clear of it, also in the
+          // Small face at a third of a unit per pixel: a blank row between them, or the dots
+          // of an u merge with its stems into a box. (Scaled far down by user factors, the
+          // line height leaves no room for that row.)
+          bool blank_row = false;
+          for (int y = composed.y1 + 1; y < base.y1 && !blank_row; ++y) {
+            bool ink = false;
+            for (int x = composed.x1; x <= composed.x2; ++x) ink |= gd_.GetPixel(x, y) != 0;
+            blank_row = !ink;
+          }
+          EXPECT_TRUE(blank_row) << "accent clear of the letter";
+        }
       } else {
         // The 8x8 face draws its capitals smaller under the accent, within the same cell.
         EXPECT_LE(composed.y1, base.y1);

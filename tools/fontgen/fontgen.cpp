@@ -161,6 +161,7 @@ Glyph Dotless(const Glyph& i, int x_height_top) {
 struct Face {
   std::vector<Glyph> ascii;  // index c - 32
   int weight;                // 1 simplex, 2 duplex, 3 triplex: accents get as many strokes
+  int units_per_pixel = 1;   // at the natural size; accents keep their gaps in pixels
   const Glyph& At(char c) const { return ascii[static_cast<size_t>(c - 32)]; }
 };
 
@@ -199,8 +200,11 @@ Glyph Compose(const Face& face, const Composite& c) {
   // Accents sit just above the letter: over capitals higher, and kept short so the line
   // height grows as little as possible.
   const int base_top = capital ? ink.y1 : x_top;
-  const int gap = capital ? 1 : 3;
-  const int spread = std::max(3, static_cast<int>(std::lround(width * 0.22)));
+  // A face drawn at a fraction of a unit per pixel needs wider gaps, or the dots of an umlaut
+  // run into the stems below them (a u would read as a closed box).
+  const int gap = capital ? 1 : std::max(3, 2 * face.units_per_pixel);
+  const int spread = std::max({3, capital ? 3 : 2 * face.units_per_pixel,
+                               static_cast<int>(std::lround(width * 0.22))});
   const int w = face.weight;
   switch (c.accent) {
     case Accent::kDiaeresis: {
@@ -510,7 +514,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const Face complex_face{ReadHershey(argv[2]), 2};
-  const Face small_face{ReadHershey(argv[3]), 1};
+  const Face small_face{ReadHershey(argv[3]), 1, 3};
   const Face bold_face{ReadHershey(argv[4]), 3};
   for (const Face* f : {&complex_face, &small_face, &bold_face}) {
     if (f->ascii.size() < 95) {
