@@ -181,6 +181,33 @@ bool WindowManagerRuns(SDL_Window* window) {
   return runs;
 }
 
+// Xlib's default error handler ends the process with exit code 1. At the end of a frame a
+// request can still reach the window just destroyed (seen as BadWindow on X_SendEvent now and
+// then while the window goes away), which would turn a clean end into a failure. Such an error
+// is harmless and ignored; every other one goes on to the handler that was in place before.
+// Xlib's handler takes no user data, so the previous one is kept where the callback finds it.
+using XErrorHandlerFn = int (*)(Display*, XErrorEvent*);
+std::atomic<XErrorHandlerFn> previous_x_error_handler{nullptr};
+
+int IgnoreErrorsOfGoneWindows(Display* display, XErrorEvent* error) {
+  constexpr unsigned char kBadWindow = 3;
+  if (error->error_code == kBadWindow) return 0;
+  const XErrorHandlerFn previous = previous_x_error_handler.load();
+  return previous != nullptr ? previous(display, error) : 0;
+}
+
+void InstallXErrorHandler() {
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+  if (xlib == nullptr) return;
+  using SetHandler = XErrorHandlerFn (*)(XErrorHandlerFn);
+  const auto set_handler = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetErrorHandler"));
+  if (set_handler != nullptr) {
+    const XErrorHandlerFn previous = set_handler(IgnoreErrorsOfGoneWindows);
+    if (previous != IgnoreErrorsOfGoneWindows) previous_x_error_handler.store(previous);
+  }
+  dlclose(xlib);
+}
+
 // Puts the terminal into raw mode (no echo, one key at a time) and back on every exit path.
 class RawTerminal {
  public:
@@ -293,6 +320,7 @@ struct SdlHost::Impl {
       video_failed = true;
       return false;
     }
+    if (driver == "x11") InstallXErrorHandler();
     video_ready = true;
     return true;
   }
