@@ -37,6 +37,8 @@ PANEL_GREY = (170, 170, 170)
 
 def run_benchmark(exe, min_time):
     if not os.path.exists(exe):
+        print(f"warning: {exe} is not built (configure with -DRASTEX_BUILD_BENCH=ON)",
+              file=sys.stderr)
         return {}
     out = subprocess.run([exe, "--benchmark_format=json", f"--benchmark_min_time={min_time}"],
                          capture_output=True, text=True)
