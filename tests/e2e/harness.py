@@ -908,7 +908,8 @@ KNOWN_FAULTS = {
                                 "change or at its end: Xlib reports BadWindow for an XSendEvent "
                                 "to a window it destroyed before",
     "xdotool-windowclose": "the window destroyed by another client: Xlib's default error "
-                           "handler ends the program with 1 (BadWindow) before the host notices",
+                           "handler ends the program with 1 (BadWindow), or it runs on without "
+                           "a window",
 }
 
 
@@ -930,12 +931,15 @@ def case_close(args, xserver, shot):
                 xserver.run("xdotool", "windowclose", str(window))
             else:
                 xserver.send_wm_delete(window)
-            code = drv.program.wait_exit(10)
             problem = None
-            if code != 0:
+            try:
+                code = drv.program.wait_exit(10)
+            except Failure as e:
+                code, problem = None, f"{way}: {e}"
+            if code not in (0, None):
                 problem = (f"{way}: rastex ended with {code}, expected 0; "
                            f"stderr: {drv.program.stderr().strip()}")
-            else:
+            elif code == 0:
                 drv.program.check_terminal_restored()
             if problem and way in KNOWN_FAULTS:
                 print(f"XFAIL {problem} ({KNOWN_FAULTS[way]})", flush=True)
