@@ -615,6 +615,9 @@ class Driver:
         elif step.startswith("button:"):
             self.send("click:%d,%d" % button_centre(step[7:], *self.frame_size))
             return
+        elif step.startswith("Alt+KP:"):  # a character typed as its code on the keypad
+            self.xserver.run("xdotool", "keydown", "alt", "key",
+                             *(f"KP_{d}" for d in step[7:]), "keyup", "alt")
         else:
             self.xserver.key(XDOTOOL_KEYS[step])
         self.script.append(step)
@@ -864,8 +867,17 @@ def case_clicks(args, xserver, shot):
 
 
 def case_titles(args, xserver, shot):
-    """The title screen at each start resolution, and "x" on it ends the program with 0."""
+    """The title screen at each start resolution, and "x" on it ends the program with 0; so does
+    an "x" typed as Alt and 1, 2, 0 on the keypad at the menu."""
     failures = []
+    drv = Driver(args, xserver, shot, ["/v256", "/nologo"], "alt-keypad-x")
+    try:
+        drv.expect_screen("menu", 0.15, patience=10)
+        drv.step("X")  # upper case does nothing
+        drv.finish("Alt+KP:120", 0)
+    finally:
+        drv.program.stop()
+    failures += drv.failures
     for switches in (["/v256"], ["/v256", "/r800"], ["/v256", "/r1024"]):
         drv = Driver(args, xserver, shot, switches, "title" + "".join(switches))
         try:
