@@ -186,14 +186,50 @@ bool WindowManagerRuns(SDL_Window* window) {
 // then while the window goes away), which would turn a clean end into a failure. Such an error
 // is harmless and ignored; every other one goes on to the handler that was in place before.
 // Xlib's handler takes no user data, so the previous one is kept where the callback finds it.
+// When it is the frame's own window that is gone, another client destroyed it under us
+// (`xdotool windowclose`): that is taken as a request to close, like the close button.
 using XErrorHandlerFn = int (*)(Display*, XErrorEvent*);
 std::atomic<XErrorHandlerFn> previous_x_error_handler{nullptr};
+std::atomic<unsigned long> frame_x_window{0};
+std::atomic<bool> frame_x_window_lost{false};
 
 int IgnoreErrorsOfGoneWindows(Display* display, XErrorEvent* error) {
   constexpr unsigned char kBadWindow = 3;
-  if (error->error_code == kBadWindow) return 0;
+  constexpr unsigned char kBadDrawable = 9;
+  if (error->error_code == kBadWindow || error->error_code == kBadDrawable) {
+    const unsigned long window = frame_x_window.load();
+    if (window != 0 && error->resourceid == window) frame_x_window_lost.store(true);
+    return 0;
+  }
   const XErrorHandlerFn previous = previous_x_error_handler.load();
   return previous != nullptr ? previous(display, error) : 0;
+}
+
+// The X display of a window, or nullptr when it is not an X window.
+Display* XDisplayOf(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  return info.info.x11.display;
+}
+
+// Lets the X server answer every request sent so far while our handler is in place: SDL puts
+// Xlib's own handler back when video shuts down, and an error still on its way then (say, for
+// destroying a window another client destroyed first) would end the process.
+void SyncX(Display* display) {
+  if (display == nullptr) return;
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+  if (xlib == nullptr) return;
+  using Sync = int (*)(Display*, Bool);
+  if (const auto sync = reinterpret_cast<Sync>(dlsym(xlib, "XSync"))) sync(display, False);
+  dlclose(xlib);
+}
+
+unsigned long XWindowOf(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+  return static_cast<unsigned long>(info.info.x11.window);
 }
 
 void InstallXErrorHandler() {
@@ -320,7 +356,6 @@ struct SdlHost::Impl {
       video_failed = true;
       return false;
     }
-    if (driver == "x11") InstallXErrorHandler();
     video_ready = true;
     return true;
   }
@@ -435,6 +470,11 @@ struct SdlHost::Impl {
     frame_h = h;
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
+    frame_x_window.store(XWindowOf(window));
+    frame_x_window_lost.store(false);
+    // After the window and its renderer: making them sets handlers of SDL's and the GL
+    // driver's own and puts back what was there before they began.
+    if (frame_x_window.load() != 0) InstallXErrorHandler();
     if (!switch_mode && WindowManagerRuns(window)) {
       SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
@@ -464,8 +504,11 @@ struct SdlHost::Impl {
     if (texture) SDL_DestroyTexture(texture);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) {
+      frame_x_window.store(0);
       SDL_StopTextInput();
+      ::Display* display = XDisplayOf(window);
       SDL_DestroyWindow(window);
+      SyncX(display);
     }
     texture = nullptr;
     renderer = nullptr;
@@ -668,12 +711,14 @@ struct SdlHost::Impl {
           break;
       }
     }
+    if (frame_x_window_lost.exchange(false)) quit = true;
     in.quit = quit;
     return in;
   }
 
   bool QuitPending() {
     SDL_PumpEvents();
+    if (frame_x_window_lost.exchange(false)) quit = true;
     return quit || SDL_HasEvent(SDL_QUIT);
   }
 
