@@ -3,64 +3,19 @@
 #include "platform/png_writer.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
+#include "support/png_decode.h"
+
 namespace rastex {
 namespace {
 
-struct Decoded {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgb;
-  std::vector<std::pair<std::string, std::string>> text;
-};
-
-struct Reader {
-  const std::vector<uint8_t>* bytes;
-  size_t at;
-};
-
-void ReadFromMemory(png_structp png, png_bytep out, png_size_t n) {
-  auto* r = static_cast<Reader*>(png_get_io_ptr(png));
-  if (r->at + n > r->bytes->size()) png_error(png, "read past the end");
-  std::memcpy(out, r->bytes->data() + r->at, n);
-  r->at += n;
-}
-
-// Decoded with libpng's own reader, expanded to 8-bit RGB.
-bool Decode(const std::vector<uint8_t>& bytes, Decoded& out) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  Reader reader{&bytes, 0};
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
-  }
-  png_set_read_fn(png, &reader, ReadFromMemory);
-  png_read_info(png, info);
-  png_set_expand(png);
-  png_set_strip_16(png);
-  png_set_strip_alpha(png);
-  png_read_update_info(png, info);
-  out.width = static_cast<int>(png_get_image_width(png, info));
-  out.height = static_cast<int>(png_get_image_height(png, info));
-  if (png_get_channels(png, info) != 3) png_error(png, "not RGB");
-  out.rgb.resize(static_cast<size_t>(out.width) * out.height * 3);
-  for (int y = 0; y < out.height; ++y) {
-    png_read_row(png, out.rgb.data() + static_cast<size_t>(y) * out.width * 3, nullptr);
-  }
-  png_read_end(png, info);
-  png_textp text = nullptr;
-  const int n = png_get_text(png, info, &text, nullptr);
-  for (int i = 0; i < n; ++i) out.text.emplace_back(text[i].key, text[i].text);
-  png_destroy_read_struct(&png, &info, nullptr);
-  return true;
-}
+using testing::DecodedPng;
+using testing::DecodeRgbPng;
 
 class PngWriterTest : public ::testing::Test {
  protected:
@@ -84,8 +39,8 @@ TEST_F(PngWriterTest, DecodedPixelsAreTheDacColoursOfTheIndices) {
   const std::vector<PngText> text = {{"Software", "rastex"}, {"Mode", "640x480"}};
   const std::vector<uint8_t> png = EncodePng(surface_, dac_, text);
   ASSERT_FALSE(png.empty());
-  Decoded d;
-  ASSERT_TRUE(Decode(png, d));
+  DecodedPng d;
+  ASSERT_TRUE(DecodeRgbPng(png, d));
   ASSERT_EQ(d.width, 37);
   ASSERT_EQ(d.height, 11);
   for (int y = 0; y < d.height; ++y) {

@@ -1,7 +1,6 @@
 // rastex-shot --all: every screen as a PNG file, the same bytes each time, refused with 2 when
 // the directory cannot take them.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/png_decode.h"
 #include "support/scenario.h"
 
 namespace rastex {
@@ -61,51 +61,8 @@ ExportRun Shot(const std::vector<std::string>& args, const fs::path& scratch) {
   return run;
 }
 
-struct DecodedPng {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-  std::map<std::string, std::string> text;
-};
-
-struct MemoryReader {
-  const std::vector<uint8_t>* bytes;
-  size_t at;
-};
-
-void ReadFromMemory(png_structp png, png_bytep out, png_size_t n) {
-  auto* r = static_cast<MemoryReader*>(png_get_io_ptr(png));
-  if (r->at + n > r->bytes->size()) png_error(png, "truncated");
-  std::copy_n(r->bytes->data() + r->at, n, out);
-  r->at += n;
-}
-
-// libpng's own reader; false when the file is no valid 8-bit RGB PNG.
-bool DecodeRgbPng(const std::vector<uint8_t>& bytes, DecodedPng& out) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  MemoryReader reader{&bytes, 0};
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
-  }
-  png_set_read_fn(png, &reader, ReadFromMemory);
-  png_read_info(png, info);
-  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_RGB || png_get_bit_depth(png, info) != 8) {
-    png_error(png, "not 8-bit RGB");
-  }
-  out.width = static_cast<int>(png_get_image_width(png, info));
-  out.height = static_cast<int>(png_get_image_height(png, info));
-  out.rgb.resize(static_cast<size_t>(out.width) * out.height * 3);
-  for (int y = 0; y < out.height; ++y) {
-    png_read_row(png, out.rgb.data() + static_cast<size_t>(y) * out.width * 3, nullptr);
-  }
-  png_read_end(png, info);
-  png_textp text = nullptr;
-  const int n = png_get_text(png, info, &text, nullptr);
-  for (int i = 0; i < n; ++i) out.text[text[i].key] = text[i].text;
-  png_destroy_read_struct(&png, &info, nullptr);
-  return true;
-}
+using testing::DecodedPng;
+using testing::DecodeRgbPng;
 
 // What a user expects to find after an export.
 std::set<std::string> ExpectedFiles() {
@@ -214,7 +171,7 @@ TEST_F(ExportTest, AFileIsTheScreenItsKeysReachAndSaysSo) {
       {"switches", "/v256 /nologo"},
       {"keys", "F2 F6"},
   };
-  EXPECT_EQ(png.text, kText) << "no time chunk, nothing else";
+  EXPECT_EQ(png.TextMap(), kText) << "no time chunk, nothing else";
 
   const auto screen = testing::RunScenario({.switches = {"/v256", "/nologo"}, .keys = "F2 F6"});
   ASSERT_EQ(screen.width(), 800);
@@ -243,8 +200,8 @@ TEST_F(ExportTest, ThePumpFramesAreEachOthersInverse) {
           bright.rgb[i] + dark.rgb[i] != 255 || (bright.rgb[i] != 0 && bright.rgb[i] != 255);
     }
     EXPECT_EQ(not_inverse, 0);
-    EXPECT_EQ(bright.text.at("idle"), "25 ms");
-    EXPECT_EQ(bright.text.count("idle") + dark.text.count("idle"), 1u);
+    EXPECT_EQ(bright.TextMap().at("idle"), "25 ms");
+    EXPECT_EQ(bright.TextMap().count("idle") + dark.TextMap().count("idle"), 1u);
   }
 }
 
