@@ -329,7 +329,15 @@ class XServer:
         return result.stdout
 
     def screenshot(self):
-        return read_xwd(self.run("xwd", "-root", "-silent", "-display", self.display))
+        # xwd looks at every top-level window; one that goes away meanwhile (a mode switch, the
+        # program ending) fails the dump, and the next try is fine.
+        for attempt in range(5):
+            try:
+                return read_xwd(self.run("xwd", "-root", "-silent", "-display", self.display))
+            except Failure:
+                if attempt == 4:
+                    raise
+                time.sleep(0.05)
 
     def key(self, name):
         self.run("xdotool", "key", "--clearmodifiers", name)
