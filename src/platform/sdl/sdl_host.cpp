@@ -483,6 +483,7 @@ struct SdlHost::Impl {
     int mx = 0, my = 0;
     SDL_GetMouseState(&mx, &my);
     ToFramePixels(mx, my, mouse.x, mouse.y);
+    TakeButtonsFromTheDevice();
     Render();
     return true;
   }
@@ -658,6 +659,19 @@ struct SdlHost::Impl {
     } else {
       mouse.buttons &= static_cast<uint8_t>(~bit);
     }
+  }
+
+  // A release that was still on its way when the old window went (a click on a resolution
+  // button) is never delivered: the new window starts from what the buttons really are, or
+  // the PC would keep that button down and every later click would count as still held.
+  void TakeButtonsFromTheDevice() {
+    const Uint32 state = SDL_GetGlobalMouseState(nullptr, nullptr);
+    uint8_t buttons = 0;
+    for (uint8_t b : {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE}) {
+      if (state & SDL_BUTTON(b)) buttons |= ButtonBit(b);
+    }
+    mouse.buttons = buttons;
+    deferred_release = 0;
   }
 
   void ReleaseDeferredButtons(HostInput& in) {
