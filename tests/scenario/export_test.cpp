@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/png_decode.h"
+#include "support/shot_process.h"
 #include "support/scenario.h"
 
 namespace rastex {
@@ -22,17 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ExportRun {
-  std::string out;
-  std::string err;
-  int status = -1;
-};
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using ExportRun = testing::ShotProcess;
 
 std::string ReadText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -45,20 +36,7 @@ std::vector<uint8_t> ReadBytes(const fs::path& path) {
 }
 
 ExportRun Shot(const std::vector<std::string>& args, const fs::path& scratch) {
-  const fs::path err = scratch / "stderr.txt";
-  std::string command = Quote(testing::kPictureCarrier);
-  for (const auto& a : args) command += " " + Quote(a);
-  command += " 2>" + Quote(err.string());
-  ExportRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  size_t n = 0;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.err = ReadText(err);
-  return run;
+  return testing::RunShotProcess(args, scratch.string());
 }
 
 using testing::DecodedPng;

@@ -10,34 +10,15 @@
 #include <vector>
 
 #include "support/scenario.h"
+#include "support/shot_process.h"
 
 namespace rastex {
 namespace {
 
-struct ShotRun {
-  std::string out;  // stdout
-  int status = -1;  // exit status of rastex-shot
-};
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using ShotRun = testing::ShotProcess;
 
 ShotRun Shot(const std::vector<std::string>& args) {
-  std::string command = Quote(testing::kPictureCarrier);
-  for (const auto& a : args) command += " " + Quote(a);
-  command += " 2>/dev/null";
-  ShotRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  size_t n = 0;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return testing::RunShotProcess(args, std::filesystem::temp_directory_path().string());
 }
 
 std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
