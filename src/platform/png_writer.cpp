@@ -96,7 +96,7 @@ std::vector<uint8_t> EncodePng(const Surface& surface, const DacPalette& dac,
   }
   std::array<std::array<uint8_t, 3>, 256> rgb{};
   for (int i = 0; i < 256; ++i) {
-    for (int c = 0; c < 3; ++c) rgb[i][c] = DacTo8Bit(dac.Entry(i)[c]);
+    for (int c = 0; c < 3; ++c) rgb[i][c] = dac.To8Bit(dac.Entry(i)[c]);
   }
   std::vector<uint8_t> row(static_cast<size_t>(surface.width()) * 3);
   std::vector<png_text> chunks(text.size());

@@ -17,8 +17,8 @@ struct PngText {
   std::string value;
 };
 
-// The frame as an 8-bit RGB PNG, each pixel's colour from its DAC register (6 bits scaled to 8
-// with DacTo8Bit). An empty vector, with `error` set, on failure.
+// The frame as an 8-bit RGB PNG, each pixel's colour from its DAC register (6-bit values scaled
+// to 8 with DacTo8Bit, 8-bit ones as they are). An empty vector, with `error` set, on failure.
 std::vector<uint8_t> EncodePng(const Surface& surface, const DacPalette& dac,
                                std::span<const PngText> text = {}, std::string* error = nullptr);
 

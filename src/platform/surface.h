@@ -1,4 +1,4 @@
-// An 8-bit indexed frame (video memory) and the 6-bit DAC palette that gives its colours.
+// An 8-bit indexed frame (video memory) and the DAC palette that gives its colours.
 // Both carry a generation counter so the presenter can tell cheaply whether anything changed.
 #pragma once
 
@@ -38,16 +38,20 @@ class Surface {
   uint64_t generation_ = 0;
 };
 
-// 256 DAC registers, red/green/blue each 0..63, in register order.
+// The 6-bit DAC value as an 8-bit channel: v * 255 / 63, rounded.
+inline uint8_t DacTo8Bit(uint8_t v) { return static_cast<uint8_t>(((v & 63) * 255 + 31) / 63); }
+
+// 256 DAC registers, red/green/blue each 0..63 (or 0..255 once the DAC is switched to 8 bits),
+// in register order. The width travels with the values, so whoever shows them converts exactly.
 struct DacPalette {
   std::array<uint8_t, 768> rgb{};
+  uint8_t bits = 6;  // per primary: 6 or 8
 
   uint8_t* Entry(int index) { return rgb.data() + index * 3; }
   const uint8_t* Entry(int index) const { return rgb.data() + index * 3; }
+  // A register value as an 8-bit channel.
+  uint8_t To8Bit(uint8_t v) const { return bits == 8 ? v : DacTo8Bit(v); }
   bool operator==(const DacPalette&) const = default;
 };
-
-// The 6-bit DAC value as an 8-bit channel: v * 255 / 63, rounded.
-inline uint8_t DacTo8Bit(uint8_t v) { return static_cast<uint8_t>(((v & 63) * 255 + 31) / 63); }
 
 }  // namespace rastex

@@ -21,7 +21,9 @@ class VideoCard {
   // Back to the text console; the frame is gone. Harmless when already in text mode.
   virtual void SetTextMode() = 0;
 
-  // The DAC: 256 registers of 6-bit red, green, blue. Writes show on the next present.
+  // The DAC: 256 registers of red, green, blue, 6 bits each after every mode set (the emulated
+  // PC's VBE can switch it to 8). Values wider than the DAC are cut to its width. Writes show on
+  // the next present.
   virtual void SetDacRegister(int index, uint8_t red, uint8_t green, uint8_t blue) = 0;
   virtual const DacPalette& Dac() const = 0;
 };

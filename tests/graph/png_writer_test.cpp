@@ -58,6 +58,26 @@ TEST_F(PngWriterTest, DecodedPixelsAreTheDacColoursOfTheIndices) {
   EXPECT_EQ(DacTo8Bit(21), 85);
 }
 
+TEST_F(PngWriterTest, AnEightBitDacGivesItsValuesExactly) {
+  DacPalette dac;
+  dac.bits = 8;
+  for (int i = 0; i < 256; ++i) {
+    dac.Entry(i)[0] = static_cast<uint8_t>(i);
+    dac.Entry(i)[1] = static_cast<uint8_t>(255 - i);
+    dac.Entry(i)[2] = static_cast<uint8_t>(i * 7);
+  }
+  const std::vector<uint8_t> png = EncodePng(surface_, dac);
+  DecodedPng d;
+  ASSERT_TRUE(DecodeRgbPng(png, d));
+  for (int y = 0; y < d.height; ++y) {
+    for (int x = 0; x < d.width; ++x) {
+      const uint8_t* e = dac.Entry(surface_.At(x, y));
+      const uint8_t* p = &d.rgb[(static_cast<size_t>(y) * d.width + x) * 3];
+      ASSERT_EQ(std::memcmp(p, e, 3), 0) << x << "," << y;
+    }
+  }
+}
+
 TEST_F(PngWriterTest, OutputIsTheSameEveryRunAndFileMatchesMemory) {
   const std::vector<uint8_t> a = EncodePng(surface_, dac_);
   const std::vector<uint8_t> b = EncodePng(surface_, dac_);

@@ -279,6 +279,7 @@ TEST_F(PcTest, VbeInfoBlockListsTheDisplaysModes) {
   ASSERT_EQ(r.ax, 0x004F);
   EXPECT_EQ(std::memcmp(&pc_->Memory()[Pc::Linear(0x7040, 0)], "VESA", 4), 0);
   EXPECT_EQ(pc_->PeekWord(0x7040, 4), 0x0200);
+  EXPECT_EQ(pc_->PeekByte(0x7040, 0x0A) & 1, 1) << "the DAC can switch to 8 bits";
   const auto far_string = [&](uint16_t offset) {
     std::string s;
     uint16_t seg = pc_->PeekWord(0x7040, offset + 2), off = pc_->PeekWord(0x7040, offset);
@@ -332,6 +333,57 @@ TEST_F(PcTest, WithoutVesaTheFunctionsDoNotAnswer) {
   Make("", config);
   EXPECT_EQ(Call(0x10, 0x4F00).ax, 0x4F00);
   EXPECT_EQ(Call(0x10, 0x4F01, 0, 0x101).ax, 0x4F01);
+  EXPECT_EQ(Call(0x10, 0x4F08, 0x0800).ax, 0x4F08);
+}
+
+struct DacFormatStep {
+  uint16_t bx;
+  uint16_t ax;
+  int width;  // BH on return
+  const char* what;
+};
+
+TEST_F(PcTest, VbeDacFormatTakesSixOrEightBitsAndRefusesTheRest) {
+  Open();
+  const DacFormatStep steps[] = {
+      {0x0001, 0x004F, 6, "get after a mode set"},
+      {0x0800, 0x004F, 8, "set 8"},
+      {0x0001, 0x004F, 8, "get"},
+      {0x0700, 0x014F, 8, "7 refused, width kept"},
+      {0x1000, 0x014F, 8, "16 refused"},
+      {0x0000, 0x014F, 8, "0 refused"},
+      {0x0602, 0x014F, 8, "unknown subfunction"},
+      {0x0600, 0x004F, 6, "set 6"},
+      {0x0800, 0x004F, 8, "set 8 again"},
+  };
+  for (const DacFormatStep& step : steps) {
+    const Registers r = Call(0x10, 0x4F08, step.bx);
+    EXPECT_EQ(r.ax, step.ax) << step.what;
+    EXPECT_EQ(r.bx >> 8, step.width) << step.what;
+  }
+  Open(800, 600);
+  EXPECT_EQ(Call(0x10, 0x4F08, 0x0001).bx >> 8, 6) << "a mode set resets the width";
+  Call(0x10, 0x4F08, 0x0800);
+  pc_->Video().SetTextMode();
+  EXPECT_EQ(Call(0x10, 0x4F08, 0x0001).bx >> 8, 6) << "so does the text mode";
+}
+
+TEST_F(PcTest, DacRegistersHoldTheirWidthAndTheHostGetsIt) {
+  Open();
+  Call(0x10, 0x4F08, 0x0800);
+  pc_->Video().SetDacRegister(1, 200, 128, 3);
+  pc_->Delay(1);
+  EXPECT_EQ(host_->dac().bits, 8);
+  EXPECT_EQ(host_->dac().Entry(1)[0], 200);
+  EXPECT_EQ(host_->dac().To8Bit(200), 200);
+  EXPECT_EQ(host_->dac().To8Bit(128), 128);
+  Call(0x10, 0x4F08, 0x0600);
+  pc_->Video().SetDacRegister(1, 200, 128, 3);
+  pc_->Delay(1);
+  EXPECT_EQ(host_->dac().bits, 6);
+  EXPECT_EQ(host_->dac().Entry(1)[0], 200 & 63);
+  EXPECT_EQ(host_->dac().To8Bit(63), 255);
+  EXPECT_EQ(host_->dac().To8Bit(21), 85);
 }
 
 TEST_F(PcTest, HaltRunsTheExitChainThenUnwinds) {

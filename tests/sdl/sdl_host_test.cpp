@@ -68,7 +68,7 @@ std::string CompareScreen(const std::vector<uint8_t>& screen, const Surface& fra
       const int fx = x - left, fy = y - top;
       if (fx >= 0 && fy >= 0 && fx < frame.width() && fy < frame.height()) {
         const uint8_t* e = dac.Entry(frame.At(fx, fy));
-        for (int c = 0; c < 3; ++c) want[c] = DacTo8Bit(e[c]);
+        for (int c = 0; c < 3; ++c) want[c] = dac.To8Bit(e[c]);
       }
       if (got[0] != want[0] || got[1] != want[1] || got[2] != want[2]) {
         return "pixel (" + std::to_string(x) + "," + std::to_string(y) + ") is " +
@@ -244,6 +244,28 @@ class SdlHostPrintScreenTest : public ::testing::Test {
   }
   std::unique_ptr<XServer> x_;
 };
+
+TEST_F(SdlHostPrintScreenTest, AnEightBitDacIsShownWithItsExactValues) {
+  SdlHost host;
+  std::string error;
+  ASSERT_TRUE(host.OpenFrame(kScreenW, kScreenH, &error)) << error;
+  const Surface frame = Pattern(kScreenW, kScreenH);
+  DacPalette dac;
+  dac.bits = 8;
+  for (int i = 0; i < 256; ++i) {
+    dac.Entry(i)[0] = static_cast<uint8_t>(i);
+    dac.Entry(i)[1] = static_cast<uint8_t>(255 - i);
+    dac.Entry(i)[2] = static_cast<uint8_t>(i * 37 + 1);
+  }
+  std::string fault = "not tried";
+  for (int attempt = 0; attempt < 30 && !fault.empty(); ++attempt) {
+    host.PollEvents(InputDemand::kPump);
+    host.Present(frame, dac, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    fault = CompareScreen(x_->CaptureRoot(), frame, dac, 0, 0);
+  }
+  EXPECT_EQ(fault, "");
+}
 
 // Only without a window manager: desktops (openbox included) take Print for themselves.
 TEST_F(SdlHostPrintScreenTest, SavesAPngAndNeverReachesTheProgram) {

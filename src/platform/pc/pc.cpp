@@ -7,6 +7,9 @@
 //            AX=1017h  read a block of registers BX=first, CX=count, ES:DX <- count*3 bytes
 //            AX=4F00h  VBE controller info       ES:DI -> 256 bytes, AX=004Fh
 //            AX=4F01h  VBE mode info             CX=mode, ES:DI -> 256 bytes, AX=004Fh/014Fh
+//            AX=4F08h  VBE DAC palette format    BL=0 set (BH=6 or 8), BL=1 get; BH=width,
+//                                                AX=004Fh, or 014Fh (width kept) for another
+//                                                width or subfunction. A mode set makes it 6.
 //   INT 16h  AH=00h/10h  wait for a key, take it  AX=code (00h: standard codes only)
 //            AH=01h/11h  key waiting?             ZF=0 and AX=code, key stays; ZF=1: none
 //   INT 33h  AX=0  reset     AX=FFFFh, BX=3 with a mouse, else AX=0; cursor hidden
@@ -102,6 +105,7 @@ class EmulatedCard : public VideoCard {
   }
 
   void SetTextMode() override {
+    SetDacBits(6);
     if (!open_) return;
     host_.CloseFrame();
     open_ = false;
@@ -111,14 +115,22 @@ class EmulatedCard : public VideoCard {
   void SetDacRegister(int index, uint8_t red, uint8_t green, uint8_t blue) override {
     if (index < 0 || index > 255) return;
     uint8_t* entry = dac_.Entry(index);
-    const std::array<uint8_t, 3> rgb = {static_cast<uint8_t>(red & 63),
-                                        static_cast<uint8_t>(green & 63),
-                                        static_cast<uint8_t>(blue & 63)};
+    const uint8_t mask = dac_.bits == 8 ? 0xFF : 0x3F;
+    const std::array<uint8_t, 3> rgb = {static_cast<uint8_t>(red & mask),
+                                        static_cast<uint8_t>(green & mask),
+                                        static_cast<uint8_t>(blue & mask)};
     if (entry[0] == rgb[0] && entry[1] == rgb[1] && entry[2] == rgb[2]) return;
     std::copy(rgb.begin(), rgb.end(), entry);
     ++dac_generation_;
   }
   const DacPalette& Dac() const override { return dac_; }
+
+  // As the hardware does, the registers keep their values: a program that switches reloads them.
+  void SetDacBits(uint8_t bits) {
+    if (dac_.bits == bits) return;
+    dac_.bits = bits;
+    ++dac_generation_;
+  }
 
   bool open() const { return open_; }
   const Surface& frame() const { return frame_; }
@@ -375,6 +387,9 @@ struct Pc::Impl {
       case 0x4F01:
         VbeModeInfo(r);
         break;
+      case 0x4F08:
+        VbeDacFormat(r);
+        break;
       default:
         break;
     }
@@ -416,6 +431,16 @@ struct Pc::Impl {
     const bool known =
         pc::WriteModeInfo(memory, Linear(r.es, r.di), r.cx, pc::VesaModeList(host.DisplayModes()));
     r.ax = known ? 0x004F : 0x014F;
+  }
+
+  void VbeDacFormat(Registers& r) {
+    if (!host.HasVesa()) return;
+    const uint8_t subfunction = static_cast<uint8_t>(r.bx);
+    const uint8_t width = static_cast<uint8_t>(r.bx >> 8);
+    const bool set = subfunction == 0 && (width == 6 || width == 8);
+    if (set) card.SetDacBits(width);
+    r.ax = set || subfunction == 1 ? 0x004F : 0x014F;
+    r.bx = static_cast<uint16_t>(card.Dac().bits << 8 | subfunction);
   }
 
   // --- Delay --------------------------------------------------------------------------------

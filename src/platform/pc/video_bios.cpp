@@ -144,7 +144,7 @@ void WriteVbeInfo(std::span<uint8_t> memory, uint32_t block, const std::vector<u
   info.Text(0, "VESA");  // the zero after it is overwritten by the version
   info.Word(0x04, 0x0200);
   info.FarPointer(0x06, kVideoRomSegment, kOemStringOffset);
-  info.Dword(0x0A, 0);  // capabilities: fixed 6-bit DAC, VGA compatible
+  info.Dword(0x0A, 1);  // capabilities: DAC switchable to 8 bits (4F08h), VGA compatible
   info.FarPointer(0x0E, kVideoRomSegment, kModeListOffset);
   info.Word(0x12, kTotalMemory64k);
   info.Word(0x14, 0x0100);  // OEM software revision

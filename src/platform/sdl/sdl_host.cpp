@@ -541,8 +541,8 @@ struct SdlHost::Impl {
     std::array<uint32_t, 256> argb{};
     for (int i = 0; i < 256; ++i) {
       const uint8_t* e = dac.Entry(i);
-      argb[i] = 0xFF000000u | uint32_t{DacTo8Bit(e[0])} << 16 | uint32_t{DacTo8Bit(e[1])} << 8 |
-                DacTo8Bit(e[2]);
+      argb[i] = 0xFF000000u | uint32_t{dac.To8Bit(e[0])} << 16 | uint32_t{dac.To8Bit(e[1])} << 8 |
+                dac.To8Bit(e[2]);
     }
     void* pixels = nullptr;
     int pitch = 0;
