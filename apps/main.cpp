@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/program.h"
+#include "menu/run_program.h"
 #include "platform/sdl/sdl_host.h"
 
 int main(int argc, char** argv) {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/program.h"
+#include "menu/run_program.h"
 #include "platform/headless/scripted_host.h"
 #include "platform/png_writer.h"
 #include "platform/screen_png_text.h"

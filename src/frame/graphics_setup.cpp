@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
+#include "frame/input.h"
 #include "frame/switches.h"
-#include "menu/input.h"
 #include "platform/cp437.h"
 
 namespace rastex {

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "frame/layout.h"
+#include "frame/screen.h"
 #include "info/mode_list.h"
 #include "info/text_window.h"
-#include "menu/panel.h"
 #include "platform/cp437.h"
 
 #ifndef RASTEX_VERSION
@@ -17,7 +17,6 @@ namespace rastex {
 namespace {
 
 constexpr int16_t kMode1280 = 6;
-constexpr int kBlack = 0;
 
 // The short manual, rows 4 to 32. The odd commas and spellings are the page's own.
 constexpr std::string_view kManual[] = {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "menu/input.h"
+#include "frame/input.h"
 
 namespace rastex {
 namespace {

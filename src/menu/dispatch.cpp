@@ -3,10 +3,11 @@
 #include <array>
 
 #include "frame/graphics_setup.h"
+#include "frame/input.h"
 #include "frame/layout.h"
+#include "frame/screen.h"
 #include "info/info_pages.h"
 #include "info/vesa_query.h"
-#include "menu/input.h"
 #include "menu/panel.h"
 #include "patterns/colour_fields.h"
 #include "patterns/grid.h"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/layout.h"
+#include "frame/screen.h"
 #include "platform/cp437.h"
 
 namespace rastex {
@@ -50,43 +51,22 @@ constexpr std::array<ButtonEntry, 17> kButtons = {{
 // The order DrawPanel draws in; the page arrows belong to the information pages.
 constexpr std::array<int, 14> kPanelOrder = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 16};
 
-// Character sizes (mult x, div x, mult y, div y) that make each label fit its place.
-struct CharSize {
-  int16_t mode;
-  int mult_x, div_x, mult_y, div_y;
-};
+// Character sizes that make each label fit its place.
 constexpr std::array<CharSize, 3> kCommandLabelSizes = {{
     {2, 5, 9, 5, 9},
     {3, 3, 4, 3, 4},
     {6, 5, 4, 5, 4},
 }};
-constexpr std::array<CharSize, 4> kTitleSizes = {{
-    {2, 1, 3, 1, 3},
-    {3, 5, 13, 5, 13},
-    {4, 6, 12, 6, 12},
-    {6, 12, 21, 12, 21},
-}};
 
 constexpr int kBevel = 2;
 constexpr int kSolid = 0;
 constexpr int kSolidFill = 1;
-constexpr int kBlack = 0, kGreen = 2, kLightGrey = 7, kDarkGrey = 8, kLightBlue = 9, kWhite = 15;
 
 struct BevelColours {
   int face, inner_top_left, outer_top_left, inner_bottom_right, outer_bottom_right, label;
 };
 constexpr BevelColours kRaised = {kLightGrey, kWhite, kDarkGrey, kDarkGrey, kBlack, kBlack};
 constexpr BevelColours kSunken = {kDarkGrey, kBlack, kBlack, kLightGrey, kWhite, kGreen};
-
-// Modes without an entry keep the size set before.
-void ApplyCharSize(Program& p, std::span<const CharSize> sizes) {
-  for (const CharSize& s : sizes) {
-    if (s.mode == p.frame.current_mode) {
-      p.gd.SetUserCharSize(s.mult_x, s.div_x, s.mult_y, s.div_y);
-      return;
-    }
-  }
-}
 
 int16_t S(const Program& p, double v) { return ScaleToPixels(p, v); }
 
@@ -200,33 +180,6 @@ void DrawMenu(Program& p) {
   DrawPanel(p);
 }
 
-void TitledBox(Program& p, int x1, int y1, int x2, int y2, std::string_view title_cp437) {
-  p.gd.SetFillStyle(kSolidFill, kLightGrey);
-  p.gd.Bar(x1, y1, x2, y2);
-  p.gd.SetLineStyle(kSolid, 0, 1);
-  // An engraved frame: white, a grey gap, then dark grey top-left and black bottom-right.
-  p.gd.SetColor(kWhite);
-  p.gd.Rectangle(x1 + 1, y1 + 1, x2 - 2, y2 - 2);
-  p.gd.SetColor(kLightGrey);
-  p.gd.Rectangle(x1 + 3, y1 + 3, x2 - 3, y2 - 3);
-  p.gd.SetColor(kDarkGrey);
-  p.gd.Rectangle(x1 + 4, y1 + 4, x2 - 4, y2 - 4);
-  p.gd.SetColor(kBlack);
-  p.gd.Rectangle(x1 + 5, y1 + 5, x2 - 4, y2 - 4);
-  SetTitleCharSize(p);
-  p.gd.SetTextJustify(1, 1);
-  p.gd.SetTextStyle(p.frame.complex_font_id, 0, 0);
-  // Measured on one fixed word, so every title gets a strip of the same height.
-  const int th = p.gd.TextHeight(Cp437("Auflösung"));
-  const int mid = x1 + (x2 - x1) / 2;
-  p.gd.SetFillStyle(kSolidFill, kLightBlue);
-  p.gd.Bar(mid - S(p, 1.0), y1 + S(p, 0.31), mid + S(p, 1.0), y1 + S(p, 0.36) + th);
-  p.gd.SetColor(kWhite);
-  p.gd.OutTextXY(mid, y1 + S(p, 0.4), title_cp437);
-}
-
-void SetTitleCharSize(Program& p) { ApplyCharSize(p, kTitleSizes); }
-
 bool PointInButton(int x, int y, const MenuButton& button) {
   // Unsigned, as the driver's coordinates are: a negative position lies far outside.
   const auto ux = static_cast<uint16_t>(x);
@@ -242,20 +195,6 @@ int HitTest(const Program& p, const InputEvent& event) {
     if (clicked || event.key == kButtons[i].hot_key) result = i;  // the last match wins
   }
   return result;
-}
-
-void FullViewport(Program& p) {
-  p.gd.SetViewPort(0, 0, p.layout.screen_max_x, p.layout.screen_max_y, true);
-}
-
-void FrameViewport(Program& p) {
-  p.gd.SetColor(kWhite);
-  p.gd.SetLineStyle(kSolid, 0, 1);
-  const ViewPortType v = p.gd.GetViewSettings();
-  p.gd.Rectangle(0, 0, v.x2 - v.x1, v.y2 - v.y1);
-  p.gd.SetColor(kBlack);
-  p.gd.Rectangle(1, 1, v.x2 - v.x1 - 1, v.y2 - v.y1 - 1);
-  p.gd.SetColor(kWhite);
 }
 
 }  // namespace rastex

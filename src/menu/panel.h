@@ -1,4 +1,4 @@
-// The menu panel: button table, bevelled buttons, labels, titled boxes and the hit test.
+// The menu panel: button table, bevelled buttons, labels and the hit test.
 #pragma once
 
 #include <cstdint>
@@ -22,11 +22,7 @@ void DrawButton(Program& p, const MenuButton& button);
 void DrawPanel(Program& p);
 // The menu's own box plus panel, as drawn on a cleared screen after every command.
 void DrawMenu(Program& p);
-void TitledBox(Program& p, int x1, int y1, int x2, int y2, std::string_view title_cp437);
-void SetTitleCharSize(Program& p);
 bool PointInButton(int x, int y, const MenuButton& button);
 int HitTest(const Program& p, const InputEvent& event);
-void FullViewport(Program& p);
-void FrameViewport(Program& p);
 
 }  // namespace rastex

@@ -2,8 +2,8 @@
 // black circles that show the linearity once more.
 #include "patterns/colour_fields.h"
 
+#include "frame/input.h"
 #include "frame/layout.h"
-#include "menu/input.h"
 
 namespace rastex {
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "frame/layout.h"
-#include "menu/panel.h"
+#include "frame/screen.h"
 #include "patterns/spectrum.h"
 
 namespace rastex {
@@ -37,11 +37,6 @@ constexpr int kInterleaveFill = 6;
 constexpr int kHatchFill = 7;
 constexpr int kCrossHatchFill = 8;
 constexpr int kCloseDotFill = 11;
-
-constexpr int kWhite = 15;
-constexpr int kLightBlue = 9;
-constexpr int kLightGreen = 10;
-constexpr int kLightRed = 12;
 
 // The width of one grid column in whole pixels (40, 50, 64, 85 at the 256-colour sizes).
 int ColumnUnit(const Program& p) { return static_cast<int>(p.layout.column_width); }

@@ -3,7 +3,7 @@
 #include "patterns/grid.h"
 
 #include "frame/layout.h"
-#include "menu/panel.h"
+#include "frame/screen.h"
 
 namespace rastex {
 namespace {

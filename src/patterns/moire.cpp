@@ -2,7 +2,7 @@
 // and the tube's mask or grille beat against each other.
 #include "patterns/moire.h"
 
-#include "menu/input.h"
+#include "frame/input.h"
 #include "patterns/detail_fields.h"
 
 namespace rastex {

@@ -2,7 +2,7 @@
 // that a weak high-voltage supply shows as a picture that breathes.
 #include "patterns/pump.h"
 
-#include "menu/input.h"
+#include "frame/input.h"
 
 namespace rastex {
 namespace {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "menu/panel.h"
+#include "frame/screen.h"
 #include "pictures/palette.h"
 
 namespace rastex {

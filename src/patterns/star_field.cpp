@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "menu/input.h"
+#include "frame/input.h"
 
 namespace rastex {
 

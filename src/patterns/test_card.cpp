@@ -8,7 +8,7 @@
 #include <array>
 
 #include "frame/layout.h"
-#include "menu/panel.h"
+#include "frame/screen.h"
 #include "patterns/detail_fields.h"
 #include "patterns/grid.h"
 #include "patterns/text_screen.h"
@@ -16,8 +16,6 @@
 namespace rastex {
 namespace {
 
-constexpr int kWhite = 15;
-constexpr int kBlack = 0;
 constexpr int kWedgeWriteMode = 1;  // XOR: the fan lines break up where they meet
 
 struct Circle {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "menu/input.h"
+#include "frame/input.h"
 #include "pictures/palette.h"
 #include "pictures/picture_reader.h"
 

@@ -2,8 +2,8 @@
 // complete at once, with the program's name over it in white.
 #include "pictures/title_screen.h"
 
+#include "frame/input.h"
 #include "frame/layout.h"
-#include "menu/input.h"
 #include "pictures/palette.h"
 #include "pictures/picture_reader.h"
 #include "platform/cp437.h"

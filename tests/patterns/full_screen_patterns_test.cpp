@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "menu/input.h"
+#include "frame/input.h"
 #include "pattern_canvas.h"
 #include "patterns/colour_fields.h"
 #include "patterns/moire.h"

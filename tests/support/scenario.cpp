@@ -4,10 +4,11 @@
 #include <stdexcept>
 
 #include "frame/graphics_setup.h"
+#include "frame/input.h"
 #include "frame/layout.h"
 #include "frame/program.h"
-#include "menu/input.h"
 #include "menu/panel.h"
+#include "menu/run_program.h"
 
 namespace rastex::testing {
 

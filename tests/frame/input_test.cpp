@@ -1,4 +1,4 @@
-#include "menu/input.h"
+#include "frame/input.h"
 
 #include <gtest/gtest.h>
 

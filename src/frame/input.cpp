@@ -1,4 +1,4 @@
-#include "menu/input.h"
+#include "frame/input.h"
 
 namespace rastex {
 namespace {

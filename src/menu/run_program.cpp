@@ -1,14 +1,17 @@
 // The program's entry: start-up in text mode, graphics set-up, the menu and its main loop.
+#include "menu/run_program.h"
+
 #include <array>
 #include <string>
 
 #include "frame/graphics_setup.h"
+#include "frame/input.h"
 #include "frame/layout.h"
 #include "frame/program.h"
+#include "frame/screen.h"
 #include "frame/switches.h"
 #include "info/vesa_query.h"
 #include "menu/dispatch.h"
-#include "menu/input.h"
 #include "menu/panel.h"
 #include "patterns/star_field.h"
 #include "pictures/title_screen.h"

@@ -1,0 +1,20 @@
+// Start-up and the main loop: the whole program on a host.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace rastex {
+
+class Host;
+
+struct RunOptions {
+  std::string program_path;  // the file the pictures are read from; empty: the running executable
+};
+
+// The one entry: runs the program with its command-line parameters on a host, returns the
+// exit code. A scripted host may end a run early by throwing its own "waiting" signal, which
+// this lets pass.
+int RunProgram(const std::vector<std::string>& args, Host& host, const RunOptions& options = {});
+
+}  // namespace rastex
