@@ -14,14 +14,14 @@ int main(int argc, char** argv) {
   try {
     host = std::make_unique<rastex::SdlHost>();
   } catch (const std::exception& e) {
-    std::cerr << "rastex: cannot start the screen: " << e.what() << "\n";
+    std::cerr << "rastex: Bildschirmausgabe nicht startbar: \"" << e.what() << "\"\n";
     return 1;
   }
   try {
     return rastex::RunProgram(args, *host);
   } catch (const std::exception& e) {
     // Reaching here is a fault of ours; the host's destructor still restores the terminal.
-    std::cerr << "rastex: stopped by an internal error: " << e.what() << "\n";
+    std::cerr << "rastex: wegen eines inneren Fehlers beendet: " << e.what() << "\n";
     return 1;
   }
 }

@@ -23,6 +23,19 @@ constexpr std::array<const char*, 4> kColourDepthQuestion = {
 constexpr const char* kPrompt = "> ";
 constexpr const char* kUnsupportedCard = "Grafikkarte wird nicht unterstützt: ";
 
+// The program speaks German; the library's own messages are English, so the results that can
+// reach the user are said here once more.
+struct ResultText {
+  int code;
+  const char* text;
+};
+constexpr std::array<ResultText, 4> kResultTexts = {{
+    {grNotDetected, "keine Anzeige gefunden"},
+    {grFileNotFound, "Grafiktreiber nicht eingetragen"},
+    {grInvalidDriver, "ungültiger Grafiktreiber"},
+    {grInvalidMode, "Grafikmodus vom Treiber nicht unterstützt"},
+}};
+
 struct StartMode {
   const char* value;  // of /r
   int16_t mode;
@@ -76,11 +89,22 @@ void ChooseStartResolution(Program& p) {
 
 // Opens graphics with `driver` and `mode` (which receive what InitGraph writes back); a failure
 // is reported on the console and ends the program.
+// What failed in German, then the display's own reason as it gave it.
+std::string GraphicsFailure(const Program& p, int code) {
+  std::string text = p.gd.GraphErrorMsg(code);
+  for (const ResultText& r : kResultTexts) {
+    if (r.code == code) text = r.text;
+  }
+  const std::string& refusal = p.gd.CardRefusal();
+  if (code == grNotDetected && !refusal.empty()) text += " (" + refusal + ")";
+  return Cp437(kUnsupportedCard) + Cp437(text);
+}
+
 void InitGraphOrHalt(Program& p, int& driver, int& mode) {
   p.gd.InitGraph(driver, mode, "");
   const int code = p.gd.GraphResult();
   if (code != grOk) {
-    p.pc.ConsoleWriteLine(Cp437(kUnsupportedCard) + p.gd.GraphErrorMsg(code));
+    p.pc.ConsoleWriteLine(GraphicsFailure(p, code));
     p.pc.Halt(1);
   }
   // A detected driver comes back with a number below the installed ones: from then on the

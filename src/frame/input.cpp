@@ -14,7 +14,6 @@ constexpr uint16_t kMouseShow = 0x0001;
 constexpr uint16_t kMouseHide = 0x0002;
 constexpr uint16_t kMouseRead = 0x0003;
 constexpr uint16_t kReadKey = 0x0000;
-constexpr uint16_t kKeyStatus = 0x0100;
 constexpr uint16_t kExtendedKeyStatus = 0x1100;
 
 constexpr uint8_t kGreyKeyMarker = 0xE0;
@@ -112,8 +111,10 @@ void ReadInputEvent(Program& p, InputEvent& event) {
 bool InputPending(Program& p) {
   bool result = false;
   Registers r;
+  // The extended status, so that every key ends a wait: the standard one passes over F11, F12
+  // and the Alt+cursor keys as if nothing had been pressed.
   if (p.frame.mouse_absent) {
-    r.ax = kKeyStatus;
+    r.ax = kExtendedKeyStatus;
     p.pc.Intr(kKeyboardInt, r);
     result = !r.zero_flag;
   } else {
@@ -125,7 +126,7 @@ bool InputPending(Program& p) {
       Pause(p, kClickPauseMs);
     } else {
       Registers k;
-      k.ax = kKeyStatus;
+      k.ax = kExtendedKeyStatus;
       p.pc.Intr(kKeyboardInt, k);
       result = !k.zero_flag;
     }

@@ -32,4 +32,11 @@ std::string SwitchValue(const std::vector<std::string>& args, std::string_view n
   return i > 0 ? args[i - 1].substr(2) : std::string();
 }
 
+bool HasLongOption(const std::vector<std::string>& args, std::string_view option) {
+  for (const std::string& a : args) {
+    if (a == option) return true;
+  }
+  return false;
+}
+
 }  // namespace rastex

@@ -12,5 +12,8 @@ int FindSwitch(const std::vector<std::string>& args, std::string_view name);
 bool HasSwitch(const std::vector<std::string>& args, std::string_view name);
 // The text after prefix and letter of that parameter; empty when there is none.
 std::string SwitchValue(const std::vector<std::string>& args, std::string_view name);
+// True when one parameter is exactly `option` ("--help"): the options every Linux program
+// knows, which the one-letter switches above never match.
+bool HasLongOption(const std::vector<std::string>& args, std::string_view option);
 
 }  // namespace rastex

@@ -105,6 +105,9 @@ void RunInfoPages(Program& p) {
     p.menu.info_page = static_cast<int16_t>(p.menu.info_page + (d == kCmdNextPage ? 1 : -1));
     SetMouseVisible(p, false);
     ShowPageWithArrows(p);
+    // A held arrow leafs on after each pause, as a held toggle repeats; the click that leaves
+    // the pages stays held, so it does not land on the menu.
+    if (p.menu.info_page >= 1 && p.menu.info_page <= 3) p.menu.click_held = false;
   } while (p.menu.info_page >= 1 && p.menu.info_page <= 3);
   SetMouseVisible(p, false);
   p.gd.ClearDevice();

@@ -72,11 +72,22 @@ constexpr uint8_t kExitChar = 'x';
 
 int16_t S(const Program& p, double v) { return ScaleToPixels(p, v); }
 
-[[noreturn]] void PrintHelp(Program& p) {
+void WriteHelp(Program& p) {
   for (const IndentedLine& line : kHelpText) {
     p.pc.ConsoleWriteLine(std::string(line.indent, ' ') + Cp437(line.text));
   }
-  p.pc.Halt(1);
+}
+
+// --help and --version answer as on any Linux system: on the terminal as it is, exit code 0.
+void AnswerLongOptions(Program& p) {
+  if (HasLongOption(p.frame.args, "--help")) {
+    WriteHelp(p);
+    p.pc.Halt(0);
+  }
+  if (HasLongOption(p.frame.args, "--version")) {
+    p.pc.ConsoleWriteLine(kNotice);
+    p.pc.Halt(0);
+  }
 }
 
 // Without a VESA BIOS the user decides; a refusal ends the program quietly with 0.
@@ -133,10 +144,14 @@ void DrawNotice(Program& p) {
 }
 
 [[noreturn]] void Run(Program& p) {
+  AnswerLongOptions(p);
   p.pc.ConsoleClear();
   p.pc.ConsoleWriteLine();
   p.frame.tick_loops = MeasureTickLoops(p);
-  if (HasSwitch(p.frame.args, "h") || HasSwitch(p.frame.args, "?")) PrintHelp(p);
+  if (HasSwitch(p.frame.args, "h") || HasSwitch(p.frame.args, "?")) {
+    WriteHelp(p);
+    p.pc.Halt(1);
+  }
   p.frame.positive_mode = false;
   p.frame.with_text = false;
   CheckVesa(p);

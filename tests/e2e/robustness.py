@@ -66,7 +66,7 @@ NO_DISPLAY = {"DISPLAY": None, "WAYLAND_DISPLAY": None}
 # expected exit code, stream the message must be on, words it must contain
 CASES = [
     ("no display", ["/v256", "/nologo"], NO_DISPLAY, (), False, 1, "stdout",
-     [NO_GRAPHICS, "DISPLAY"]),
+     [NO_GRAPHICS, "weder $DISPLAY noch $WAYLAND_DISPLAY"]),
     ("no display, the title screen asked for", ["/v256"], NO_DISPLAY, (), False, 1, "stdout",
      [NO_GRAPHICS]),
     ("no display, stdin closed: the colour question reads end of input", [], NO_DISPLAY, (0,),
@@ -77,7 +77,7 @@ CASES = [
      "stderr", [NO_GRAPHICS]),
     ("unreachable X display", ["/v256", "/nologo"],
      {"DISPLAY": f":{free_display_number()}", "WAYLAND_DISPLAY": None}, (), False, 1, "stdout",
-     [NO_GRAPHICS, "display"]),
+     [NO_GRAPHICS, "X-Anzeige", "nicht erreichbar: \""]),
     ("help with stdin and stdout closed", ["/h"], NO_DISPLAY, (0, 1), False, 1, None, []),
 ]
 

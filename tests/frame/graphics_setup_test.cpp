@@ -117,8 +117,10 @@ TEST(GraphicsSetupTest, ReopenFailureReportsTheCardAndEndsWithOne) {
     EXPECT_EQ(halt.code, 1);
   }
   const std::string& console = rig.host.console_transcript();
-  EXPECT_EQ(console.rfind("Grafikkarte wird nicht unterstützt: ", 0), 0u) << console;
-  EXPECT_EQ(console.back(), '\n');
+  // German throughout, with the display's own reason in its words.
+  EXPECT_EQ(console,
+            "Grafikkarte wird nicht unterstützt: keine Anzeige gefunden (ein Bild von 1280x1024 "
+            "passt nicht auf die Anzeige von 800x600)\n");
 }
 
 }  // namespace

@@ -173,6 +173,47 @@ TEST(DispatchTest, TogglesFlipAndCostAPauseEach) {
   EXPECT_EQ(FaceColour(AtMenu("AltP"), b[13]), 8);
 }
 
+// A held arrow leafs like a held toggle repeats, one page per pause, and leaves at the end.
+TEST(DispatchTest, AHeldPageArrowLeafsOn) {
+  const auto b = testing::ButtonsAt(2);
+  const ScenarioResult page1 = AtMenu("F11");
+  const ScenarioResult page2 = AtMenu("F11 Right");
+  const ScenarioResult page3 = AtMenu("F11 Right Right");
+  const std::pair<int, const ScenarioResult*> kForward[] = {{200, &page2}, {500, &page3}};
+  for (const auto& [ms, page] : kForward) {
+    SCOPED_TRACE(ms);
+    const ScenarioResult r = AtMenu("F11 " + ClickOn(b[15], "hold") + "," + std::to_string(ms));
+    ASSERT_TRUE(r.waiting);
+    EXPECT_TRUE(SamePage(r, *page));
+  }
+  const ScenarioResult back = AtMenu("F11 Right Right " + ClickOn(b[14], "hold") + ",500");
+  EXPECT_TRUE(SamePage(back, page1));
+  const ScenarioResult left = AtMenu("F11 " + ClickOn(b[15], "hold") + ",1500");
+  EXPECT_TRUE(SameScreen(left, AtMenu(""))) << "past the last page, back at the menu";
+}
+
+// Every key ends a waiting pattern: also F11, F12 and Alt with a cursor key, which the
+// keyboard's standard status does not report.
+TEST(DispatchTest, EveryKeyEndsEveryPattern) {
+  const ScenarioResult menu = AtMenu("");
+  const std::pair<const char*, int> kPatterns[] = {
+      {"F5", 1}, {"F6", 1}, {"F7", 4}, {"F8", 1}, {"F9", 1}, {"F10", 1},  // F7: one per field
+  };
+  const char* kKeys[] = {"F11",      "F12",   "Alt+Left", "Alt+Right", "Alt+Up",
+                         "Alt+Down", "Enter", "Escape",   "a"};
+  for (const auto& [start, presses] : kPatterns) {
+    for (const char* key : kKeys) {
+      SCOPED_TRACE(::testing::Message() << start << " " << key);
+      std::string keys = start;
+      for (int i = 0; i < presses; ++i) keys += std::string(" ") + key;
+      const ScenarioResult r = AtMenu(keys);
+      ASSERT_TRUE(r.waiting);
+      EXPECT_TRUE(SameScreen(r, menu));
+      EXPECT_TRUE(r.cursor_visible);
+    }
+  }
+}
+
 // A button held on a toggle keeps flipping it about every 350 ms, as it always did.
 TEST(DispatchTest, AButtonHeldOnAToggleRepeats) {
   const auto b = testing::ButtonsAt(2);

@@ -63,6 +63,44 @@ TEST(StartupTest, HelpSwitchesPrintElevenLinesAndEndWithOne) {
   }
 }
 
+// The options a Linux user tries first answer on the terminal as it is, before any question,
+// and end with 0; the one-letter switches keep their meaning beside them.
+TEST(StartupTest, LongHelpAndVersionAnswerAndEndWithZero) {
+  const std::string kVersion = std::string("rastex ") + RASTEX_VERSION + "\n";
+  const std::pair<std::vector<std::string>, std::string> kCases[] = {
+      {{"--help"}, kHelp},
+      {{"/v256", "/nologo", "--help"}, kHelp},
+      {{"--version"}, kVersion},
+      {{"/h", "--version"}, kVersion},
+      {{"--help", "--version"}, kHelp},
+  };
+  for (const auto& [switches, console] : kCases) {
+    SCOPED_TRACE(switches.back());
+    for (bool vesa : {true, false}) {
+      const ScenarioResult r = RunScenario({.switches = switches, .vesa = vesa});
+      EXPECT_FALSE(r.waiting);
+      EXPECT_EQ(r.exit_code, 0);
+      EXPECT_EQ(r.console, console) << "no cleared screen, no question";
+      EXPECT_EQ(r.presents, 0);
+    }
+  }
+  const ScenarioResult unknown = RunScenario({.switches = {"--hilfe"}, .answer = "j"});
+  EXPECT_TRUE(unknown.waiting) << "other long words start the program as before";
+}
+
+// The answer is not echoed, so the prompt's line is still open when graphics start; the shell
+// must not continue on it.
+TEST(StartupTest, ThePromptLineIsEndedWhenTheProgramEnds) {
+  const std::pair<const char*, const char*> kCases[] = {{"j", "x"}, {"n", "x"}, {"j", "F6 x"}};
+  for (const auto& [answer, keys] : kCases) {
+    SCOPED_TRACE(keys);
+    const ScenarioResult r = RunScenario({.keys = keys, .answer = answer});
+    ASSERT_FALSE(r.waiting);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.console, "\n\n" + kColourQuestion + "\n");
+  }
+}
+
 struct VesaAnswer {
   const char* answer;
   bool goes_on;

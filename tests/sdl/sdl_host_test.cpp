@@ -387,7 +387,8 @@ TEST(SdlHostDisplayTest, NoDisplayFailsToOpenWithAMessage) {
     std::string error;
     if (host.OpenFrame(640, 480, &error)) return 2;
     std::printf("%s\n", error.c_str());
-    if (error.find("no display") == std::string::npos) return 3;
+    if (error.find("kein Bildschirm") == std::string::npos) return 3;
+    if (error.find("weder $DISPLAY noch $WAYLAND_DISPLAY") == std::string::npos) return 5;
     if (!host.DisplayModes().empty()) return 4;
     return 0;
   });

@@ -346,6 +346,8 @@ std::string GraphicsDevice::GraphErrorMsg(int code) const {
   return "Graphics error #" + std::to_string(code);
 }
 
+const std::string& GraphicsDevice::CardRefusal() const { return impl_->card_error; }
+
 void GraphicsDevice::CloseGraph() { impl_->Close(); }
 
 bool GraphicsDevice::IsGraphicsOpen() const { return impl_->open(); }

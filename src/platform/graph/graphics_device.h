@@ -105,6 +105,8 @@ class GraphicsDevice {
   // The message for a result code. A member, not static: when the video card refused a mode,
   // the message for that failure carries the card's own explanation.
   std::string GraphErrorMsg(int code) const;
+  // The video card's own words for why it refused the last mode; empty after a mode it took.
+  const std::string& CardRefusal() const;
   void CloseGraph();
   bool IsGraphicsOpen() const;
 

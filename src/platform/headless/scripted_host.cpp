@@ -412,8 +412,8 @@ bool ScriptedHost::OpenFrame(int width, int height, std::string* error) {
   const auto& modes = config_.display_modes;
   if (modes.empty()) {
     if (error)
-      *error = "no display to show a " + std::to_string(width) + "x" + std::to_string(height) +
-               " frame on";
+      *error = "kein Bildschirm für ein Bild von " + std::to_string(width) + "x" +
+               std::to_string(height);
     return false;
   }
   DisplaySize largest{0, 0};
@@ -426,9 +426,9 @@ bool ScriptedHost::OpenFrame(int width, int height, std::string* error) {
     if (m.width * m.height > largest.width * largest.height) largest = m;
   }
   if (error) {
-    *error = "a " + std::to_string(width) + "x" + std::to_string(height) +
-             " frame does not fit on the " + std::to_string(largest.width) + "x" +
-             std::to_string(largest.height) + " display";
+    *error = "ein Bild von " + std::to_string(width) + "x" + std::to_string(height) +
+             " passt nicht auf die Anzeige von " + std::to_string(largest.width) + "x" +
+             std::to_string(largest.height);
   }
   return false;
 }

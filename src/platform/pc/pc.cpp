@@ -478,6 +478,7 @@ struct Pc::Impl {
 
   bool interrupts_enabled = true;
   bool tone_on = false;
+  bool console_line_open = false;  // the console's last text did not end its line
   std::string program_path;
   uint32_t random_seed = 0;
   ExitProc exit_proc;
@@ -552,14 +553,22 @@ void Pc::NoSound() {
   impl_->tone_on = false;
 }
 
-void Pc::ConsoleWrite(std::string_view cp437) { impl_->host.ConsoleWrite(Utf8FromCp437(cp437)); }
+void Pc::ConsoleWrite(std::string_view cp437) {
+  if (cp437.empty()) return;
+  impl_->host.ConsoleWrite(Utf8FromCp437(cp437));
+  impl_->console_line_open = cp437.back() != '\n';
+}
 
 void Pc::ConsoleWriteLine(std::string_view cp437) {
   ConsoleWrite(cp437);
   impl_->host.ConsoleWrite("\n");
+  impl_->console_line_open = false;
 }
 
-void Pc::ConsoleClear() { impl_->host.ConsoleClear(); }
+void Pc::ConsoleClear() {
+  impl_->host.ConsoleClear();
+  impl_->console_line_open = false;
+}
 
 const std::string& Pc::ProgramPath() const { return impl_->program_path; }
 void Pc::SetProgramPath(std::string path) { impl_->program_path = std::move(path); }
@@ -596,6 +605,8 @@ void Pc::Halt(int code) {
     proc();
   }
   if (impl_->tone_on) NoSound();
+  // The shell's prompt starts on a line of its own, however the run ended.
+  if (impl_->console_line_open) ConsoleWriteLine();
   throw ProgramHalt{code};
 }
 

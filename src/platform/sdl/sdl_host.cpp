@@ -98,6 +98,9 @@ constexpr int16_t kAudioAmplitude = 6000;
 
 std::string SizeText(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
 
+// The windowing system's own reason, in its own words and marked as such.
+std::string Quoted(const std::string& reason) { return "\"" + reason + "\""; }
+
 KeyMods ModsOf(uint16_t mod) {
   KeyMods m = KeyMods::kNone;
   if (mod & KMOD_SHIFT) m = m | KeyMods::kShift;
@@ -352,7 +355,7 @@ struct SdlHost::Impl {
     const bool asked_for = std::getenv("SDL_VIDEODRIVER") != nullptr;
     if (!asked_for && (driver == "offscreen" || driver == "dummy")) {
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
-      video_error = NoDisplayReason("only an offscreen display");
+      video_error = NoDisplayReason("nur eine unsichtbare Anzeige");
       video_failed = true;
       return false;
     }
@@ -364,13 +367,13 @@ struct SdlHost::Impl {
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((x == nullptr || *x == 0) && (wayland == nullptr || *wayland == 0)) {
-      return "$DISPLAY and $WAYLAND_DISPLAY are not set";
+      return "weder $DISPLAY noch $WAYLAND_DISPLAY ist gesetzt";
     }
-    std::string which = x && *x ? std::string("X display \"") + x + "\"" : std::string();
+    std::string which = x && *x ? std::string("X-Anzeige \"") + x + "\"" : std::string();
     if (wayland && *wayland) {
-      which += (which.empty() ? "" : " or ") + std::string("Wayland display \"") + wayland + "\"";
+      which += (which.empty() ? "" : " oder ") + std::string("Wayland-Anzeige \"") + wayland + "\"";
     }
-    return "cannot reach " + which + ": " + sdl_error;
+    return which + " nicht erreichbar: " + Quoted(sdl_error);
   }
 
   bool DesktopMode(SDL_DisplayMode& mode) {
@@ -420,18 +423,18 @@ struct SdlHost::Impl {
       return false;
     };
     if (!EnsureVideo()) {
-      return fail("no display to show a " + SizeText(w, h) + " frame on (" + video_error + ")");
+      return fail("kein Bildschirm für ein Bild von " + SizeText(w, h) + ": " + video_error);
     }
     SDL_DisplayMode desktop;
     if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
-      return fail(std::string("cannot read the display mode: ") + SDL_GetError());
+      return fail("Anzeigemodus nicht lesbar: " + Quoted(SDL_GetError()));
     }
     SDL_DisplayMode exact;
     const bool has_exact = ExactMode(w, h, exact);
     const bool switch_mode = has_exact && (exact.w != desktop.w || exact.h != desktop.h);
     if (!has_exact && (w > desktop.w || h > desktop.h)) {
-      return fail("a " + SizeText(w, h) + " frame does not fit on the " +
-                  SizeText(desktop.w, desktop.h) + " display");
+      return fail("ein Bild von " + SizeText(w, h) + " passt nicht auf die Anzeige von " +
+                  SizeText(desktop.w, desktop.h));
     }
     SDL_Rect bounds{0, 0, desktop.w, desktop.h};
     SDL_GetDisplayBounds(0, &bounds);
@@ -448,9 +451,10 @@ struct SdlHost::Impl {
     window = SDL_CreateWindow("rastex", win_x, win_y, w, h, flags | SDL_WINDOW_OPENGL);
     const bool has_opengl = window != nullptr;
     if (!has_opengl) window = SDL_CreateWindow("rastex", win_x, win_y, w, h, flags);
-    if (window == nullptr) return fail(std::string("cannot open a window: ") + SDL_GetError());
+    if (window == nullptr) return fail("kein Fenster: " + Quoted(SDL_GetError()));
     if (switch_mode && SDL_SetWindowDisplayMode(window, &exact) != 0) {
-      return fail("cannot switch the display to " + SizeText(w, h) + ": " + SDL_GetError());
+      return fail("Anzeige nicht auf " + SizeText(w, h) +
+                  " umschaltbar: " + Quoted(SDL_GetError()));
     }
     if (has_opengl) {
       renderer =
@@ -462,10 +466,10 @@ struct SdlHost::Impl {
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
       renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
-    if (renderer == nullptr) return fail(std::string("cannot draw: ") + SDL_GetError());
+    if (renderer == nullptr) return fail("kein Zeichenwerkzeug: " + Quoted(SDL_GetError()));
     texture =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-    if (texture == nullptr) return fail(std::string("cannot make a frame: ") + SDL_GetError());
+    if (texture == nullptr) return fail("kein Bildpuffer: " + Quoted(SDL_GetError()));
     frame_w = w;
     frame_h = h;
     SDL_ShowCursor(SDL_DISABLE);
