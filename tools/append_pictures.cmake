@@ -1,11 +1,7 @@
 # Included at the end of apps/CMakeLists.txt, where the executables are defined: every executable
 # that runs the program carries the two pictures behind its load image. The append runs after each
 # link, and a change of a picture relinks, so an executable never carries stale pictures.
-set(RASTEX_PICTURE_PROGRAMS rastex rastex-shot)
-if(TARGET rastex-demo)
-  list(APPEND RASTEX_PICTURE_PROGRAMS rastex-demo)
-endif()
-foreach(program ${RASTEX_PICTURE_PROGRAMS})
+foreach(program rastex rastex-shot)
   add_dependencies(${program} rastex_pictures)
   set_property(TARGET ${program} APPEND PROPERTY LINK_DEPENDS ${RASTEX_APPENDED_PICTURES})
   add_custom_command(TARGET ${program} POST_BUILD

@@ -29,5 +29,3 @@ add_custom_command(
   COMMENT "Generating the linked fonts"
   VERBATIM)
 add_custom_target(rastex_fonts DEPENDS ${RASTEX_FONTS_CPP})
-list(APPEND RASTEX_GENERATED_SOURCES ${RASTEX_FONTS_CPP})
-list(APPEND RASTEX_GENERATED_DEPENDS rastex_fonts)
