@@ -59,6 +59,7 @@ program with the keys that reach it, and each written file is named on a line of
   pump-bright|dark-WxH       one frame of each polarity of the pump image
   text-neg|pos-WxH           the text screen
   info-1|2|3-WxH             the three information pages
+  keys-WxH                   the key list (? or h at the menu)
   menu16-640x480             the menu in 16-colour operation (/v16; on this card the
                              same picture as menu-640x480)
 at 640x480, 800x600, 1024x768 and 1280x1024 with 256 colours. Each PNG carries text chunks:
@@ -374,6 +375,7 @@ constexpr ExportScreen kMenuScreens[] = {
     {"info-1", "F11", 0, kNoProbe},
     {"info-2", "F11 Right", 0, kNoProbe},
     {"info-3", "F11 Right Right", 0, kNoProbe},
+    {"keys", "?", 0, kNoProbe},
 };
 
 struct ExportResolution {

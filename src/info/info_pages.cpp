@@ -69,13 +69,13 @@ constexpr std::string_view kManual[] = {
 
 // The program page.
 constexpr std::string_view kLongGreeting =
-    " Fehlermeldungen,Verbesserungsvorschläge,Lob,Stellen- und unmoralische Angebote per e-mail "
-    "an:";
+    " Fehlermeldungen,Verbesserungsvorschläge,Lob,Stellen- und unmoralische Angebote? Erst "
+    "nachlesen:";
 constexpr std::string_view kShortGreeting =
-    " Fehlermeldungen,Verbesserungsvorschläge und Fragen per e-mail an:";
-constexpr std::string_view kContactAddress = " rastex@example.org ";
+    " Bedienung, alle Tasten und Schalter, Hinweise bei Fehlern:";
+constexpr std::string_view kContactAddress = " man rastex ";
 constexpr std::string_view kSecondContact =
-    " oder über die Projektseite https://rastex.example.org (Fehlerliste und Diskussionen)";
+    " und die README in /usr/share/doc/rastex; im Menü zeigt ? (oder h) die Tastenliste";
 constexpr std::string_view kNoPhoneCalls =
     " BITTE keine tel. Anfragen in der lux-Lesersprechstunde!";
 constexpr std::string_view kLiteratureHeading = " Literatur:  ";
@@ -156,6 +156,18 @@ void WriteProgramPage(Program& p, const DateTime& now) {
 
 }  // namespace
 
+void DrawTextPageFrame(Program& p, std::string_view title_cp437) {
+  const double width = p.frame.current_mode == kMode1280 ? 15.0 : 16.0;
+  FullViewport(p);
+  TitledBox(p, ScaleToPixels(p, 0.0), ScaleToPixels(p, 0.0), ScaleToPixels(p, width),
+            ScaleToPixels(p, 12.0), title_cp437);
+  SetTextViewport(p);
+  SetupTextCells(p);
+  p.gd.SetColor(kBlack);
+  p.text.cursor_column = 1;
+  p.text.cursor_row = 1;
+}
+
 void DrawInfoPage(Program& p, int16_t page) {
   p.text.text_font = p.frame.complex_font_id;
   if (page < 1 || page > 3) return;
@@ -163,15 +175,7 @@ void DrawInfoPage(Program& p, int16_t page) {
   // Read first, so the greeting reflects the moment the page was asked for.
   const DateTime now = page == 2 ? p.pc.GetDateTime() : DateTime{};
 
-  const double width = p.frame.current_mode == kMode1280 ? 15.0 : 16.0;
-  FullViewport(p);
-  TitledBox(p, ScaleToPixels(p, 0.0), ScaleToPixels(p, 0.0), ScaleToPixels(p, width),
-            ScaleToPixels(p, 12.0), Cp437(frame.title));
-  SetTextViewport(p);
-  SetupTextCells(p);
-  p.gd.SetColor(kBlack);
-  p.text.cursor_column = 1;
-  p.text.cursor_row = 1;
+  DrawTextPageFrame(p, Cp437(frame.title));
   GotoCell(p, 1, frame.first_row);
 
   switch (page) {

@@ -2,11 +2,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "frame/program.h"
 
 namespace rastex {
 
+// The box with its title strip that every text page stands in, and the text window inside it
+// with the cursor at its first cell, ink black.
+void DrawTextPageFrame(Program& p, std::string_view title_cp437);
 // Draws page 1, 2 or 3; any other number draws nothing.
 void DrawInfoPage(Program& p, int16_t page);
 

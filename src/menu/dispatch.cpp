@@ -7,6 +7,7 @@
 #include "frame/layout.h"
 #include "frame/screen.h"
 #include "info/info_pages.h"
+#include "info/key_list.h"
 #include "info/vesa_query.h"
 #include "menu/panel.h"
 #include "patterns/colour_fields.h"
@@ -115,6 +116,30 @@ void RunInfoPages(Program& p) {
   RebuildMenu(p);
 }
 
+// The key list waits like a pattern: any key or click goes back to the menu.
+void RunKeyList(Program& p) {
+  SetMouseVisible(p, false);
+  p.gd.ClearDevice();
+  DrawKeyList(p);
+  FullViewport(p);
+  SetMouseVisible(p, true);
+  WaitAnyInput(p);
+  SetMouseVisible(p, false);
+  p.gd.ClearDevice();
+  RebuildMenu(p);
+}
+
+// Commands that have a key but no button.
+struct CharacterCommand {
+  uint8_t ch;
+  void (*run)(Program&);
+};
+constexpr std::array<CharacterCommand, 3> kCharacterCommands = {{
+    {'?', RunKeyList},
+    {'h', RunKeyList},
+    {'H', RunKeyList},
+}};
+
 struct Command {
   int command;
   void (*run)(Program&);
@@ -147,6 +172,12 @@ void RunCommand(Program& p, int c) {
 
 void DispatchCommand(Program& p) {
   ReadInputEvent(p, p.menu.event);
+  for (const CharacterCommand& c : kCharacterCommands) {
+    if (p.menu.event.buttons == 0 && p.menu.event.ch == c.ch) {
+      c.run(p);
+      return;
+    }
+  }
   RunCommand(p, HitTest(p, p.menu.event));
 }
 

@@ -74,10 +74,10 @@ TEST(InfoPages, TheBoxCoversSixteenUnitsOrFifteenAt1280) {
 // Page 2's first row depends on the moment it is drawn.
 TEST(ProgramPage, GreetingDependsOnTheDate) {
   const std::string long_greeting = Cp437(
-      " Fehlermeldungen,Verbesserungsvorschläge,Lob,Stellen- und unmoralische Angebote per "
-      "e-mail an:");
+      " Fehlermeldungen,Verbesserungsvorschläge,Lob,Stellen- und unmoralische Angebote? Erst "
+      "nachlesen:");
   const std::string short_greeting =
-      Cp437(" Fehlermeldungen,Verbesserungsvorschläge und Fragen per e-mail an:");
+      Cp437(" Bedienung, alle Tasten und Schalter, Hinweise bei Fehlern:");
   struct Case {
     CivilTime when;
     bool long_one;
@@ -226,7 +226,7 @@ TEST(ProgramPage, FixedLinesStandOnTheirRows) {
     const Surface page = Snapshot(g.gd);
     const auto address_column = static_cast<uint8_t>(g.p.text.text_columns / 2 - 4);
     const std::vector<std::string> address_row =
-        RedrawnDifferences(g, page, 7, 7, {{7, address_column, " rastex@example.org "}});
+        RedrawnDifferences(g, page, 7, 7, {{7, address_column, " man rastex "}});
     EXPECT_EQ(address_row, std::vector<std::string>{});
     const std::vector<std::string> plea_row = RedrawnDifferences(
         g, page, 13, 13, {{13, 1, " BITTE keine tel. Anfragen in der lux-Lesersprechstunde!"}});

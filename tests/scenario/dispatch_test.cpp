@@ -214,6 +214,24 @@ TEST(DispatchTest, EveryKeyEndsEveryPattern) {
   }
 }
 
+// The key list comes from the menu by ? or h and goes back on any key or click, x included.
+TEST(DispatchTest, TheKeyListOpensFromTheMenuAndAnyInputLeavesIt) {
+  const ScenarioResult menu = AtMenu("");
+  const ScenarioResult list = AtMenu("?");
+  ASSERT_TRUE(list.waiting);
+  EXPECT_FALSE(SameScreen(list, menu));
+  EXPECT_TRUE(list.cursor_visible);
+  EXPECT_TRUE(SameScreen(AtMenu("h"), list));
+  EXPECT_TRUE(SameScreen(AtMenu("H"), list));
+  EXPECT_TRUE(SameScreen(AtMenu("F3 ?"), AtMenu("F3 h"))) << "at every resolution";
+  for (const std::string leave : {"Enter", "x", "F12", "Alt+Left", "click:320,240"}) {
+    SCOPED_TRACE(leave);
+    const ScenarioResult back = AtMenu("? " + leave);
+    ASSERT_TRUE(back.waiting);
+    EXPECT_TRUE(SameScreen(back, menu));
+  }
+}
+
 // A button held on a toggle keeps flipping it about every 350 ms, as it always did.
 TEST(DispatchTest, AButtonHeldOnAToggleRepeats) {
   const auto b = testing::ButtonsAt(2);

@@ -63,6 +63,7 @@ std::set<std::string> ExpectedFiles() {
       "info-1",
       "info-2",
       "info-3",
+      "keys",
   };
   const char* kSizes[] = {"640x480", "800x600", "1024x768", "1280x1024"};
   std::set<std::string> files = {"title-640x480.png", "title-800x600.png", "title-1024x768.png",

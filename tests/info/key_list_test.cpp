@@ -1,0 +1,65 @@
+#include "info/key_list.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "frame/program.h"
+#include "info_fixture.h"
+
+namespace rastex {
+namespace {
+
+using testing::FindColor;
+using testing::kResolutions;
+using testing::ProgramRig;
+using testing::Snapshot;
+
+std::set<std::string> ListedKeys() {
+  std::set<std::string> keys;
+  for (const KeyLine& line : KeyLines()) {
+    if (line.keys == nullptr) continue;
+    std::istringstream words(line.keys);
+    for (std::string w; words >> w;) keys.insert(w);
+  }
+  return keys;
+}
+
+// A button's key as the list writes it: "AltT" is "Alt+T", "X" is the lower-case x it takes.
+std::string AsListed(const std::string& label) {
+  if (label.size() == 4 && label.rfind("Alt", 0) == 0) return "Alt+" + label.substr(3);
+  if (label == "X") return "x";
+  return label;
+}
+
+TEST(KeyListTest, EveryButtonsKeyIsListed) {
+  const std::set<std::string> listed = ListedKeys();
+  for (const MenuButton& b : testing::ButtonsAt(2)) {
+    if (b.key_label.empty()) continue;
+    EXPECT_TRUE(listed.count(AsListed(b.key_label))) << b.key_label << " is missing";
+  }
+  for (const char* key : {"?", "h", "Druck"}) EXPECT_TRUE(listed.count(key)) << key;
+}
+
+// Judged from the drawn frame, as for the information pages: no ink on the window's right edge
+// (where a cut line would end) or on its bottom row.
+TEST(KeyListTest, FitsItsWindowAtEveryResolution) {
+  constexpr uint8_t kInk = 0;
+  for (const auto& r : kResolutions) {
+    SCOPED_TRACE("mode " + std::to_string(r.mode));
+    ProgramRig g;
+    g.OpenMenu(r.mode);
+    DrawKeyList(g.p);
+    const Surface s = Snapshot(g.gd);
+    const ViewPortType v = g.gd.GetViewSettings();
+    const int space = g.gd.TextWidth(" ");
+    EXPECT_FALSE(FindColor(s, v.x2 - space, v.y1 + 1, v.x2, v.y2, kInk));
+    EXPECT_FALSE(FindColor(s, v.x1 + 1, v.y2, v.x2, v.y2, kInk));
+    EXPECT_TRUE(FindColor(s, v.x1 + 1, v.y1 + 1, v.x2, v.y2, kInk)) << "nothing written";
+  }
+}
+
+}  // namespace
+}  // namespace rastex
