@@ -10,7 +10,7 @@ RASTEX_BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libpng-dev
   hershey-fonts-data console-setup-linux)
 # Packages the tests need on top: test frameworks, a virtual X server and the tools that drive it.
 RASTEX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-  xvfb xauth xdotool imagemagick openbox x11-apps x11-utils python3)
+  xvfb xauth xdotool imagemagick openbox x11-apps x11-utils python3 hwdata)
 
 rastex_install_missing() {
   local missing=()

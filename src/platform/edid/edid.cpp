@@ -1,0 +1,537 @@
+#include "platform/edid/edid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <tuple>
+
+#include "platform/edid/timing_tables.h"
+
+namespace rastex::edid {
+namespace {
+
+using Block = std::span<const uint8_t>;
+
+constexpr uint8_t kHeader[8] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
+// A header with this many right bytes is taken as one a bad contact spoilt.
+constexpr int kHeaderBytesNeeded = 6;
+constexpr size_t kMaxExtensions = 255;
+
+constexpr uint8_t kTagCta = 0x02;
+constexpr uint8_t kTagDisplayId = 0x70;
+
+constexpr size_t kDescriptorSize = 18;
+constexpr size_t kFirstDescriptor = 54;
+constexpr size_t kDescriptorCount = 4;
+
+constexpr uint8_t kDescriptorSerial = 0xFF;
+constexpr uint8_t kDescriptorName = 0xFC;
+constexpr uint8_t kDescriptorRange = 0xFD;
+constexpr uint8_t kDescriptorStandardTimings = 0xFA;
+
+uint16_t Le16(Block b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
+uint32_t Le24(Block b, size_t at) {
+  return static_cast<uint32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16);
+}
+
+int HeaderMatches(Block b) {
+  int right = 0;
+  for (size_t i = 0; i < sizeof kHeader && i < b.size(); ++i) right += b[i] == kHeader[i];
+  return right;
+}
+
+bool ChecksumOk(Block block) {
+  uint8_t sum = 0;
+  for (uint8_t v : block) sum = static_cast<uint8_t>(sum + v);
+  return sum == 0;
+}
+
+// --- Base block ---------------------------------------------------------------------------
+
+std::string ManufacturerCode(Block b) {
+  const int word = b[8] << 8 | b[9];
+  std::string code;
+  for (int shift : {10, 5, 0}) {
+    const int letter = (word >> shift) & 0x1F;
+    code += (letter >= 1 && letter <= 26) ? static_cast<char>('@' + letter) : '?';
+  }
+  return code;
+}
+
+// The text of a string descriptor, trimmed: up to its line feed, or up to a byte no text has,
+// which leaves only rubbish behind it.
+std::string DescriptorText(Block d) {
+  std::string text;
+  for (size_t i = 5; i < kDescriptorSize && d[i] >= 0x20 && d[i] < 0x7F; ++i) {
+    text += static_cast<char>(d[i]);
+  }
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+double TenBit(uint8_t high, uint8_t low_byte, int shift) {
+  return ((high << 2) | ((low_byte >> shift) & 0x03)) / 1024.0;
+}
+
+void ReadColours(Block b, Edid& e) {
+  const uint8_t rg = b[25], bw = b[26];
+  e.red = {TenBit(b[27], rg, 6), TenBit(b[28], rg, 4)};
+  e.green = {TenBit(b[29], rg, 2), TenBit(b[30], rg, 0)};
+  e.blue = {TenBit(b[31], bw, 6), TenBit(b[32], bw, 4)};
+  e.white = {TenBit(b[33], bw, 2), TenBit(b[34], bw, 0)};
+}
+
+void ReadInput(Block b, Edid& e) {
+  const uint8_t input = b[20];
+  e.digital = (input & 0x80) != 0;
+  if (!e.digital || e.version != 1 || e.revision < 4) return;
+  constexpr int kDepths[8] = {0, 6, 8, 10, 12, 14, 16, 0};
+  e.bit_depth = kDepths[(input >> 4) & 0x07];
+  const int interface = input & 0x0F;
+  if (interface <= static_cast<int>(DigitalInterface::kDisplayPort)) {
+    e.interface = static_cast<DigitalInterface>(interface);
+  }
+}
+
+void ReadEstablished(Block b, Edid& e) {
+  const std::span<const EstablishedTiming> timings = EstablishedTimings();
+  for (size_t i = 0; i < timings.size(); ++i) {
+    if (!(b[35 + i / 8] & (0x80 >> (i % 8)))) continue;
+    const EstablishedTiming& t = timings[i];
+    e.listed.push_back({{t.width, t.height, t.refresh_hz, t.interlaced}, ModeSource::kEstablished});
+  }
+}
+
+// Standard timing codes the monitor timing standard gives to timings whose refresh rounds to
+// another whole hertz than the code says.
+struct OddStandardCode {
+  uint8_t first, second;
+  double refresh_hz;
+};
+constexpr OddStandardCode kOddStandardCodes[] = {
+    {0x31, 0x4C, 72.809},  // 640x480 "72"
+    {0x61, 0x4C, 70.069},  // 1024x768 "72"
+};
+
+double StandardRefresh(uint8_t first, uint8_t second) {
+  for (const OddStandardCode& odd : kOddStandardCodes) {
+    if (odd.first == first && odd.second == second) return odd.refresh_hz;
+  }
+  return (second & 0x3F) + 60;
+}
+
+// A two-byte standard timing; the first byte 0 or 1 marks an unused slot.
+void ReadStandardTiming(uint8_t first, uint8_t second, Edid& e) {
+  if (first <= 0x01) return;
+  const int width = (first + 31) * 8;
+  int height = 0;
+  switch (second >> 6) {
+    case 0:
+      height = (e.version == 1 && e.revision < 3) ? width : width * 10 / 16;
+      break;
+    case 1:
+      height = width * 3 / 4;
+      break;
+    case 2:
+      height = width * 4 / 5;
+      break;
+    default:
+      height = width * 9 / 16;
+      break;
+  }
+  e.listed.push_back({{width, height, StandardRefresh(first, second), false}, ModeSource::kStandard});
+}
+
+// No display mode runs on a pixel clock below this: such a "timing" is filler (01 01 ...).
+constexpr uint32_t kMinPixelClockKhz = 10000;
+
+// A detailed timing descriptor; false for a descriptor of another kind (pixel clock 0).
+bool ReadDetailedTiming(Block d, int block, Edid& e) {
+  const uint32_t clock_khz = Le16(d, 0) * 10u;
+  if (clock_khz == 0) return false;
+  if (clock_khz < kMinPixelClockKhz) return true;
+  const int h_active = d[2] | (d[4] & 0xF0) << 4;
+  const int h_blank = d[3] | (d[4] & 0x0F) << 8;
+  const int v_active = d[5] | (d[7] & 0xF0) << 4;
+  const int v_blank = d[6] | (d[7] & 0x0F) << 8;
+  const bool interlaced = (d[17] & 0x80) != 0;
+  const double h_total = h_active + h_blank;
+  DetailedTiming t;
+  t.pixel_clock_khz = clock_khz;
+  t.block = block;
+  t.image_width_mm = d[12] | (d[14] & 0xF0) << 4;
+  t.image_height_mm = d[13] | (d[14] & 0x0F) << 8;
+  t.mode.width = h_active;
+  t.mode.interlaced = interlaced;
+  // An interlaced timing gives one field; its frame is two of them plus the half line.
+  t.mode.height = interlaced ? v_active * 2 : v_active;
+  const double lines = interlaced ? (v_active + v_blank) + 0.5 : v_active + v_blank;
+  t.mode.refresh_hz = (h_total > 0 && lines > 0) ? clock_khz * 1000.0 / (h_total * lines) : 0;
+  e.detailed.push_back(t);
+  e.listed.push_back({t.mode, ModeSource::kDetailed});
+  return true;
+}
+
+void ReadRange(Block d, Edid& e) {
+  // From version 1.4 the flags byte can add 255 to the limits; earlier it is 0.
+  const uint8_t offsets = (e.version == 1 && e.revision >= 4) ? d[4] : 0;
+  RangeLimits r;
+  r.min_vertical_hz = d[5] + ((offsets & 0x03) == 0x03 ? 255 : 0);
+  r.max_vertical_hz = d[6] + ((offsets & 0x02) ? 255 : 0);
+  r.min_horizontal_khz = d[7] + ((offsets & 0x0C) == 0x0C ? 255 : 0);
+  r.max_horizontal_khz = d[8] + ((offsets & 0x08) ? 255 : 0);
+  r.max_pixel_clock_mhz = d[9] * 10;
+  e.range = r;
+}
+
+void ReadDescriptor(Block d, Edid& e) {
+  if (d[0] != 0 || d[1] != 0) return;
+  switch (d[3]) {
+    case kDescriptorSerial:
+      if (e.serial_text.empty()) e.serial_text = DescriptorText(d);
+      break;
+    case kDescriptorName:
+      if (e.name.empty()) e.name = DescriptorText(d);
+      break;
+    case kDescriptorRange:
+      if (!e.range) ReadRange(d, e);
+      break;
+    case kDescriptorStandardTimings:
+      for (size_t i = 5; i + 1 < kDescriptorSize; i += 2) ReadStandardTiming(d[i], d[i + 1], e);
+      break;
+    default:
+      break;
+  }
+}
+
+void ReadBaseBlock(Block b, Edid& e) {
+  e.manufacturer = ManufacturerCode(b);
+  e.product = Le16(b, 10);
+  e.serial = Le16(b, 12) | static_cast<uint32_t>(Le16(b, 14)) << 16;
+  e.week = b[16];
+  e.year = 1990 + b[17];
+  e.version = b[18];
+  e.revision = b[19];
+  ReadInput(b, e);
+  e.width_cm = b[21];
+  e.height_cm = b[22];
+  // A single 0 means the other byte is an aspect ratio, not a size.
+  if (e.width_cm == 0 || e.height_cm == 0) e.width_cm = e.height_cm = 0;
+  e.gamma = b[23] == 0xFF ? 0 : (b[23] + 100) / 100.0;
+  ReadColours(b, e);
+  ReadEstablished(b, e);
+  for (size_t i = 38; i < 54; i += 2) ReadStandardTiming(b[i], b[i + 1], e);
+  for (size_t i = 0; i < kDescriptorCount; ++i) {
+    const Block d = b.subspan(kFirstDescriptor + i * kDescriptorSize, kDescriptorSize);
+    if (!ReadDetailedTiming(d, 0, e)) ReadDescriptor(d, e);
+  }
+  e.extension_count = b[126];
+}
+
+// --- CTA-861 -----------------------------------------------------------------------------
+
+constexpr int kCtaVideo = 2;
+constexpr int kCtaVendor = 3;
+constexpr int kCtaExtended = 7;
+constexpr int kCtaExtendedYcbcr420Video = 0x0E;
+constexpr uint32_t kHdmiOui = 0x000C03;
+
+void AddVideoFormat(int code, ModeSource source, bool native, Edid& e) {
+  const VideoFormat* f = FindVideoFormat(code);
+  if (f == nullptr) return;
+  e.listed.push_back({{f->width, f->height, f->refresh_hz, f->interlaced}, source, native});
+}
+
+// Short video descriptors: from revision 3 on, codes 129..192 are codes 1..64 flagged native.
+void ReadVideoDescriptors(Block data, ModeSource source, int revision, Edid& e) {
+  for (uint8_t svd : data) {
+    const bool native = revision >= 3 && svd >= 129 && svd <= 192;
+    AddVideoFormat(native ? svd & 0x7F : svd, source, native, e);
+  }
+}
+
+// The HDMI vendor block's own formats (4K at 30, 25, 24 Hz), behind its optional fields.
+void ReadHdmiFormats(Block data, Edid& e) {
+  constexpr int kHdmiFormats[] = {0, 95, 94, 93, 98};  // HDMI_VIC 1..4 as CTA codes
+  if (data.size() < 8 || !(data[7] & 0x20)) return;
+  size_t at = 8;
+  if (data[7] & 0x80) at += 2;
+  if (data[7] & 0x40) at += 2;
+  if (at + 1 >= data.size()) return;
+  const size_t count = data[at + 1] >> 5;
+  for (size_t i = 0; i < count && at + 2 + i < data.size(); ++i) {
+    const uint8_t vic = data[at + 2 + i];
+    if (vic >= 1 && vic <= 4) AddVideoFormat(kHdmiFormats[vic], ModeSource::kHdmi, false, e);
+  }
+}
+
+void ReadCtaDataBlock(int tag, Block data, int revision, Edid& e) {
+  if (tag == kCtaVideo) {
+    ReadVideoDescriptors(data, ModeSource::kCtaVideo, revision, e);
+  } else if (tag == kCtaVendor && data.size() >= 3 && Le24(data, 0) == kHdmiOui) {
+    ReadHdmiFormats(data, e);
+  } else if (tag == kCtaExtended && !data.empty() && data[0] == kCtaExtendedYcbcr420Video) {
+    ReadVideoDescriptors(data.subspan(1), ModeSource::kCtaYcbcr420, revision, e);
+  }
+}
+
+void ReadCtaBlock(Block b, int index, Edid& e) {
+  const int revision = b[1];
+  const size_t dtd_start = b[2];
+  // 0: neither data blocks nor timings; 1..3 and past the checksum cannot be.
+  if (dtd_start == 0) return;
+  if (dtd_start < 4 || dtd_start > kBlockSize - 1) {
+    e.problems.push_back({ProblemKind::kBadDataBlock, index, 0});
+    return;
+  }
+  for (size_t at = 4; at < dtd_start;) {
+    const int tag = b[at] >> 5;
+    const size_t length = b[at] & 0x1F;
+    if (at + 1 + length > dtd_start) {
+      e.problems.push_back({ProblemKind::kBadDataBlock, index, 0});
+      break;
+    }
+    ReadCtaDataBlock(tag, b.subspan(at + 1, length), revision, e);
+    at += 1 + length;
+  }
+  for (size_t at = dtd_start; at + kDescriptorSize <= kBlockSize - 1; at += kDescriptorSize) {
+    if (!ReadDetailedTiming(b.subspan(at, kDescriptorSize), index, e)) break;
+  }
+}
+
+// --- DisplayID -----------------------------------------------------------------------------
+
+constexpr int kDisplayIdParameters = 0x01;
+constexpr int kDisplayIdTypeOneTimings = 0x03;
+constexpr int kDisplayId2Parameters = 0x21;
+constexpr int kDisplayId2TypeSevenTimings = 0x22;
+constexpr size_t kDisplayIdTimingSize = 20;
+
+// A type I (clock in 10 kHz) or type VII (in kHz) detailed timing; all fields are value - 1.
+void ReadDisplayIdTiming(Block t, uint32_t clock_unit_khz, int block, Edid& e) {
+  DetailedTiming d;
+  d.block = block;
+  d.pixel_clock_khz = (Le24(t, 0) + 1) * clock_unit_khz;
+  d.mode.interlaced = (t[3] & 0x10) != 0;
+  d.mode.width = Le16(t, 4) + 1;
+  const int h_blank = Le16(t, 6) + 1;
+  d.mode.height = Le16(t, 12) + 1;
+  const int v_blank = Le16(t, 14) + 1;
+  const double frame = (d.mode.width + h_blank) * static_cast<double>(d.mode.height + v_blank);
+  d.mode.refresh_hz = d.pixel_clock_khz * 1000.0 / frame * (d.mode.interlaced ? 2 : 1);
+  e.detailed.push_back(d);
+  e.listed.push_back({d.mode, ModeSource::kDisplayId});
+}
+
+void ReadDisplayIdDataBlock(int tag, Block data, int block, Edid& e) {
+  if ((tag == kDisplayIdParameters || tag == kDisplayId2Parameters) && data.size() >= 8) {
+    const int width = Le16(data, 4), height = Le16(data, 6);
+    if (width > 0 && height > 0 && !e.native) {
+      e.native = NativeSize{width, height, NativeSource::kDisplayId};
+    }
+  } else if (tag == kDisplayIdTypeOneTimings || tag == kDisplayId2TypeSevenTimings) {
+    const uint32_t unit = tag == kDisplayIdTypeOneTimings ? 10 : 1;
+    for (size_t at = 0; at + kDisplayIdTimingSize <= data.size(); at += kDisplayIdTimingSize) {
+      ReadDisplayIdTiming(data.subspan(at, kDisplayIdTimingSize), unit, block, e);
+    }
+  }
+}
+
+// The section of a DisplayID extension: version, length, type, count, then data blocks of a
+// three-byte header (tag, revision, length) each. The block's last byte is its checksum.
+void ReadDisplayIdBlock(Block b, int index, Edid& e) {
+  const size_t end = std::min<size_t>(5 + b[2], kBlockSize - 1);
+  for (size_t at = 5; at + 3 <= end;) {
+    const int tag = b[at];
+    const size_t length = b[at + 2];
+    if (tag == 0 && length == 0) break;  // padding
+    if (at + 3 + length > end) {
+      e.problems.push_back({ProblemKind::kBadDataBlock, index, 0});
+      break;
+    }
+    ReadDisplayIdDataBlock(tag, b.subspan(at + 3, length), index, e);
+    at += 3 + length;
+  }
+}
+
+// --- The whole ---------------------------------------------------------------------------
+
+void ReadExtensions(std::span<const uint8_t> bytes, Edid& e) {
+  const size_t announced = std::min<size_t>(e.extension_count, kMaxExtensions);
+  const size_t whole_blocks = bytes.size() / kBlockSize - 1;
+  for (size_t i = 1; i <= announced && i <= whole_blocks; ++i) {
+    const Block b = bytes.subspan(i * kBlockSize, kBlockSize);
+    const int index = static_cast<int>(i);
+    if (!ChecksumOk(b)) e.problems.push_back({ProblemKind::kBadChecksum, index, 0});
+    e.extension_tags.push_back(b[0]);
+    if (b[0] == kTagCta) ReadCtaBlock(b, index, e);
+    if (b[0] == kTagDisplayId) ReadDisplayIdBlock(b, index, e);
+  }
+  const size_t wanted = (announced + 1) * kBlockSize;
+  if (bytes.size() < wanted) {
+    const size_t rest = bytes.size() % kBlockSize;
+    if (rest != 0) {
+      e.problems.push_back({ProblemKind::kShortBlock, static_cast<int>(whole_blocks + 1), rest});
+    }
+    e.problems.push_back({ProblemKind::kMissingExtensions, 0, announced});
+  } else if (bytes.size() > wanted) {
+    e.problems.push_back({ProblemKind::kExtraData, 0, bytes.size() - wanted});
+  }
+}
+
+void FindNative(Edid& e) {
+  if (!e.detailed.empty()) e.preferred = e.detailed.front();
+  if (e.native || !e.preferred) return;
+  e.native = NativeSize{e.preferred->mode.width, e.preferred->mode.height,
+                        NativeSource::kPreferredTiming};
+}
+
+}  // namespace
+
+int RoundedHz(const Mode& mode) { return static_cast<int>(std::lround(mode.refresh_hz)); }
+
+std::string ModeName(const Mode& mode) {
+  return std::to_string(mode.width) + "x" + std::to_string(mode.height) +
+         (mode.interlaced ? "i" : "") + "@" + std::to_string(RoundedHz(mode));
+}
+
+bool Edid::Has(ProblemKind kind) const {
+  return std::any_of(problems.begin(), problems.end(),
+                     [kind](const Problem& p) { return p.kind == kind; });
+}
+
+Edid Decode(std::span<const uint8_t> bytes) {
+  Edid e;
+  if (bytes.empty()) {
+    e.problems.push_back({ProblemKind::kEmpty, 0, 0});
+    return e;
+  }
+  const int header = HeaderMatches(bytes);
+  if (header < kHeaderBytesNeeded) {
+    e.problems.push_back({ProblemKind::kNoHeader, 0, 0});
+    return e;
+  }
+  if (bytes.size() < kBlockSize) {
+    e.problems.push_back({ProblemKind::kShortBlock, 0, bytes.size()});
+    return e;
+  }
+  if (header < static_cast<int>(sizeof kHeader)) {
+    e.problems.push_back({ProblemKind::kDamagedHeader, 0, 0});
+  }
+  const Block base = bytes.first(kBlockSize);
+  if (!ChecksumOk(base)) e.problems.push_back({ProblemKind::kBadChecksum, 0, 0});
+  e.decoded = true;
+  ReadBaseBlock(base, e);
+  ReadExtensions(bytes, e);
+  FindNative(e);
+  return e;
+}
+
+std::vector<Mode> UniqueModes(const Edid& edid) {
+  auto key = [](const Mode& m) {
+    return std::make_tuple(m.width, m.height, RoundedHz(m), m.interlaced);
+  };
+  std::vector<Mode> modes;
+  for (const ListedMode& l : edid.listed) modes.push_back(l.mode);
+  std::stable_sort(modes.begin(), modes.end(),
+                   [&](const Mode& a, const Mode& b) { return key(a) < key(b); });
+  modes.erase(std::unique(modes.begin(), modes.end(),
+                          [&](const Mode& a, const Mode& b) { return key(a) == key(b); }),
+              modes.end());
+  return modes;
+}
+
+namespace {
+
+bool IsHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+int HexValue(char c) {
+  if (c <= '9') return c - '0';
+  return (c | 0x20) - 'a' + 10;
+}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+bool IsHexLine(std::string_view line) {
+  bool digit = false;
+  for (char c : line) {
+    if (IsHexDigit(c)) {
+      digit = true;
+    } else if (!IsBlank(c)) {
+      return false;
+    }
+  }
+  return digit;
+}
+
+bool LooksLikeText(std::string_view content) {
+  return std::all_of(content.begin(), content.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u == '\n' || u == '\t' || u == '\r' || (u >= 0x20 && u < 0x7F);
+  });
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> EdidFileBytes(std::string_view content, std::string* error) {
+  if (!LooksLikeText(content) || content.empty()) {
+    return std::vector<uint8_t>(content.begin(), content.end());
+  }
+  std::vector<uint8_t> bytes;
+  bool in_data = false;
+  int line_number = 0;
+  size_t start = 0;
+  while (start <= content.size()) {
+    const size_t end = std::min(content.find('\n', start), content.size());
+    const std::string_view line = content.substr(start, end - start);
+    start = end + 1;
+    ++line_number;
+    if (std::all_of(line.begin(), line.end(), IsBlank)) continue;
+    if (!IsHexLine(line)) {
+      if (in_data) break;
+      continue;
+    }
+    in_data = true;
+    int pending = -1;
+    for (char c : line) {
+      if (IsBlank(c)) {
+        if (pending >= 0) {
+          *error = "line " + std::to_string(line_number) + ": a lone hex digit";
+          return std::nullopt;
+        }
+        continue;
+      }
+      if (pending < 0) {
+        pending = HexValue(c);
+      } else {
+        bytes.push_back(static_cast<uint8_t>(pending << 4 | HexValue(c)));
+        pending = -1;
+      }
+    }
+    if (pending >= 0) {
+      *error = "line " + std::to_string(line_number) + ": a lone hex digit";
+      return std::nullopt;
+    }
+  }
+  if (!in_data) {
+    *error = "text without hex bytes";
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+std::string MakerName(std::string_view code, const std::string& pnp_list) {
+  std::ifstream in(pnp_list);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.size() > 4 && line.compare(0, 3, code) == 0 && line[3] == '\t') {
+      std::string name = line.substr(4);
+      while (!name.empty() && (name.back() == '\r' || name.back() == ' ')) name.pop_back();
+      return name;
+    }
+  }
+  return {};
+}
+
+}  // namespace rastex::edid

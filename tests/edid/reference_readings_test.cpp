@@ -1,0 +1,153 @@
+// Every EDID of the shared collection of real monitors against the reference decoder's reading
+// stored beside it: each described key must say what that reading says. The collection lives
+// outside the project; without it the test is skipped.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/edid/describe.h"
+#include "platform/edid/edid.h"
+
+namespace rastex::edid {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::map<std::string, std::string> ParseDescription(const std::string& text) {
+  std::map<std::string, std::string> keys;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t blank = line.find(' ');
+    keys[line.substr(0, blank)] = blank == std::string::npos ? "" : line.substr(blank + 1);
+  }
+  return keys;
+}
+
+std::string Trim(const std::string& s) {
+  const size_t first = s.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+// The sections of the reading whose timing lines are listed modes.
+const std::set<std::string> kModeSections = {
+    "Established Timings I & II:",
+    "Standard Timings:",
+    "Detailed Timing Descriptors:",
+    "Video Data Block:",
+    "YCbCr 4:2:0 Video Data Block:",
+    "HDMI VICs:",
+    "Video Timing Modes Type 1 - Detailed Timings Data Block:",
+    "Video Timing Modes Type 7 - Detailed Timings Data Block:",
+};
+
+// The keys as the reference reading states them.
+std::map<std::string, std::string> ReferenceKeys(const std::string& reading) {
+  static const std::regex kTiming(R"((\d+)x(\d+)(i?) +([0-9.]+) Hz)");
+  static const std::regex kWeek(R"(Made in: week (\d+) of (\d+))");
+  static const std::regex kYear(R"(Made in: (\d+)$)");
+  static const std::regex kModelYear(R"(Model year: (\d+))");
+  static const std::regex kSize(R"(Maximum image size: (\d+) cm x (\d+) cm)");
+  static const std::regex kNative(R"(Display native pixel format: (\d+)x(\d+))");
+  std::map<std::string, std::string> keys = {{"size", "-"}, {"name", "-"}, {"preferred", "-"}};
+  std::set<std::tuple<int, int, int, bool>> modes;
+  std::vector<std::pair<size_t, std::string>> sections;  // indent, heading
+  std::istringstream in(reading.substr(reading.find("----------------")));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line == "Warnings:" || line == "Failures:" || line.rfind("EDID conformity", 0) == 0) break;
+    const size_t indent = line.find_first_not_of(' ');
+    if (indent == std::string::npos) continue;
+    while (!sections.empty() && sections.back().first >= indent) sections.pop_back();
+    const std::string text = line.substr(indent);
+    std::smatch m;
+    auto once = [&](const char* key, std::string value) { keys.try_emplace(key, value); };
+    if (text.rfind("Manufacturer: ", 0) == 0) once("manufacturer", text.substr(14));
+    if (text.rfind("Model: ", 0) == 0) once("product", text.substr(7));
+    if (std::regex_search(text, m, kWeek)) once("made", m.str(2) + " week " + m.str(1));
+    if (std::regex_search(text, m, kYear)) once("made", m.str(1));
+    if (std::regex_search(text, m, kModelYear)) once("made", "model year " + m.str(1));
+    if (std::regex_search(text, m, kSize) && !keys.count("size_seen")) {
+      keys["size"] = m.str(1) + "x" + m.str(2) + " cm";
+      keys["size_seen"] = "";
+    }
+    if (text.rfind("Display Product Name: '", 0) == 0 && !keys.count("name_seen")) {
+      const std::string name = Trim(text.substr(23, text.size() - 24));
+      keys["name"] = name.empty() ? "-" : name;
+      keys["name_seen"] = "";
+    }
+    if (std::regex_search(text, m, kNative)) once("native", m.str(1) + "x" + m.str(2));
+    if (std::regex_search(text, m, kTiming) && !sections.empty() &&
+        kModeSections.count(sections.back().second)) {
+      const int w = std::stoi(m.str(1)), h = std::stoi(m.str(2));
+      const double hz = std::stod(m.str(4));
+      const bool interlaced = !m.str(3).empty();
+      if (text.rfind("DTD", 0) == 0 && keys["preferred"] == "-") {
+        char value[64];
+        std::snprintf(value, sizeof value, "%dx%d%s %.3f Hz", w, h, interlaced ? "i" : "", hz);
+        keys["preferred"] = value;
+        keys["preferred_size"] = std::to_string(w) + "x" + std::to_string(h);
+      }
+      modes.insert({w, h, static_cast<int>(std::lround(hz)), interlaced});
+    }
+    if (text.back() == ':') sections.push_back({indent, text});
+  }
+  keys.erase("size_seen");
+  keys.erase("name_seen");
+  if (!keys.count("made")) keys["made"] = "-";
+  // The panel's own size: as DisplayID states it, else the preferred timing's.
+  if (!keys.count("native")) keys["native"] = keys.count("preferred_size") ? keys["preferred_size"] : "-";
+  keys.erase("preferred_size");
+  std::string list;
+  for (const auto& [w, h, hz, interlaced] : modes) {
+    list += (list.empty() ? "" : " ") + std::to_string(w) + "x" + std::to_string(h) +
+            (interlaced ? "i" : "") + "@" + std::to_string(hz);
+  }
+  keys["modes"] = list.empty() ? "-" : list;
+  return keys;
+}
+
+TEST(ReferenceReadings, EveryKeyOfEveryMonitorAgrees) {
+  const fs::path dir = RASTEX_EDID_REFERENCE_DIR;
+  if (!fs::is_directory(dir)) GTEST_SKIP() << "no EDID collection at " << dir;
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.path().extension() != ".txt") continue;
+    const std::string reading = ReadFile(entry.path());
+    ++files;
+    ASSERT_NE(reading.find("edid-decode (hex):"), std::string::npos)
+        << entry.path() << " holds no reading";
+    std::string error;
+    const auto bytes = EdidFileBytes(reading, &error);
+    ASSERT_TRUE(bytes) << entry.path() << ": " << error;
+    const Edid edid = Decode(*bytes);
+    ASSERT_TRUE(edid.decoded) << entry.path();
+    const auto ours = ParseDescription(Describe(edid));
+    for (const auto& [key, theirs] : ReferenceKeys(reading)) {
+      ASSERT_TRUE(ours.count(key)) << key;
+      EXPECT_EQ(ours.at(key), theirs) << entry.path().filename().string() << ": " << key;
+    }
+  }
+  EXPECT_GT(files, 0) << "the collection at " << dir << " holds no readings";
+}
+
+}  // namespace
+}  // namespace rastex::edid
