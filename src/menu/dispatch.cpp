@@ -9,6 +9,7 @@
 #include "info/info_pages.h"
 #include "info/key_list.h"
 #include "info/vesa_query.h"
+#include "menu/more_panel.h"
 #include "menu/panel.h"
 #include "patterns/colour_fields.h"
 #include "patterns/grid.h"
@@ -146,7 +147,7 @@ struct Command {
 };
 
 // Everything but the resolutions; the page arrows and 0 do nothing at the menu.
-constexpr std::array<Command, 10> kCommands = {{
+constexpr std::array<Command, 11> kCommands = {{
     {kCmdTestCard, [](Program& p) { RunPattern(p, ShowTestCard); }},
     {kCmdGrid, [](Program& p) { RunPattern(p, ShowGrid); }},
     {kCmdColourFields, [](Program& p) { RunPattern(p, ShowColourFields); }},
@@ -157,6 +158,7 @@ constexpr std::array<Command, 10> kCommands = {{
     {kCmdWithText, [](Program& p) { Toggle(p, p.frame.with_text, kCmdWithText); }},
     {kCmdPosNeg, [](Program& p) { Toggle(p, p.frame.positive_mode, kCmdPosNeg); }},
     {kCmdExit, [](Program& p) { p.menu.event.ch = 'x'; }},  // the main loop ends on it
+    {kCmdMore, RunMorePanel},
 }};
 
 void RunCommand(Program& p, int c) {

@@ -28,7 +28,7 @@ struct ButtonEntry {
   const char* name_label;  // UTF-8
 };
 
-constexpr std::array<ButtonEntry, 17> kButtons = {{
+constexpr std::array<ButtonEntry, 18> kButtons = {{
     {Anchor::kPanel, 0, 0, Face::kWide, "", 0, NameLabel::kNone, ""},  // [0] unused
     {Anchor::kPanel, 0.5, 0.5, Face::kWide, "F1", 0x3B00, NameLabel::kResolution, "640x480"},
     {Anchor::kPanel, 2.0, 0.5, Face::kWide, "F2", 0x3C00, NameLabel::kResolution, "800x600"},
@@ -46,10 +46,12 @@ constexpr std::array<ButtonEntry, 17> kButtons = {{
     {Anchor::kScreenCorner, 2.5, 1.0, Face::kNarrow, "<-", 0x4B00, NameLabel::kNone, ""},
     {Anchor::kScreenCorner, 1.6, 1.0, Face::kNarrow, "->", 0x4D00, NameLabel::kNone, ""},
     {Anchor::kPanel, 3.8, 8.0, Face::kWide, "X", 0x2D78, NameLabel::kCommand, "Ende"},
+    {Anchor::kPanel, 4.5, 5.1, Face::kNarrow, "AltW", 0x1100, NameLabel::kToggle, "Mehr"},
 }};
+constexpr int kLastCommand = static_cast<int>(kButtons.size()) - 1;
 
 // The order DrawPanel draws in; the page arrows belong to the information pages.
-constexpr std::array<int, 14> kPanelOrder = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 16};
+constexpr std::array<int, 15> kPanelOrder = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 16, 17};
 
 // Character sizes that make each label fit its place.
 constexpr std::array<CharSize, 3> kCommandLabelSizes = {{
@@ -78,21 +80,6 @@ void DrawResolutionLabel(Program& p, const MenuButton& b, std::string_view text)
   p.gd.OutTextXY(b.x + S(p, 0.5), b.y + S(p, 0.8), text);
 }
 
-void DrawCommandLabel(Program& p, const MenuButton& b, std::string_view text) {
-  p.gd.SetTextJustify(0, 1);
-  p.gd.SetUserCharSize(1, 1, 1, 1);
-  ApplyCharSize(p, kCommandLabelSizes);
-  p.gd.SetTextStyle(p.frame.complex_font_id, 0, 0);
-  p.gd.OutTextXY(b.x + S(p, 1.3), b.y + S(p, 0.1), text);
-}
-
-void DrawToggleLabel(Program& p, const MenuButton& b, std::string_view text) {
-  p.gd.SetTextStyle(p.frame.complex_font_id, 0, 4);
-  p.gd.SetTextJustify(0, 1);
-  p.gd.SetUserCharSize(1, 2, 1, 2);
-  if (p.frame.current_mode < 4) p.gd.SetUserCharSize(3, 8, 3, 8);
-  p.gd.OutTextXY(b.x + S(p, 0.9), b.y + S(p, 0.1), text);
-}
 
 void DrawNameLabel(Program& p, int i) {
   const MenuButton& b = p.menu.buttons[i];
@@ -102,10 +89,10 @@ void DrawNameLabel(Program& p, int i) {
       DrawResolutionLabel(p, b, text);
       break;
     case NameLabel::kCommand:
-      DrawCommandLabel(p, b, text);
+      DrawCommandLabel(p, b, kButtons[i].name_label);
       break;
     case NameLabel::kToggle:
-      DrawToggleLabel(p, b, text);
+      DrawToggleLabel(p, b, kButtons[i].name_label);
       break;
     case NameLabel::kNone:
       break;
@@ -115,30 +102,50 @@ void DrawNameLabel(Program& p, int i) {
 }  // namespace
 
 void LayoutButtons(Program& p, int ox, int oy) {
-  const int w1 = S(p, 1.0);
-  const int h1 = S(p, 0.5);
-  const int h2 = h1 / 2;
-  const int narrow = S(p, 0.7);
-  const int16_t key_size = p.frame.current_mode <= 3 ? 1 : 2;
-  for (int i = 1; i <= 16; ++i) {
+  for (int i = 1; i <= kLastCommand; ++i) {
     const ButtonEntry& entry = kButtons[i];
+    const bool wide = entry.face == Face::kWide;
     MenuButton& b = p.menu.buttons[i];
-    // Each term is scaled by itself; scaling the sum would give one pixel more.
     if (entry.anchor == Anchor::kPanel) {
-      b.x = static_cast<uint16_t>(ox + S(p, entry.x));
-      b.y = static_cast<uint16_t>(oy + S(p, entry.y));
+      b = PlaceButton(p, ox, oy, entry.x, entry.y, wide, entry.key_label);
     } else {
+      b = PlaceButton(p, 0, 0, 0, 0, wide, entry.key_label);
       b.x = static_cast<uint16_t>(p.layout.screen_max_x - S(p, entry.x));
       b.y = static_cast<uint16_t>(p.layout.screen_max_y - S(p, entry.y));
     }
-    const bool wide = entry.face == Face::kWide;
-    b.width = static_cast<uint16_t>(wide ? w1 : narrow);
-    b.height = static_cast<uint16_t>(wide ? h1 : h2);
-    b.font = wide ? kDefaultFont : kSmallFont;
-    b.size = wide ? key_size : 4;
-    b.key_label = entry.key_label;
-    b.selected = false;
   }
+}
+
+MenuButton PlaceButton(const Program& p, int ox, int oy, double x, double y, bool wide,
+                       std::string_view key_label) {
+  const int h1 = S(p, 0.5);
+  MenuButton b;
+  // Each term is scaled by itself; scaling the sum would give one pixel more.
+  b.x = static_cast<uint16_t>(ox + S(p, x));
+  b.y = static_cast<uint16_t>(oy + S(p, y));
+  b.width = static_cast<uint16_t>(wide ? S(p, 1.0) : S(p, 0.7));
+  b.height = static_cast<uint16_t>(wide ? h1 : h1 / 2);
+  b.font = wide ? kDefaultFont : kSmallFont;
+  b.size = static_cast<int16_t>(wide ? (p.frame.current_mode <= 3 ? 1 : 2) : 4);
+  b.key_label = std::string(key_label);
+  b.selected = false;
+  return b;
+}
+
+void DrawCommandLabel(Program& p, const MenuButton& b, std::string_view text) {
+  p.gd.SetTextJustify(0, 1);
+  p.gd.SetUserCharSize(1, 1, 1, 1);
+  ApplyCharSize(p, kCommandLabelSizes);
+  p.gd.SetTextStyle(p.frame.complex_font_id, 0, 0);
+  p.gd.OutTextXY(b.x + S(p, 1.3), b.y + S(p, 0.1), Cp437(text));
+}
+
+void DrawToggleLabel(Program& p, const MenuButton& b, std::string_view text) {
+  p.gd.SetTextStyle(p.frame.complex_font_id, 0, 4);
+  p.gd.SetTextJustify(0, 1);
+  p.gd.SetUserCharSize(1, 2, 1, 2);
+  if (p.frame.current_mode < 4) p.gd.SetUserCharSize(3, 8, 3, 8);
+  p.gd.OutTextXY(b.x + S(p, 0.9), b.y + S(p, 0.1), Cp437(text));
 }
 
 void DrawButton(Program& p, const MenuButton& button) {
@@ -190,7 +197,7 @@ bool PointInButton(int x, int y, const MenuButton& button) {
 
 int HitTest(const Program& p, const InputEvent& event) {
   int result = kCmdNone;
-  for (int i = 1; i <= 16; ++i) {
+  for (int i = 1; i <= kLastCommand; ++i) {
     const bool clicked = event.buttons != 0 && PointInButton(event.x, event.y, p.menu.buttons[i]);
     if (clicked || event.key == kButtons[i].hot_key) result = i;  // the last match wins
   }

@@ -14,10 +14,17 @@ enum MenuCommand : int {
   kCmd640 = 1, kCmd800 = 2, kCmd1024 = 3, kCmd1280 = 4,
   kCmdTestCard = 5, kCmdGrid = 6, kCmdColourFields = 7, kCmdPump = 8, kCmdMoire = 9,
   kCmdText = 10, kCmdInfo = 11, kCmdWithText = 12, kCmdPosNeg = 13,
-  kCmdPrevPage = 14, kCmdNextPage = 15, kCmdExit = 16,
+  kCmdPrevPage = 14, kCmdNextPage = 15, kCmdExit = 16, kCmdMore = 17,
 };
 
 void LayoutButtons(Program& p, int ox, int oy);
+// A button in the menu's style at (x, y) layout units from the panel origin (ox, oy): wide (the
+// commands) or narrow (the toggles).
+MenuButton PlaceButton(const Program& p, int ox, int oy, double x, double y, bool wide,
+                       std::string_view key_label);
+// The name beside a wide button, or the smaller one beside a narrow button (UTF-8).
+void DrawCommandLabel(Program& p, const MenuButton& b, std::string_view text);
+void DrawToggleLabel(Program& p, const MenuButton& b, std::string_view text);
 void DrawButton(Program& p, const MenuButton& button);
 void DrawPanel(Program& p);
 // The menu's own box plus panel, as drawn on a cleared screen after every command.

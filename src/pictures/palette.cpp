@@ -24,6 +24,15 @@ int ClampCount(int first, int count) {
   return std::min(count, kRegisters - first);
 }
 
+// VBE function 4F08h: BL = 0 sets the width in BH, BL = 1 reads it; BH holds it on return.
+Registers DacFormat(Program& p, uint8_t subfunction, int bits) {
+  Registers r;
+  r.ax = 0x4F08;
+  r.bx = static_cast<uint16_t>((bits & 0xFF) << 8 | subfunction);
+  p.pc.Intr(0x10, r);
+  return r;
+}
+
 }  // namespace
 
 void ReadPaletteRange(Program& p, int first, int count, DacPalette& palette) {
@@ -42,6 +51,16 @@ void WritePaletteRange(Program& p, int first, int count, const DacPalette& palet
   const uint32_t base = Pc::Linear(kPaletteBufferSegment, 0);
   std::copy_n(palette.rgb.begin(), count * 3, memory.begin() + base);
   DacBlock(p, 0x1012, first, count);
+}
+
+bool SetDacWidth(Program& p, int bits) {
+  const Registers r = DacFormat(p, 0, bits);
+  return r.ax == 0x004F && (r.bx >> 8) == bits;
+}
+
+int DacWidth(Program& p) {
+  const Registers r = DacFormat(p, 1, 0);
+  return r.ax == 0x004F ? r.bx >> 8 : 6;
 }
 
 void ReadPalette(Program& p, DacPalette& palette) { ReadPaletteRange(p, 0, 255, palette); }

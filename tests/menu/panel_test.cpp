@@ -25,7 +25,7 @@ TEST(PanelTest, ButtonPlacesAt640x480) {
   const auto b = testing::ButtonsAt(2);
   const Place kPlaces[] = {
       {1, 218, 78, 39, 19},  {12, 378, 134, 27, 9},  {14, 540, 440, 27, 9},
-      {15, 576, 440, 27, 9}, {16, 350, 378, 39, 19},
+      {15, 576, 440, 27, 9}, {16, 350, 378, 39, 19}, {17, 378, 262, 27, 9},
   };
   for (const Place& p : kPlaces) {
     SCOPED_TRACE(p.command);
@@ -34,7 +34,7 @@ TEST(PanelTest, ButtonPlacesAt640x480) {
     EXPECT_EQ(b[p.command].width, p.width);
     EXPECT_EQ(b[p.command].height, p.height);
   }
-  for (int i = 1; i <= 16; ++i) EXPECT_FALSE(b[i].selected) << i;
+  for (int i = 1; i <= 17; ++i) EXPECT_FALSE(b[i].selected) << i;
 }
 
 TEST(PanelTest, ButtonPlacesAt1280x1024) {
@@ -70,6 +70,10 @@ TEST(PanelTest, HitTestByPositionOrKeyWithTheLastMatchWinning) {
       {0x1400, 0, 0, 0, 12},
       {0x4B00, 0, 0, 0, 14},
       {0x2D78, 0, 0, 0, 16},
+      {0x1100, 0, 0, 0, 17},    // Alt+W
+      {0, 378, 262, 1, 17},     // the AltW button in the right column
+      {0, 405, 271, 1, 17},
+      {0, 406, 271, 1, 0},
       {0x2D58, 0, 0, 0, 0},     // upper-case X is no hot key
       {0x3F00, 230, 85, 1, 5},  // position says 1, key says 5: the later wins
       {0x3B00, 360, 385, 1, 16},

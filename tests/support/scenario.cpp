@@ -114,7 +114,7 @@ void ProgramRig::OpenMenu(int16_t mode) {
   LayoutButtons(p, ScaleToPixels(p, 5.0), ScaleToPixels(p, 1.5));
 }
 
-std::array<MenuButton, 17> ButtonsAt(int16_t mode) {
+decltype(MenuState::buttons) ButtonsAt(int16_t mode) {
   ProgramRig rig;
   rig.OpenMenu(mode);
   return rig.p.menu.buttons;

@@ -88,6 +88,6 @@ struct ProgramRig {
 };
 
 // The button table the program lays out in `mode`.
-std::array<MenuButton, 17> ButtonsAt(int16_t mode);
+decltype(MenuState::buttons) ButtonsAt(int16_t mode);
 
 }  // namespace rastex::testing

@@ -1,0 +1,83 @@
+// Gamma by line averaging: a field of alternating 0 and 255 lines gives half the light of white
+// at any gamma; the solid field beside it that looks as bright names the panel's gamma. The
+// lines run horizontally, so a panel's column inversion cannot smear them.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "frame/input.h"
+#include "patterns/flat_panel.h"
+
+namespace rastex {
+namespace {
+
+constexpr int kLineWhite = 255;
+constexpr int kTextGrey = 192;
+
+std::string GammaName(double gamma) {
+  char text[16];
+  std::snprintf(text, sizeof text, "Gamma %.1f", gamma);
+  for (char* c = text; *c != '\0'; ++c) {
+    if (*c == '.') *c = ',';
+  }
+  return text;
+}
+
+void DrawLineField(Program& p, const Box& b) {
+  FillBox(p, b.x1, b.y1, b.x2, b.y2, 0);
+  p.gd.SetColor(kLineWhite);
+  p.gd.SetLineStyle(0, 0, 1);
+  for (int y = b.y1; y <= b.y2; y += 2) p.gd.Line(b.x1, y, b.x2, y);
+}
+
+}  // namespace
+
+int GammaMatch(double gamma) { return static_cast<int>(std::lround(255.0 * std::pow(0.5, 1.0 / gamma))); }
+
+GammaLayout GammaGeometry(int width, int height) {
+  GammaLayout g;
+  const int n = static_cast<int>(kGammas.size());
+  const int cell = width / n;
+  const int field_w = cell * 3 / 4;
+  const int field_h = height / 2;
+  const int x0 = (width - n * cell) / 2 + (cell - field_w) / 2;
+  const int y1 = height / 5;
+  const int side = std::min(field_w, field_h) / 2;
+  for (int i = 0; i < n; ++i) {
+    const int x1 = x0 + i * cell;
+    g.lines[i] = {x1, y1, x1 + field_w - 1, y1 + field_h - 1};
+    const int sx = x1 + (field_w - side) / 2, sy = y1 + (field_h - side) / 2;
+    g.solid[i] = {sx, sy, sx + side - 1, sy + side - 1};
+  }
+  return g;
+}
+
+void DrawGammaCheck(Program& p) {
+  const int w = ScreenWidth(p), h = ScreenHeight(p);
+  const int th = LegendHeight(h);
+  const GammaLayout g = GammaGeometry(w, h);
+  FillBox(p, 0, 0, w - 1, h - 1, 0);
+  Legend(p, w / 2, 2 * th, "Gamma: wo Linienfeld und Fläche gleich hell wirken,", kTextGrey);
+  Legend(p, w / 2, 2 * th + th + th / 2, "ist das Gamma des Bildschirms (aus Abstand ansehen)",
+         kTextGrey);
+  for (size_t i = 0; i < kGammas.size(); ++i) {
+    DrawLineField(p, g.lines[i]);
+    const Box& s = g.solid[i];
+    const int value = GammaMatch(kGammas[i]);
+    FillBox(p, s.x1, s.y1, s.x2, s.y2, value);
+    const int cx = g.lines[i].x1 + g.lines[i].width() / 2;
+    Legend(p, cx, g.lines[i].y2 + th, GammaName(kGammas[i]), kTextGrey);
+    Legend(p, cx, g.lines[i].y2 + 2 * th + th / 2, "Wert " + std::to_string(value), kTextGrey);
+  }
+}
+
+void ShowGammaCheck(Program& p) {
+  const DacPalette saved = BeginLevels(p, GreyLevels());
+  DrawGammaCheck(p);
+  WaitEvent(p);
+  EndLevels(p, saved);
+  p.gd.ClearDevice();
+}
+
+}  // namespace rastex

@@ -1,0 +1,109 @@
+// The second panel end to end: reached by Alt+W or its button, patterns by key or click, back by
+// Esc or its button, the program's end by x, and a refusal in 16-colour operation.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "menu/more_panel.h"
+#include "menu/panel.h"
+#include "support/scenario.h"
+
+namespace rastex {
+namespace {
+
+using testing::ProgramRig;
+using testing::RunScenario;
+using testing::ScenarioConfig;
+using testing::ScenarioResult;
+
+ScenarioResult Play(const std::string& keys, std::vector<std::string> switches = {"/v256",
+                                                                                  "/nologo"}) {
+  return RunScenario({.switches = std::move(switches), .keys = keys});
+}
+
+bool SameScreen(const ScenarioResult& a, const ScenarioResult& b) {
+  return a.width() == b.width() && a.height() == b.height() &&
+         std::equal(a.frame.pixels().begin(), a.frame.pixels().end(), b.frame.pixels().begin());
+}
+
+// Where a click on a button lands, from the same table the panels draw from.
+std::string ClickOn(const MenuButton& b) {
+  return "click:" + std::to_string(b.x + b.width / 2) + "," + std::to_string(b.y + b.height / 2);
+}
+
+class MorePanelTest : public ::testing::Test {
+ protected:
+  void SetUp() override { rig_.OpenMenu(2); }
+  std::string Click(int choice) { return ClickOn(MoreButton(rig_.p, choice)); }
+  std::string ClickMenu(int command) { return ClickOn(rig_.p.menu.buttons[command]); }
+  ProgramRig rig_;
+};
+
+TEST_F(MorePanelTest, AltWOrItsButtonOpensThePanelAndEscOrBackReturnsToTheSameMenu) {
+  const ScenarioResult menu = Play("");
+  const ScenarioResult panel = Play("AltW");
+  ASSERT_TRUE(panel.waiting);
+  EXPECT_FALSE(SameScreen(menu, panel));
+  for (int choice = 1; choice <= kMoreExit; ++choice) {
+    const MenuButton b = MoreButton(rig_.p, choice);
+    EXPECT_EQ(panel.Pixel(b.x + 1, b.y + 1), 7) << "raised face of button " << choice;
+  }
+  EXPECT_TRUE(SameScreen(Play(ClickMenu(kCmdMore)), panel));
+  for (const std::string& back : {std::string("AltW Esc"), "AltW " + Click(kMoreBack)}) {
+    SCOPED_TRACE(back);
+    const ScenarioResult r = Play(back);
+    EXPECT_TRUE(r.waiting);
+    EXPECT_TRUE(SameScreen(r, menu));
+    EXPECT_EQ(r.dac, menu.dac);
+  }
+  // The menu still works after the way back.
+  EXPECT_TRUE(SameScreen(Play("AltW Esc F6"), Play("F6")));
+}
+
+TEST_F(MorePanelTest, PatternsStartByKeyOrClickAndComeBackToThePanel) {
+  const ScenarioResult panel = Play("AltW");
+  for (int choice = 1; choice <= 6; ++choice) {
+    SCOPED_TRACE(choice);
+    const std::string key = "F" + std::to_string(choice);
+    const ScenarioResult by_key = Play("AltW " + key);
+    ASSERT_TRUE(by_key.waiting);
+    EXPECT_EQ(by_key.dac.bits, 8) << "the pattern shows on an 8-bit DAC";
+    EXPECT_FALSE(by_key.cursor_visible);
+    EXPECT_TRUE(SameScreen(Play("AltW " + Click(choice)), by_key));
+  }
+  // Ended by a key or a click, each leaves the panel as it was, with the menu's DAC.
+  for (const char* keys : {"AltW F4 Space", "AltW F6 click:10,10",
+                                  "AltW F1 Space Space Space Space Space Space Space Space Space",
+                                  "AltW F5 Right Right Space"}) {
+    SCOPED_TRACE(keys);
+    const ScenarioResult r = Play(keys);
+    EXPECT_TRUE(SameScreen(r, panel));
+    EXPECT_EQ(r.dac, panel.dac);
+    EXPECT_EQ(r.dac.bits, 6);
+  }
+}
+
+TEST_F(MorePanelTest, XEndsTheProgramOnThePanelAndInItsPatterns) {
+  for (const std::string& keys :
+       std::vector<std::string>{"AltW x", "AltW " + Click(kMoreExit), "AltW F2 x",
+                                "AltW F5 Right x", "AltW F1 Space x"}) {
+    SCOPED_TRACE(keys);
+    const ScenarioResult r = Play(keys);
+    EXPECT_FALSE(r.waiting);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_FALSE(r.graphics_open);
+  }
+}
+
+TEST_F(MorePanelTest, SixteenColourOperationRefusesThePatternsWithABeep) {
+  const ScenarioResult panel = Play("AltW", {"/v16", "/nologo"});
+  const ScenarioResult r = Play("AltW F3", {"/v16", "/nologo"});
+  ASSERT_TRUE(r.waiting);
+  EXPECT_TRUE(SameScreen(r, panel));
+  EXPECT_FALSE(r.tones.empty());
+  EXPECT_TRUE(panel.tones.empty());
+}
+
+}  // namespace
+}  // namespace rastex
