@@ -25,6 +25,8 @@
 #include <thread>
 
 #include "platform/png_writer.h"
+#include "platform/printable.h"
+#include "platform/sdl/raw_terminal.h"
 #include "platform/screen_png_text.h"
 
 namespace rastex {
@@ -247,32 +249,30 @@ void InstallXErrorHandler() {
   dlclose(xlib);
 }
 
-// Puts the terminal into raw mode (no echo, one key at a time) and back on every exit path.
-class RawTerminal {
- public:
-  explicit RawTerminal(int fd) : fd_(fd) {
-    if (!isatty(fd_) || tcgetattr(fd_, &saved_) != 0) return;
-    termios raw = saved_;
-    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    // Ctrl+C stays: it ends the run in order. Ctrl+\ and Ctrl+Z would kill or stop the process
-    // with the terminal still raw, so they are plain keys while the question waits.
-    raw.c_cc[VQUIT] = _POSIX_VDISABLE;
-    raw.c_cc[VSUSP] = _POSIX_VDISABLE;
-    active_ = tcsetattr(fd_, TCSANOW, &raw) == 0;
-  }
-  ~RawTerminal() {
-    if (active_) tcsetattr(fd_, TCSANOW, &saved_);
-  }
-  RawTerminal(const RawTerminal&) = delete;
-  RawTerminal& operator=(const RawTerminal&) = delete;
+// Xlib's own handler for a lost display connection prints the display's name as it is and calls
+// exit(1). The run still ends so (nothing can be shown any more), but with a terminal that a
+// waiting question made raw put back first, and with the name made safe to print.
+int EndOnLostDisplay(Display* display) {
+  RestoreRawTerminal();
+  const char* name = display != nullptr ? DisplayString(display) : nullptr;
+  const std::string message = "rastex: Verbindung zur Anzeige \"" +
+                              EscapeControls(name != nullptr ? name : "") +
+                              "\" verloren (X-Server beendet?)\n";
+  std::fflush(stdout);
+  [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, message.data(), message.size());
+  std::exit(1);
+}
 
- private:
-  int fd_;
-  termios saved_{};
-  bool active_ = false;
-};
+void InstallXIoErrorHandler() {
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+  if (xlib == nullptr) return;
+  using IoHandler = int (*)(Display*);
+  using SetIoHandler = IoHandler (*)(IoHandler);
+  if (const auto set = reinterpret_cast<SetIoHandler>(dlsym(xlib, "XSetIOErrorHandler"))) {
+    set(EndOnLostDisplay);
+  }
+  dlclose(xlib);
+}
 
 }  // namespace
 
@@ -359,6 +359,7 @@ struct SdlHost::Impl {
       video_failed = true;
       return false;
     }
+    if (driver == "x11") InstallXIoErrorHandler();
     video_ready = true;
     return true;
   }
@@ -369,9 +370,11 @@ struct SdlHost::Impl {
     if ((x == nullptr || *x == 0) && (wayland == nullptr || *wayland == 0)) {
       return "weder $DISPLAY noch $WAYLAND_DISPLAY ist gesetzt";
     }
-    std::string which = x && *x ? std::string("X-Anzeige \"") + x + "\"" : std::string();
+    std::string which =
+        x && *x ? std::string("X-Anzeige \"") + EscapeControls(x) + "\"" : std::string();
     if (wayland && *wayland) {
-      which += (which.empty() ? "" : " oder ") + std::string("Wayland-Anzeige \"") + wayland + "\"";
+      which += (which.empty() ? "" : " oder ") + std::string("Wayland-Anzeige \"") +
+               EscapeControls(wayland) + "\"";
     }
     return which + " nicht erreichbar: " + Quoted(sdl_error);
   }
