@@ -60,6 +60,12 @@ program with the keys that reach it, and each written file is named on a line of
   text-neg|pos-WxH           the text screen
   info-1|2|3-WxH             the three information pages
   keys-WxH                   the key list (? or h at the menu)
+  more-WxH                   the second panel (AltW) and its patterns, on an 8-bit DAC:
+  pure-black|white|red|green|blue|cyan|magenta|yellow|grey-WxH   pure colour fields
+  greys-grey|red|green|blue-WxH    grey steps and ramps in each primary
+  levels-WxH  gamma-WxH      near-black and near-white steps, the gamma check
+  clockphase-1..8-WxH        clock and phase lines at each pitch
+  safearea-WxH               safe-area frames
   menu16-640x480             the menu in 16-colour operation (/v16; on this card the
                              same picture as menu-640x480)
 at 640x480, 800x600, 1024x768 and 1280x1024 with 256 colours. Each PNG carries text chunks:
@@ -376,6 +382,31 @@ constexpr ExportScreen kMenuScreens[] = {
     {"info-2", "F11 Right", 0, kNoProbe},
     {"info-3", "F11 Right Right", 0, kNoProbe},
     {"keys", "?", 0, kNoProbe},
+    {"more", "AltW", 0, kNoProbe},
+    {"pure-black", "AltW F1", 0, kNoProbe},
+    {"pure-white", "AltW F1 Space", 0, kNoProbe},
+    {"pure-red", "AltW F1 Space Space", 0, kNoProbe},
+    {"pure-green", "AltW F1 Space Space Space", 0, kNoProbe},
+    {"pure-blue", "AltW F1 Space Space Space Space", 0, kNoProbe},
+    {"pure-cyan", "AltW F1 Space Space Space Space Space", 0, kNoProbe},
+    {"pure-magenta", "AltW F1 Space Space Space Space Space Space", 0, kNoProbe},
+    {"pure-yellow", "AltW F1 Space Space Space Space Space Space Space", 0, kNoProbe},
+    {"pure-grey", "AltW F1 Space Space Space Space Space Space Space Space", 0, kNoProbe},
+    {"greys-grey", "AltW F2", 0, kNoProbe},
+    {"greys-red", "AltW F2 Space", 0, kNoProbe},
+    {"greys-green", "AltW F2 Space Space", 0, kNoProbe},
+    {"greys-blue", "AltW F2 Space Space Space", 0, kNoProbe},
+    {"levels", "AltW F3", 0, kNoProbe},
+    {"gamma", "AltW F4", 0, kNoProbe},
+    {"clockphase-1", "AltW F5", 0, kNoProbe},
+    {"clockphase-2", "AltW F5 Right", 0, kNoProbe},
+    {"clockphase-3", "AltW F5 Right Right", 0, kNoProbe},
+    {"clockphase-4", "AltW F5 Right Right Right", 0, kNoProbe},
+    {"clockphase-5", "AltW F5 Right Right Right Right", 0, kNoProbe},
+    {"clockphase-6", "AltW F5 Right Right Right Right Right", 0, kNoProbe},
+    {"clockphase-7", "AltW F5 Right Right Right Right Right Right", 0, kNoProbe},
+    {"clockphase-8", "AltW F5 Right Right Right Right Right Right Right", 0, kNoProbe},
+    {"safearea", "AltW F6", 0, kNoProbe},
 };
 
 struct ExportResolution {

@@ -1,6 +1,7 @@
 // Grey steps and ramps for gamma and banding, and near-black and near-white steps for brightness
 // and contrast. Every level is a colour index of its own on an 8-bit DAC, so what the panel
 // shows is the value the legend names.
+#include <algorithm>
 #include <string>
 
 #include "frame/input.h"
@@ -70,7 +71,7 @@ GreyScaleLayout GreyScaleGeometry(int width, int height) {
   GreyScaleLayout g;
   g.wedge16 = Wedge(width, 16, 3 * th, wedge_height, 2 * th);
   g.wedge32 = Wedge(width, 32, g.wedge16.y2 + 1 + 3 * th, wedge_height, 2 * th);
-  g.ramp_level_width = width >= 256 ? width / 256 : 1;
+  g.ramp_level_width = std::max(1, (width - 4 * th) / 256);
   const int x1 = CentredStart(width, 256, g.ramp_level_width);
   g.ramp = {x1, g.wedge32.y2 + 1 + 4 * th, x1 + 256 * g.ramp_level_width - 1,
             height - 5 * th - 1};

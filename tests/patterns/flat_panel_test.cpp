@@ -161,9 +161,11 @@ TEST_P(FlatPanelTest, GreyScalePagesHaveExactWedgesAndARampOfAll256Levels) {
     const std::vector<int> ramp = Runs(c, g.ramp, &widths);
     ASSERT_EQ(ramp.size(), 256u);
     for (int v = 0; v < 256; ++v) ASSERT_EQ(ramp[v], v) << "monotone, every level once";
-    // Each level as wide as the screen allows, all alike.
-    const int w = c.width() / 256;
+    // All levels alike, each as wide as the screen allows beside the numbers at the ends.
+    const int w = widths.front();
     EXPECT_TRUE(std::all_of(widths.begin(), widths.end(), [&](int x) { return x == w; }));
+    EXPECT_GT((w + 1) * 256, c.width() - 4 * LegendHeight(c.height()));
+    EXPECT_GE(g.ramp.x1, LegendHeight(c.height()));
     // Colour index v shows level v of the page's primaries, exactly.
     const Rgb8 tint = kRampTints[page].rgb;
     for (int v : {0, 1, 127, 128, 254, 255}) {

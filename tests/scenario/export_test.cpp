@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "patterns/flat_panel.h"
 #include "support/png_decode.h"
 #include "support/shot_process.h"
 #include "support/scenario.h"
@@ -64,6 +65,31 @@ std::set<std::string> ExpectedFiles() {
       "info-2",
       "info-3",
       "keys",
+      "more",
+      "pure-black",
+      "pure-white",
+      "pure-red",
+      "pure-green",
+      "pure-blue",
+      "pure-cyan",
+      "pure-magenta",
+      "pure-yellow",
+      "pure-grey",
+      "greys-grey",
+      "greys-red",
+      "greys-green",
+      "greys-blue",
+      "levels",
+      "gamma",
+      "clockphase-1",
+      "clockphase-2",
+      "clockphase-3",
+      "clockphase-4",
+      "clockphase-5",
+      "clockphase-6",
+      "clockphase-7",
+      "clockphase-8",
+      "safearea",
   };
   const char* kSizes[] = {"640x480", "800x600", "1024x768", "1280x1024"};
   std::set<std::string> files = {"title-640x480.png", "title-800x600.png", "title-1024x768.png",
@@ -163,6 +189,27 @@ TEST_F(ExportTest, AFileIsTheScreenItsKeysReachAndSaysSo) {
     }
   }
   EXPECT_EQ(wrong, 0);
+}
+
+// The flat-panel patterns leave the program on an 8-bit DAC: their files hold its values
+// exactly, not rounded through 6 bits.
+TEST_F(ExportTest, EightBitPatternsKeepTheirExactValues) {
+  const DecodedPng ramp = Decode("greys-grey-1280x1024.png");
+  ASSERT_EQ(ramp.width, 1280);
+  const GreyScaleLayout g = GreyScaleGeometry(1280, 1024);
+  const int w = g.ramp_level_width;
+  for (int v = 0; v < 256; ++v) {
+    const uint8_t* px = &ramp.rgb[(static_cast<size_t>(g.ramp.y1) * 1280 + g.ramp.x1 + v * w) * 3];
+    ASSERT_EQ(px[0], v);
+    ASSERT_EQ(px[1], v);
+    ASSERT_EQ(px[2], v);
+  }
+  const DecodedPng gamma = Decode("gamma-640x480.png");
+  const Box solid = GammaGeometry(640, 480).solid[0];
+  EXPECT_EQ(gamma.rgb[(static_cast<size_t>(solid.y1) * 640 + solid.x1) * 3], 174);
+  const DecodedPng grey = Decode("pure-grey-800x600.png");
+  EXPECT_EQ(grey.rgb[0], 128);
+  EXPECT_EQ(grey.TextMap().at("keys"), "F2 AltW F1 Space Space Space Space Space Space Space Space");
 }
 
 TEST_F(ExportTest, ThePumpFramesAreEachOthersInverse) {
