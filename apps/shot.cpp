@@ -1,4 +1,5 @@
 // rastex-shot: runs rastex headless on a key script and writes the screen it ends on.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +13,7 @@
 
 #include "menu/run_program.h"
 #include "platform/headless/scripted_host.h"
+#include "platform/pc/video_bios.h"
 #include "platform/png_writer.h"
 #include "platform/screen_png_text.h"
 
@@ -35,7 +37,10 @@ Options:
   --no-vesa            the emulated card has no VESA BIOS
   --no-mouse           no mouse driver
   --display LIST       sizes the display shows 1:1, e.g. 640x480,800x600 (default: 640x400,
-                       640x480, 800x600, 1024x768, 1280x1024); "none" for no display
+                       640x480, 800x600, 1024x768, 1280x1024); "none" for no display. The
+                       largest is the display's own size: the program offers it as "nativ"
+                       (F12, /rnativ), and shows the default sizes that fit on it centred.
+                       Without --display there is no "nativ"
   --answer BYTES       console input for the start-up questions; \n \r \t \\ \xHH allowed
   --date TIME          wall clock at start, YYYY-MM-DDTHH:MM:SS.hh (seconds optional)
   --seed N             seed of the random generator (default 1)
@@ -43,6 +48,9 @@ Options:
                        without input before the screen is taken (an animation goes on)
   --all DIR            export: every screen at every resolution as DIR/SCREEN-WxH.png (see
                        below); takes no --keys, --out, --idle or SWITCHES
+  --size LIST          with --all: every screen at these sizes instead, e.g. 3840x2160 or
+                       1920x1080,1080x1920 (640x480 up to 7680x4320, either way up, 9:16 to
+                       32:9), each as the display's own size ("nativ")
   --help               this text
 
 SWITCHES are the program's own (/v256, /r800, /nologo, ...); the first argument that is not
@@ -68,7 +76,8 @@ program with the keys that reach it, and each written file is named on a line of
   safearea-WxH               safe-area frames
   menu16-640x480             the menu in 16-colour operation (/v16; on this card the
                              same picture as menu-640x480)
-at 640x480, 800x600, 1024x768 and 1280x1024 with 256 colours. Each PNG carries text chunks:
+at 640x480, 800x600, 1024x768 and 1280x1024 with 256 colours (with --size: at each size given,
+reached with F12 and, for the title screen, /rnativ; no menu16). Each PNG carries text chunks:
 program, version, screen, mode ("800x600, 256 colours"), switches, keys and, where used, idle.
 The clock (2026-01-01 12:00:00 unless --date) and the random seed (1 unless --seed) are fixed,
 so two exports are the same byte for byte. --no-vesa, --no-mouse, --display and --answer apply
@@ -84,6 +93,7 @@ struct ShotOptions {
   std::string out;
   double idle_ms = 0;
   std::string export_dir;  // --all
+  std::vector<rastex::DisplaySize> export_sizes;  // --size
   bool date_given = false;
   bool seed_given = false;
   rastex::ScriptedHostConfig host;
@@ -101,25 +111,72 @@ std::optional<int> ParseInt(std::string_view text) {
   return value;
 }
 
-rastex::DisplaySize ParseSize(std::string_view text) {
+rastex::DisplaySize ParseSize(std::string_view option, std::string_view text) {
   const size_t x = text.find('x');
   if (x != std::string_view::npos) {
     const auto w = ParseInt(text.substr(0, x));
     const auto h = ParseInt(text.substr(x + 1));
     if (w && h && *w > 0 && *h > 0) return {*w, *h};
   }
-  throw UsageError{"--display: \"" + std::string(text) + "\" is not a size like 800x600"};
+  throw UsageError{std::string(option) + ": \"" + std::string(text) +
+                   "\" is not a size like 800x600"};
 }
 
-std::vector<rastex::DisplaySize> ParseDisplayList(std::string_view text) {
+std::vector<rastex::DisplaySize> ParseSizeList(std::string_view option, std::string_view text) {
   std::vector<rastex::DisplaySize> sizes;
-  if (text == "none") return sizes;
   size_t start = 0;
   for (;;) {
     const size_t comma = text.find(',', start);
-    sizes.push_back(ParseSize(text.substr(start, comma - start)));
+    sizes.push_back(ParseSize(option, text.substr(start, comma - start)));
     if (comma == std::string_view::npos) break;
     start = comma + 1;
+  }
+  return sizes;
+}
+
+bool Fits(rastex::DisplaySize small, rastex::DisplaySize large) {
+  return small.width <= large.width && small.height <= large.height;
+}
+
+// A display whose own size is `desktop`: it shows `modes` 1:1 and, centred, every default size
+// that fits on it.
+void SetDisplay(rastex::ScriptedHostConfig& host, std::vector<rastex::DisplaySize> modes,
+                rastex::DisplaySize desktop) {
+  for (const rastex::DisplaySize s : rastex::ScriptedHostConfig{}.display_modes) {
+    if (Fits(s, desktop) && std::find(modes.begin(), modes.end(), s) == modes.end()) {
+      modes.push_back(s);
+    }
+  }
+  std::sort(modes.begin(), modes.end(), [](rastex::DisplaySize a, rastex::DisplaySize b) {
+    return std::pair(a.width * a.height, a.width) < std::pair(b.width * b.height, b.width);
+  });
+  host.display_modes = std::move(modes);
+  host.display.desktop_width = desktop.width;
+  host.display.desktop_height = desktop.height;
+  host.display.desktop_frame = true;
+}
+
+void ParseDisplay(rastex::ScriptedHostConfig& host, std::string_view text) {
+  if (text == "none") {
+    host.display_modes.clear();
+    return;
+  }
+  const std::vector<rastex::DisplaySize> sizes = ParseSizeList("--display", text);
+  rastex::DisplaySize desktop = sizes.front();
+  for (const rastex::DisplaySize s : sizes) {
+    if (s.width * s.height > desktop.width * desktop.height) desktop = s;
+  }
+  SetDisplay(host, sizes, desktop);
+}
+
+std::vector<rastex::DisplaySize> ParseExportSizes(std::string_view text) {
+  std::vector<rastex::DisplaySize> sizes = ParseSizeList("--size", text);
+  for (const rastex::DisplaySize s : sizes) {
+    if (!rastex::pc::IsServedFrameSize(s)) {
+      throw UsageError{"--size: " + std::to_string(s.width) + "x" + std::to_string(s.height) +
+                       " is not a size rastex lays out (640x480 up to 7680x4320, either way "
+                       "up, from 9:16 to 32:9)"};
+    }
   }
   return sizes;
 }
@@ -200,7 +257,7 @@ ShotOptions ParseCommandLine(const std::vector<std::string>& args, bool& help) {
     } else if (a == "--no-mouse") {
       o.host.mouse = false;
     } else if (a == "--display") {
-      o.host.display_modes = ParseDisplayList(value(a));
+      ParseDisplay(o.host, value(a));
     } else if (a == "--answer") {
       o.host.console_input = ParseAnswer(value(a));
     } else if (a == "--date") {
@@ -218,6 +275,8 @@ ShotOptions ParseCommandLine(const std::vector<std::string>& args, bool& help) {
       const auto n = ParseInt(value(a));
       if (!n || *n < 0) throw UsageError{"--idle: \"" + args[i] + "\" is not a number >= 0"};
       o.idle_ms = *n;
+    } else if (a == "--size") {
+      o.export_sizes = ParseExportSizes(value(a));
     } else if (a == "--all") {
       o.export_dir = value(a);
       if (o.export_dir.empty()) throw UsageError{"--all needs a directory"};
@@ -226,6 +285,9 @@ ShotOptions ParseCommandLine(const std::vector<std::string>& args, bool& help) {
     }
   }
   o.switches.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+  if (!o.export_sizes.empty() && o.export_dir.empty()) {
+    throw UsageError{"--size goes with --all DIR"};
+  }
   if (!o.export_dir.empty() &&
       (!o.keys.empty() || !o.out.empty() || o.idle_ms > 0 || !o.switches.empty())) {
     throw UsageError{
@@ -458,8 +520,27 @@ ExportJob MakeJob(std::string screen, const ExportResolution& r, std::string key
   return job;
 }
 
-std::vector<ExportJob> ExportJobs(const rastex::ScriptedHostConfig& host) {
+// Every screen at one size, shown as the display's own size.
+void AddNativeJobs(rastex::DisplaySize size, rastex::ScriptedHostConfig host,
+                   std::vector<ExportJob>& jobs) {
+  SetDisplay(host, {size}, size);
+  const ExportResolution r{size.width, size.height, "F12", "/rnativ", true};
+  jobs.push_back(MakeJob("title", r, "", {"/v256", r.start_switch}, host));
+  for (const ExportScreen& s : kMenuScreens) {
+    ExportJob job = MakeJob(s.name, r, Join({r.menu_key, s.keys}), {"/v256", "/nologo"}, host);
+    job.run.idle_ms = s.idle_ms;
+    job.probe_colour = s.probe_colour;
+    jobs.push_back(std::move(job));
+  }
+}
+
+std::vector<ExportJob> ExportJobs(const rastex::ScriptedHostConfig& host,
+                                  const std::vector<rastex::DisplaySize>& sizes) {
   std::vector<ExportJob> jobs;
+  if (!sizes.empty()) {
+    for (const rastex::DisplaySize size : sizes) AddNativeJobs(size, host, jobs);
+    return jobs;
+  }
   for (const ExportResolution& r : kResolutions) {
     if (!r.title) continue;
     std::vector<std::string> switches = {"/v256"};
@@ -522,7 +603,7 @@ int ExportAll(const ShotOptions& o) {
   rastex::ScriptedHostConfig host = o.host;
   if (!o.date_given) host.wall_clock_start = {2026, 1, 1, 4, 12, 0, 0, 0};
   if (!o.seed_given) host.random_seed = 1;
-  for (const ExportJob& job : ExportJobs(host)) {
+  for (const ExportJob& job : ExportJobs(host, o.export_sizes)) {
     const RunResult run = RunOnce(job.run);
     if (const std::string why = CheckExportRun(job, run); !why.empty()) {
       std::cerr << "rastex-shot: " << job.file << " (rastex " << Join(job.run.switches)

@@ -1,6 +1,8 @@
 #include "frame/graphics_setup.h"
 
 #include <array>
+#include <cctype>
+#include <optional>
 #include <string>
 
 #include "frame/input.h"
@@ -80,11 +82,32 @@ void ChooseColourDepth(Program& p) {
   }
 }
 
+constexpr const char* kNativeStartValue = "nativ";
+
+bool IsNativeStartValue(const std::string& value) {
+  const std::string_view want = kNativeStartValue;
+  if (value.size() != want.size()) return false;
+  for (size_t i = 0; i < value.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(value[i])) != want[i]) return false;
+  }
+  return true;
+}
+
 void ChooseStartResolution(Program& p) {
   const std::string r = SwitchValue(p.frame.args, "R");
   for (const StartMode& m : kStartModes) {
     if (r == m.value) p.frame.current_mode = m.mode;
   }
+  // Without a size of its own the display starts where it would without the switch.
+  if (IsNativeStartValue(r) && p.pc.Video().NativeSize()) p.frame.current_mode = kNativeMode;
+}
+
+// The display's own size is a choice in 256-colour operation only.
+void NoteNativeSize(Program& p) {
+  const std::optional<DisplaySize> native = p.pc.Video().NativeSize();
+  const bool offered = native && p.frame.current_driver == p.frame.driver256;
+  p.frame.native_width = offered ? native->width : 0;
+  p.frame.native_height = offered ? native->height : 0;
 }
 
 // Opens graphics with `driver` and `mode` (which receive what InitGraph writes back); a failure
@@ -157,6 +180,7 @@ void OpenGraphics(Program& p) {
   InitGraphOrHalt(p, driver, mode);
   p.frame.current_driver = static_cast<int16_t>(driver);
   p.frame.current_mode = static_cast<int16_t>(mode);
+  NoteNativeSize(p);
 }
 
 void ReopenGraphics(Program& p, int16_t driver, int16_t mode) {

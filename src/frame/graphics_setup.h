@@ -6,6 +6,9 @@
 
 namespace rastex {
 
+// The 256-colour driver's mode at the display's own size (F12, /rnativ).
+inline constexpr int16_t kNativeMode = 7;
+
 void RegisterGraphics(Program& p);
 void OpenGraphics(Program& p);
 void ReopenGraphics(Program& p, int16_t driver, int16_t mode);

@@ -31,19 +31,40 @@ struct FrameState {
   ExitProc saved_exit_proc;
   bool positive_mode = false;
   bool with_text = false;
+  // The display's own size, offered as the 256-colour driver's native mode; 0 x 0 when it is
+  // not offered (16-colour operation, or a display the layout cannot serve).
+  int native_width = 0;
+  int native_height = 0;
   bool vesa_present = false;
   bool mouse_absent = true;
   uint16_t tick_loops = 0;
 };
 
-// The layout grid, replaced in full by ComputeLayout after every mode set.
+// The four sizes the composition was first made for; kNone for every other size.
+enum class ClassicSize : uint8_t { kNone, k640x480, k800x600, k1024x768, k1280x1024 };
+
+// The layout grid, replaced in full by ComputeLayout after every mode set (see layout.h).
 struct Layout {
   int16_t screen_max_x = 0;
   int16_t screen_max_y = 0;
-  int16_t grid_columns = 16;
+  int16_t grid_columns = 16;  // of the canvas the composition is made on
   int16_t grid_rows = 12;
   double column_width = 0;
   double layout_unit = 0;
+  bool wide = false;  // the 15 x 12 canvas of 1280x1024
+  ClassicSize classic = ClassicSize::kNone;
+  // The classic size whose text sizes, scaled by text_num / text_den, this screen uses.
+  ClassicSize reference = ClassicSize::k640x480;
+  int text_num = 1;
+  int text_den = 1;
+  // Pixel offsets of the elements that belong to the left edge, the middle and the right edge
+  // (the top edge, the middle and the bottom edge); all 0 at the classic sizes.
+  int16_t left_x = 0, centre_x = 0, right_x = 0;
+  int16_t top_y = 0, centre_y = 0, bottom_y = 0;
+  // The background grid's line numbers, first to last (see GridLineX).
+  int16_t first_line_x = 1, last_line_x = 16;
+  int16_t first_line_y = 1, last_line_y = 12;
+  bool operator==(const Layout&) const = default;
 };
 
 struct InputEvent {
@@ -63,7 +84,7 @@ struct MenuButton {
 };
 
 struct MenuState {
-  std::array<MenuButton, 18> buttons{};  // indexed 1..17 by menu command; [0] unused
+  std::array<MenuButton, 19> buttons{};  // indexed 1..18 by menu command; [0] unused
   InputEvent event;                       // the event shared by the main and info-page loops
   int16_t info_page = 1;
   // Set while a mouse button that produced the last click is still down, so the next wait

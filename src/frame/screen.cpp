@@ -9,10 +9,10 @@ namespace rastex {
 namespace {
 
 constexpr std::array<CharSize, 4> kTitleSizes = {{
-    {2, 1, 3, 1, 3},
-    {3, 5, 13, 5, 13},
-    {4, 6, 12, 6, 12},
-    {6, 12, 21, 12, 21},
+    {ClassicSize::k640x480, 1, 3, 1, 3},
+    {ClassicSize::k800x600, 5, 13, 5, 13},
+    {ClassicSize::k1024x768, 6, 12, 6, 12},
+    {ClassicSize::k1280x1024, 12, 21, 12, 21},
 }};
 
 constexpr int kSolid = 0;
@@ -24,8 +24,8 @@ int16_t S(const Program& p, double v) { return ScaleToPixels(p, v); }
 
 void ApplyCharSize(Program& p, std::span<const CharSize> sizes) {
   for (const CharSize& s : sizes) {
-    if (s.mode == p.frame.current_mode) {
-      p.gd.SetUserCharSize(s.mult_x, s.div_x, s.mult_y, s.div_y);
+    if (s.size == p.layout.reference) {
+      SetScaledCharSize(p, s.mult_x, s.div_x, s.mult_y, s.div_y);
       return;
     }
   }

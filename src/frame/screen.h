@@ -27,12 +27,13 @@ inline constexpr int kLightMagenta = 13;
 inline constexpr int kYellow = 14;
 inline constexpr int kWhite = 15;
 
-// Character sizes (mult x, div x, mult y, div y) for one mode.
+// Character sizes (mult x, div x, mult y, div y) at one classic size; other sizes take those of
+// their layout's reference size, scaled.
 struct CharSize {
-  int16_t mode;
+  ClassicSize size;
   int mult_x, div_x, mult_y, div_y;
 };
-// Modes without an entry keep the size set before.
+// Sizes without an entry keep the size set before.
 void ApplyCharSize(Program& p, std::span<const CharSize> sizes);
 
 void TitledBox(Program& p, int x1, int y1, int x2, int y2, std::string_view title_cp437);

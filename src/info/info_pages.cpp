@@ -16,8 +16,6 @@
 namespace rastex {
 namespace {
 
-constexpr int16_t kMode1280 = 6;
-
 // The short manual, rows 4 to 32. The odd commas and spellings are the page's own.
 constexpr std::string_view kManual[] = {
     " Zur Beurteilung eines Monitors geht man am besten wie folgt vor: Zunächst wählt man das "
@@ -157,10 +155,12 @@ void WriteProgramPage(Program& p, const DateTime& now) {
 }  // namespace
 
 void DrawTextPageFrame(Program& p, std::string_view title_cp437) {
-  const double width = p.frame.current_mode == kMode1280 ? 15.0 : 16.0;
+  // The page covers the screen; the wide canvas of 1280x1024 ends a line short of its edges.
+  const Layout& l = p.layout;
+  const int right = l.wide ? ScaleToPixels(p, 15.0) : l.screen_max_x;
+  const int bottom = l.wide ? ScaleToPixels(p, 12.0) : l.screen_max_y;
   FullViewport(p);
-  TitledBox(p, ScaleToPixels(p, 0.0), ScaleToPixels(p, 0.0), ScaleToPixels(p, width),
-            ScaleToPixels(p, 12.0), title_cp437);
+  TitledBox(p, 0, 0, right, bottom, title_cp437);
   SetTextViewport(p);
   SetupTextCells(p);
   p.gd.SetColor(kBlack);

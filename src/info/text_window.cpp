@@ -4,29 +4,31 @@
 #include <optional>
 
 #include "frame/input.h"
+#include "frame/layout.h"
 
 namespace rastex {
 namespace {
 
-// Where the window sits in each resolution and how large its body type is. The margins are
-// subtracted from the screen's largest coordinates; 800x600 keeps only 5 pixels at the bottom
-// so one more row fits. The factors are multiplier/divisor pairs for SetUserCharSize.
+// Where the window sits at each classic size and how large its body type is; other sizes
+// scale the metrics of their reference size. The margins are subtracted from the screen's
+// largest coordinates; 800x600 keeps only 5 pixels at the bottom so one more row fits. The
+// factors are multiplier/divisor pairs for SetUserCharSize.
 struct WindowMetrics {
-  int16_t mode;
+  ClassicSize size;
   int left, top, right, bottom;
   int x_mult, x_div, y_mult, y_div;
 };
 
 constexpr WindowMetrics kWindowMetrics[] = {
-    {2, 5, 5, 5, 5, 1, 3, 3, 8},          // 640x480
-    {3, 10, 10, 10, 5, 5, 12, 6, 13},     // 800x600
-    {4, 22, 22, 22, 22, 6, 12, 7, 12},    // 1024x768
-    {6, 50, 50, 50, 50, 13, 21, 14, 21},  // 1280x1024
+    {ClassicSize::k640x480, 5, 5, 5, 5, 1, 3, 3, 8},
+    {ClassicSize::k800x600, 10, 10, 10, 5, 5, 12, 6, 13},
+    {ClassicSize::k1024x768, 22, 22, 22, 22, 6, 12, 7, 12},
+    {ClassicSize::k1280x1024, 50, 50, 50, 50, 13, 21, 14, 21},
 };
 
-std::optional<WindowMetrics> MetricsFor(int16_t mode) {
+std::optional<WindowMetrics> MetricsFor(const Program& p) {
   for (const WindowMetrics& m : kWindowMetrics) {
-    if (m.mode == mode) return m;
+    if (m.size == p.layout.reference) return m;
   }
   return std::nullopt;
 }
@@ -40,9 +42,11 @@ uint8_t CellSize(int measured) {
 
 // (screen max - 2 cells) div cell, in 16-bit unsigned arithmetic with the quotient cut to a byte:
 // a cell wider than half the screen wraps the subtraction around instead of going negative.
+// A screen far wider than any line (32:9) holds more than a byte's count: it is held at 255.
 uint8_t CellsAcross(int16_t screen_max, uint8_t cell) {
   const auto span = static_cast<uint16_t>(static_cast<uint16_t>(screen_max) - 2u * cell);
-  return static_cast<uint8_t>(span / cell);
+  const bool wrapped = static_cast<uint16_t>(screen_max) < 2u * cell;
+  return static_cast<uint8_t>(wrapped ? span / cell : std::min(span / cell, 255));
 }
 
 enum Justify : int { kLeft = 0, kCentre = 1 };
@@ -87,17 +91,18 @@ void WriteCharacters(Program& p, std::string_view s) {
 }  // namespace
 
 void SetTextViewport(Program& p) {
-  const auto m = MetricsFor(p.frame.current_mode);
+  const auto m = MetricsFor(p);
   if (!m) return;
-  p.gd.SetViewPort(m->left, m->top, p.layout.screen_max_x - m->right,
-                   p.layout.screen_max_y - m->bottom, true);
+  p.gd.SetViewPort(ScaledPixels(p, m->left), ScaledPixels(p, m->top),
+                   p.layout.screen_max_x - ScaledPixels(p, m->right),
+                   p.layout.screen_max_y - ScaledPixels(p, m->bottom), true);
 }
 
 void SetupTextCells(Program& p) {
-  const auto m = MetricsFor(p.frame.current_mode);
+  const auto m = MetricsFor(p);
   if (!m) return;
   TextWindowState& t = p.text;
-  p.gd.SetUserCharSize(m->x_mult, m->x_div, m->y_mult, m->y_div);
+  SetScaledCharSize(p, m->x_mult, m->x_div, m->y_mult, m->y_div);
   p.gd.SetTextStyle(t.text_font, 0, 0);
   p.gd.SetTextJustify(kLeft, kBottom);
   t.cell_width = CellSize(p.gd.TextWidth("M"));

@@ -18,6 +18,7 @@
 #include "patterns/test_card.h"
 #include "patterns/text_screen.h"
 #include "platform/cp437.h"
+#include "platform/pc/video_bios.h"
 
 namespace rastex {
 namespace {
@@ -30,14 +31,13 @@ struct Resolution {
   int16_t mode;
   uint16_t vesa_mode;  // the 256-colour mode asked for, whichever driver is open
 };
-constexpr std::array<Resolution, 4> kResolutions = {{
+constexpr std::array<Resolution, 5> kResolutions = {{
     {kCmd640, 2, 0x101},
     {kCmd800, 3, 0x103},
     {kCmd1024, 4, 0x105},
     {kCmd1280, 6, 0x107},
+    {kCmdNative, kNativeMode, pc::kNativeVesaMode},
 }};
-
-int16_t S(const Program& p, double v) { return ScaleToPixels(p, v); }
 
 void RebuildMenu(Program& p) {
   DrawMenu(p);
@@ -189,8 +189,8 @@ void ChangeResolution(Program& p, int16_t mode, int button) {
   ReopenGraphics(p, p.frame.current_driver, p.frame.current_mode);
   ComputeLayout(p);
   p.gd.ClearDevice();
-  TitledBox(p, S(p, 5.0), S(p, 1.0), S(p, 12.0), S(p, 10.5), Cp437("Auflösung"));
-  LayoutButtons(p, S(p, 5.0), S(p, 1.5));
+  DrawMenuBox(p);
+  LayoutMenuButtons(p);
   p.menu.buttons[button].selected = true;
   // The driver takes up the new mode's size; it also hides the cursor.
   if (!p.frame.mouse_absent) ResetMouse(p);

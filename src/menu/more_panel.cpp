@@ -34,8 +34,6 @@ constexpr std::array<MoreEntry, 9> kMoreEntries = {{
 }};
 constexpr int kChoices = static_cast<int>(kMoreEntries.size()) - 1;
 
-int16_t S(const Program& p, double v) { return ScaleToPixels(p, v); }
-
 // As the test card decides whether it may load its spectrum.
 bool HasAllColours(const Program& p) { return p.frame.current_driver == p.frame.driver256; }
 
@@ -52,7 +50,7 @@ constexpr std::array<NoteLine, 2> kNote = {{
 
 void DrawNote(Program& p) {
   for (const NoteLine& line : kNote) {
-    MenuButton at = PlaceButton(p, S(p, 5.0), S(p, 1.5), 0.0, line.y, false, "");
+    MenuButton at = PlaceButton(p, Units(p).C(5.0), Units(p).M(1.5), 0.0, line.y, false, "");
     p.gd.SetColor(kBlack);
     DrawToggleLabel(p, at, HasAllColours(p) ? line.all_colours : line.sixteen_colours);
   }
@@ -61,7 +59,8 @@ void DrawNote(Program& p) {
 void DrawMorePanel(Program& p) {
   SetMouseVisible(p, false);
   p.gd.ClearDevice();
-  TitledBox(p, S(p, 5.0), S(p, 1.0), S(p, 12.0), S(p, 10.5), Cp437("Mehr"));
+  const Units u(p);
+  TitledBox(p, u.C(5.0), u.M(1.0), u.C(12.0), u.M(10.5), Cp437("Mehr"));
   for (int i = 1; i <= kChoices; ++i) {
     const MenuButton b = MoreButton(p, i);
     DrawButton(p, b);
@@ -75,7 +74,7 @@ void DrawMorePanel(Program& p) {
 
 MenuButton MoreButton(const Program& p, int choice) {
   const MoreEntry& e = kMoreEntries[choice];
-  return PlaceButton(p, S(p, 5.0), S(p, 1.5), e.x, e.y, true, e.key_label);
+  return PlaceButton(p, Units(p).C(5.0), Units(p).M(1.5), e.x, e.y, true, e.key_label);
 }
 
 int MoreHitTest(const Program& p, const InputEvent& event) {

@@ -28,7 +28,7 @@ struct ButtonEntry {
   const char* name_label;  // UTF-8
 };
 
-constexpr std::array<ButtonEntry, 18> kButtons = {{
+constexpr std::array<ButtonEntry, 19> kButtons = {{
     {Anchor::kPanel, 0, 0, Face::kWide, "", 0, NameLabel::kNone, ""},  // [0] unused
     {Anchor::kPanel, 0.5, 0.5, Face::kWide, "F1", 0x3B00, NameLabel::kResolution, "640x480"},
     {Anchor::kPanel, 2.0, 0.5, Face::kWide, "F2", 0x3C00, NameLabel::kResolution, "800x600"},
@@ -47,18 +47,27 @@ constexpr std::array<ButtonEntry, 18> kButtons = {{
     {Anchor::kScreenCorner, 1.6, 1.0, Face::kNarrow, "->", 0x4D00, NameLabel::kNone, ""},
     {Anchor::kPanel, 3.8, 8.0, Face::kWide, "X", 0x2D78, NameLabel::kCommand, "Ende"},
     {Anchor::kPanel, 4.5, 5.1, Face::kNarrow, "AltW", 0x1100, NameLabel::kToggle, "Mehr"},
+    // Labelled with the display's size; only there while the display offers one.
+    {Anchor::kPanel, 4.5, 3.0, Face::kWide, "F12", 0x8600, NameLabel::kResolution, ""},
 }};
 constexpr int kLastCommand = static_cast<int>(kButtons.size()) - 1;
 
 // The order DrawPanel draws in; the page arrows belong to the information pages.
-constexpr std::array<int, 15> kPanelOrder = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 16, 17};
+constexpr std::array<int, 16> kPanelOrder = {1,  2,  3,  4,  5,  6,  7,  8,
+                                             9, 10, 11, 12, 13, 16, 17, 18};
 
 // Character sizes that make each label fit its place.
 constexpr std::array<CharSize, 3> kCommandLabelSizes = {{
-    {2, 5, 9, 5, 9},
-    {3, 3, 4, 3, 4},
-    {6, 5, 4, 5, 4},
+    {ClassicSize::k640x480, 5, 9, 5, 9},
+    {ClassicSize::k800x600, 3, 4, 3, 4},
+    {ClassicSize::k1280x1024, 5, 4, 5, 4},
 }};
+
+// Whether the reference size is one of the two larger classic sizes.
+bool LargeText(const Program& p) {
+  return p.layout.reference == ClassicSize::k1024x768 ||
+         p.layout.reference == ClassicSize::k1280x1024;
+}
 
 constexpr int kBevel = 2;
 constexpr int kSolid = 0;
@@ -74,8 +83,8 @@ int16_t S(const Program& p, double v) { return ScaleToPixels(p, v); }
 
 void DrawResolutionLabel(Program& p, const MenuButton& b, std::string_view text) {
   p.gd.SetTextStyle(kSmallFont, 0, 4);
-  p.gd.SetUserCharSize(1, 1, 1, 1);
-  if (p.frame.current_mode > 3) p.gd.SetUserCharSize(5, 3, 5, 3);
+  SetScaledCharSize(p, 1, 1, 1, 1);
+  if (LargeText(p)) SetScaledCharSize(p, 5, 3, 5, 3);
   // Centred both ways: DrawButton left the justification so.
   p.gd.OutTextXY(b.x + S(p, 0.5), b.y + S(p, 0.8), text);
 }
@@ -83,7 +92,7 @@ void DrawResolutionLabel(Program& p, const MenuButton& b, std::string_view text)
 
 void DrawNameLabel(Program& p, int i) {
   const MenuButton& b = p.menu.buttons[i];
-  const std::string text = Cp437(kButtons[i].name_label);
+  const std::string text = i == kCmdNative ? NativeSizeLabel(p) : Cp437(kButtons[i].name_label);
   switch (kButtons[i].label_kind) {
     case NameLabel::kResolution:
       DrawResolutionLabel(p, b, text);
@@ -126,7 +135,7 @@ MenuButton PlaceButton(const Program& p, int ox, int oy, double x, double y, boo
   b.width = static_cast<uint16_t>(wide ? S(p, 1.0) : S(p, 0.7));
   b.height = static_cast<uint16_t>(wide ? h1 : h1 / 2);
   b.font = wide ? kDefaultFont : kSmallFont;
-  b.size = static_cast<int16_t>(wide ? (p.frame.current_mode <= 3 ? 1 : 2) : 4);
+  b.size = static_cast<int16_t>(wide ? (LargeText(p) ? 2 : 1) : 4);
   b.key_label = std::string(key_label);
   b.selected = false;
   return b;
@@ -134,7 +143,7 @@ MenuButton PlaceButton(const Program& p, int ox, int oy, double x, double y, boo
 
 void DrawCommandLabel(Program& p, const MenuButton& b, std::string_view text) {
   p.gd.SetTextJustify(0, 1);
-  p.gd.SetUserCharSize(1, 1, 1, 1);
+  SetScaledCharSize(p, 1, 1, 1, 1);
   ApplyCharSize(p, kCommandLabelSizes);
   p.gd.SetTextStyle(p.frame.complex_font_id, 0, 0);
   p.gd.OutTextXY(b.x + S(p, 1.3), b.y + S(p, 0.1), Cp437(text));
@@ -143,8 +152,8 @@ void DrawCommandLabel(Program& p, const MenuButton& b, std::string_view text) {
 void DrawToggleLabel(Program& p, const MenuButton& b, std::string_view text) {
   p.gd.SetTextStyle(p.frame.complex_font_id, 0, 4);
   p.gd.SetTextJustify(0, 1);
-  p.gd.SetUserCharSize(1, 2, 1, 2);
-  if (p.frame.current_mode < 4) p.gd.SetUserCharSize(3, 8, 3, 8);
+  SetScaledCharSize(p, 1, 2, 1, 2);
+  if (!LargeText(p)) SetScaledCharSize(p, 3, 8, 3, 8);
   p.gd.OutTextXY(b.x + S(p, 0.9), b.y + S(p, 0.1), Cp437(text));
 }
 
@@ -168,7 +177,7 @@ void DrawButton(Program& p, const MenuButton& button) {
   p.gd.Line(x + w + b, y - 2 * b, x + w + b, y + h + 2 * b);
   p.gd.Line(x - 2 * b, y + h + 2 * b, x + w + b, y + h + 2 * b);
   p.gd.SetColor(c.label);
-  p.gd.SetTextStyle(button.font, 0, button.size);
+  SetScaledTextStyle(p, button.font, button.size);
   p.gd.SetTextJustify(1, 1);
   p.gd.OutTextXY(x + w / 2, y + h / 2, button.key_label);
   // The name labels are drawn in black and rely on this.
@@ -177,14 +186,31 @@ void DrawButton(Program& p, const MenuButton& button) {
 
 void DrawPanel(Program& p) {
   for (int i : kPanelOrder) {
+    if (i == kCmdNative && !NativeOffered(p)) continue;
     DrawButton(p, p.menu.buttons[i]);
     DrawNameLabel(p, i);
   }
 }
 
 void DrawMenu(Program& p) {
-  TitledBox(p, S(p, 5.0), S(p, 1.0), S(p, 12.0), S(p, 10.5), Cp437("Auflösung"));
+  DrawMenuBox(p);
   DrawPanel(p);
+}
+
+void DrawMenuBox(Program& p) {
+  const Units u(p);
+  TitledBox(p, u.C(5.0), u.M(1.0), u.C(12.0), u.M(10.5), Cp437("Auflösung"));
+}
+
+void LayoutMenuButtons(Program& p) {
+  const Units u(p);
+  LayoutButtons(p, u.C(5.0), u.M(1.5));
+}
+
+bool NativeOffered(const Program& p) { return p.frame.native_width > 0; }
+
+std::string NativeSizeLabel(const Program& p) {
+  return std::to_string(p.frame.native_width) + "x" + std::to_string(p.frame.native_height);
 }
 
 bool PointInButton(int x, int y, const MenuButton& button) {
@@ -198,6 +224,7 @@ bool PointInButton(int x, int y, const MenuButton& button) {
 int HitTest(const Program& p, const InputEvent& event) {
   int result = kCmdNone;
   for (int i = 1; i <= kLastCommand; ++i) {
+    if (i == kCmdNative && !NativeOffered(p)) continue;
     const bool clicked = event.buttons != 0 && PointInButton(event.x, event.y, p.menu.buttons[i]);
     if (clicked || event.key == kButtons[i].hot_key) result = i;  // the last match wins
   }

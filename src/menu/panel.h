@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "frame/program.h"
@@ -15,6 +16,7 @@ enum MenuCommand : int {
   kCmdTestCard = 5, kCmdGrid = 6, kCmdColourFields = 7, kCmdPump = 8, kCmdMoire = 9,
   kCmdText = 10, kCmdInfo = 11, kCmdWithText = 12, kCmdPosNeg = 13,
   kCmdPrevPage = 14, kCmdNextPage = 15, kCmdExit = 16, kCmdMore = 17,
+  kCmdNative = 18,
 };
 
 void LayoutButtons(Program& p, int ox, int oy);
@@ -29,6 +31,12 @@ void DrawButton(Program& p, const MenuButton& button);
 void DrawPanel(Program& p);
 // The menu's own box plus panel, as drawn on a cleared screen after every command.
 void DrawMenu(Program& p);
+// The menu's box, and its buttons laid out in it, wherever the layout puts the composition.
+void DrawMenuBox(Program& p);
+void LayoutMenuButtons(Program& p);
+// Whether the display's own size is offered (F12), and its label ("1920x1080").
+bool NativeOffered(const Program& p);
+std::string NativeSizeLabel(const Program& p);
 bool PointInButton(int x, int y, const MenuButton& button);
 int HitTest(const Program& p, const InputEvent& event);
 

@@ -125,12 +125,15 @@ void ShowOpening(Program& p) {
   if (StarFieldRequested(p)) RunStarField(p);
 }
 
-int ButtonOfMode(int16_t mode) { return mode < 6 ? mode - 1 : mode - 2; }
+int ButtonOfMode(int16_t mode) {
+  if (mode == kNativeMode) return kCmdNative;
+  return mode < 6 ? mode - 1 : mode - 2;
+}
 
 void ShowMenu(Program& p) {
   SetMouseVisible(p, false);
-  TitledBox(p, S(p, 5.0), S(p, 1.0), S(p, 12.0), S(p, 10.5), Cp437("Auflösung"));
-  LayoutButtons(p, S(p, 5.0), S(p, 1.5));
+  DrawMenuBox(p);
+  LayoutMenuButtons(p);
   p.menu.buttons[ButtonOfMode(p.frame.current_mode)].selected = true;
   DrawPanel(p);
   SetMouseVisible(p, true);
@@ -138,9 +141,11 @@ void ShowMenu(Program& p) {
 
 void DrawNotice(Program& p) {
   p.gd.SetColor(kNoticeColour);
-  p.gd.SetTextStyle(kSmallFont, 0, kNoticeSize);
+  SetScaledTextStyle(p, kSmallFont, kNoticeSize);
   p.gd.SetTextJustify(0, 0);
-  p.gd.OutTextXY(S(p, 0.0), S(p, 12.0), kNotice);
+  // In the bottom left corner; the wide canvas of 1280x1024 ends a line above the edge.
+  const int y = p.layout.wide ? S(p, 12.0) : p.layout.screen_max_y;
+  p.gd.OutTextXY(S(p, 0.0), y, kNotice);
 }
 
 [[noreturn]] void Run(Program& p) {

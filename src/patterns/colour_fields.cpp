@@ -20,17 +20,29 @@ constexpr FieldStep kFieldSteps[] = {
     {9, 300},   // light blue
 };
 
+// A centre in layout units; the corner circles keep to their corners (see layout.h).
 struct UnitPoint {
+  Side side_x;
   double x;
+  Side side_y;
   double y;
 };
 
 constexpr double kCircleRadius = 0.9;
 
-// Centre, top left, top right, bottom left, bottom right.
-constexpr UnitPoint kCircleCentres[] = {{8, 6}, {1, 1}, {15, 1}, {1, 11}, {15, 11}};
+constexpr UnitPoint kCircleCentres[] = {
+    {Side::kMiddle, 8, Side::kMiddle, 6},  // centre
+    {Side::kNear, 1, Side::kNear, 1},      // top left
+    {Side::kFar, 15, Side::kNear, 1},      // top right
+    {Side::kNear, 1, Side::kFar, 11},      // bottom left
+    {Side::kFar, 15, Side::kFar, 11},      // bottom right
+};
 // At 1280x1024 the layout is 15 units wide, so the centre and the right circles move in.
-constexpr UnitPoint kCircleCentresMode6[] = {{7.5, 6}, {1, 1}, {14, 1}, {1, 11}, {14, 11}};
+constexpr UnitPoint kCircleCentresWide[] = {
+    {Side::kMiddle, 7.5, Side::kMiddle, 6}, {Side::kNear, 1, Side::kNear, 1},
+    {Side::kFar, 14, Side::kNear, 1},       {Side::kNear, 1, Side::kFar, 11},
+    {Side::kFar, 14, Side::kFar, 11},
+};
 
 }  // namespace
 
@@ -38,10 +50,10 @@ void DrawLinearityCircles(Program& p) {
   GraphicsDevice& gd = p.gd;
   gd.SetColor(0);
   gd.SetLineStyle(0, 0, 1);
-  const auto& centres = p.frame.current_mode == 6 ? kCircleCentresMode6 : kCircleCentres;
-  const int radius = ScaleToPixels(p, kCircleRadius);
+  const Units u(p);
+  const auto& centres = p.layout.wide ? kCircleCentresWide : kCircleCentres;
   for (const UnitPoint& c : centres) {
-    gd.Circle(ScaleToPixels(p, c.x), ScaleToPixels(p, c.y), radius);
+    gd.Circle(u.X(c.side_x, c.x), u.Y(c.side_y, c.y), u(kCircleRadius));
   }
   gd.SetColor(15);
 }

@@ -95,18 +95,19 @@ struct CentralBlockPlaces {
 
 CentralBlockPlaces PlacesFor(const Program& p) {
   auto s = [&p](double v) { return static_cast<int>(ScaleToPixels(p, v)); };
-  if (p.frame.current_mode == 6) {
+  if (p.layout.wide) {
     return {{s(3.5) + 1, s(3) + 2},
             {s(3.5) + 3, s(4)},
             {s(10.5), s(4) + 1},
             {s(3.5) + 2, s(8) + 2, s(11.5), s(9)},
             {s(13) + 3, s(4) + 2, s(14) + 1, s(8)}};
   }
-  return {{s(4), s(3)},
-          {s(4) + 1, s(4) - 1},
-          {s(11), s(4)},
-          {s(4) + 1, s(8) + 1, s(12) - 1, s(9) - 1},
-          {s(14) + 1, s(4) + 1, s(15) - 1, s(8) - 1}};
+  const Units u(p);
+  return {{u.C(4), u.M(3)},
+          {u.C(4) + 1, u.M(4) - 1},
+          {u.C(11), u.M(4)},
+          {u.C(4) + 1, u.M(8) + 1, u.C(12) - 1, u.M(9) - 1},
+          {u.C(14) + 1, u.M(4) + 1, u.C(15) - 1, u.M(8) - 1}};
 }
 
 }  // namespace
@@ -228,7 +229,7 @@ void DrawCornerSquares(Program& p) {
   const Layout& l = p.layout;
   const int a = static_cast<int>(l.column_width * 0.5);
   const int s = a - 1;
-  const int m = p.frame.current_mode == 6 ? 1 : 0;
+  const int m = p.layout.wide ? 1 : 0;
   FullViewport(p);
   const int near = a + 4 + m;
   const int far_x = l.screen_max_x - 2 * s - 5 - m;

@@ -25,8 +25,10 @@ void DrawPumpFrame(Program& p, PumpColours colours) {
   gd.SetFillStyle(1, colours.marks);
   gd.SetColor(colours.marks);
   gd.Rectangle(2, 2, l.screen_max_x - 2, l.screen_max_y - 2);
-  gd.Bar(static_cast<int>(6 * l.column_width), static_cast<int>(4 * l.layout_unit),
-         static_cast<int>(10 * l.column_width), static_cast<int>(8 * l.layout_unit));
+  gd.Bar(l.centre_x + static_cast<int>(6 * l.column_width),
+         l.centre_y + static_cast<int>(4 * l.layout_unit),
+         l.centre_x + static_cast<int>(10 * l.column_width),
+         l.centre_y + static_cast<int>(8 * l.layout_unit));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The test card: the grid, the sharpness fields of the central block, circles, converging wedges,
 // white edge bars and colour bars, drawn in layers over each other. At 1280x1024 the grid is 15
-// units wide and every element has its own coordinates.
+// units wide and every element has its own coordinates; every other size places the 16-unit
+// composition by the rule in layout.h.
 //
 // Positions are in layout units, each term scaled by itself: S(5) + 3 + S(2) is not S(7) + 3.
 #include "patterns/test_card.h"
@@ -26,21 +27,11 @@ struct Rect {
   int x1, y1, x2, y2;
 };
 
-bool IsMode6(const Program& p) { return p.frame.current_mode == 6; }
-
-// The scale in effect, so that the tables below read like their layout.
-class Scale {
- public:
-  explicit Scale(const Program& p) : p_(p) {}
-  int operator()(double v) const { return ScaleToPixels(p_, v); }
-
- private:
-  const Program& p_;
-};
+bool IsWide(const Program& p) { return p.layout.wide; }
 
 std::array<Circle, 6> CardCircles(const Program& p) {
-  const Scale S(p);
-  if (IsMode6(p)) {
+  const Units S(p);
+  if (IsWide(p)) {
     return {{
         {S(7.5) + 2, S(6) + 1, S(5)},  // large, around the centre
         {S(7.5) + 2, S(6) + 1, S(1)},  // small, in the centre
@@ -50,21 +41,22 @@ std::array<Circle, 6> CardCircles(const Program& p) {
         {S(13) + 2, S(10) + 1, S(1)},  // bottom right
     }};
   }
+  const Units u(p);
   return {{
-      {S(8), S(6), S(5)},    // large, around the centre
-      {S(8), S(6), S(1)},    // small, in the centre
-      {S(2), S(2), S(1)},    // top left
-      {S(14), S(2), S(1)},   // top right
-      {S(2), S(10), S(1)},   // bottom left
-      {S(14), S(10), S(1)},  // bottom right
+      {u.C(8), u.M(6), u(5)},    // large, around the centre
+      {u.C(8), u.M(6), u(1)},    // small, in the centre
+      {u.L(2), u.T(2), u(1)},    // top left
+      {u.R(14), u.T(2), u(1)},   // top right
+      {u.L(2), u.B(10), u(1)},   // bottom left
+      {u.R(14), u.B(10), u(1)},  // bottom right
   }};
 }
 
 using Triangle = std::array<PointType, 3>;
 
 std::array<Triangle, 4> WedgeTriangles(const Program& p) {
-  const Scale S(p);
-  if (IsMode6(p)) {
+  const Units S(p);
+  if (IsWide(p)) {
     return {{
         {{{S(4.5), S(5)}, {S(7.5) + 2, S(6) + 1}, {S(4.5), S(5) + 3 + S(2)}}},        // left
         {{{S(10.5) + 1, S(5)}, {S(7.5), S(6) + 1}, {S(10.5) + 1, S(5) + 3 + S(2)}}},  // right
@@ -74,18 +66,19 @@ std::array<Triangle, 4> WedgeTriangles(const Program& p) {
         {{{S(6.5) + 1, S(4) + 2}, {S(7.5) + 2, S(6) + 1}, {S(6.5) + 4 + S(2), S(4) + 2}}},  // top
     }};
   }
+  const Units u(p);
   return {{
-      {{{S(5), S(5) - 2}, {S(8) + 2, S(6)}, {S(5), S(5) + 3 + S(2)}}},    // left
-      {{{S(11), S(5) - 2}, {S(8) - 2, S(6)}, {S(11), S(5) + 3 + S(2)}}},  // right
-      {{{S(7) - 2, S(8)}, {S(8), S(6) - 2}, {S(7) + 2 + S(2), S(8)}}},    // bottom
-      {{{S(7) - 2, S(4)}, {S(8), S(6) + 2}, {S(7) + 2 + S(2), S(4)}}},    // top
+      {{{u.C(5), u.M(5) - 2}, {u.C(8) + 2, u.M(6)}, {u.C(5), u.M(5) + 3 + u(2)}}},    // left
+      {{{u.C(11), u.M(5) - 2}, {u.C(8) - 2, u.M(6)}, {u.C(11), u.M(5) + 3 + u(2)}}},  // right
+      {{{u.C(7) - 2, u.M(8)}, {u.C(8), u.M(6) - 2}, {u.C(7) + 2 + u(2), u.M(8)}}},    // bottom
+      {{{u.C(7) - 2, u.M(4)}, {u.C(8), u.M(6) + 2}, {u.C(7) + 2 + u(2), u.M(4)}}},    // top
   }};
 }
 
 // One pass of the four fans at offset k: lines from the wedges' outer edges to the apex.
 std::array<Rect, 4> FanLines(const Program& p, int k) {
-  const Scale S(p);
-  if (IsMode6(p)) {
+  const Units S(p);
+  if (IsWide(p)) {
     return {{
         {S(4.5) + 1, S(5) + k, S(7.5) + 1, S(6) + 1},
         {S(10.5), S(5) + k, S(7.5) + 1, S(6) + 1},
@@ -93,11 +86,12 @@ std::array<Rect, 4> FanLines(const Program& p, int k) {
         {S(6.5) + k + 1, S(4) + 2, S(7.5) + 2, S(6) + 1},
     }};
   }
+  const Units u(p);
   return {{
-      {S(5), S(5) + k, S(8), S(6)},
-      {S(11), S(5) + k, S(8), S(6)},
-      {S(7) + k, S(8), S(8), S(6)},
-      {S(7) + k, S(4), S(8), S(6)},
+      {u.C(5), u.M(5) + k, u.C(8), u.M(6)},
+      {u.C(11), u.M(5) + k, u.C(8), u.M(6)},
+      {u.C(7) + k, u.M(8), u.C(8), u.M(6)},
+      {u.C(7) + k, u.M(4), u.C(8), u.M(6)},
   }};
 }
 
@@ -106,16 +100,16 @@ struct FanSteps {
 };
 
 FanSteps Fans(const Program& p) {
-  const Scale S(p);
-  if (IsMode6(p)) return {1, 10, S(2) + 2};
-  return {p.frame.current_mode == 3 ? 2 : 1, 6, S(2)};
+  const Units S(p);
+  if (IsWide(p)) return {1, 10, S(2) + 2};
+  return {p.layout.classic == ClassicSize::k800x600 ? 2 : 1, 6, S(2)};
 }
 
 std::array<Rect, 15> EdgeBars(const Program& p) {
-  const Scale S(p);
+  const Units S(p);
   const int q = static_cast<int>(p.layout.column_width / 2);
   const int M = p.layout.screen_max_x, N = p.layout.screen_max_y;
-  if (IsMode6(p)) {
+  if (IsWide(p)) {
     return {{
         {2, S(3) + 1, 22, S(5)},                                // left edge, upper bar
         {23, S(5) + 1, S(3) + q, S(7)},                         // left block
@@ -134,22 +128,25 @@ std::array<Rect, 15> EdgeBars(const Program& p) {
         {S(9.5) + q + 3, S(7) + q + 2, S(10.5), S(8)},          // inner square, bottom right
     }};
   }
+  // A bar along an edge runs from a grid line counted from the nearer corner to one placed
+  // with the middle, so on a wider screen it grows with the edge.
+  const Units u(p);
   return {{
-      {2, S(2), 22, S(5)},                             // left edge, upper bar
-      {23, S(5), S(3) + q, S(7)},                      // left block
-      {2, S(7), 22, S(10)},                            // left edge, lower bar
-      {S(2), 2, S(5), 22},                             // top edge, left bar
-      {S(7), 2, S(9), 22},                             // top edge, middle bar
-      {S(11), 2, S(14), 22},                           // top edge, right bar
-      {M - 22, S(2), M - 2, S(5)},                     // right edge, upper bar
-      {M - 22, S(7), M - 2, S(10)},                    // right edge, lower bar
-      {S(2), N - 22, S(5), N - 2},                     // bottom edge, left bar
-      {S(7), N - 22, S(9), N - 2},                     // bottom edge, middle bar
-      {S(11), N - 22, S(14), N - 2},                   // bottom edge, right bar
-      {S(5) + 1, S(4), S(5) + q + 1, S(4) + q},        // inner square, top left
-      {S(5) + 1, S(7) + q + 1, S(5) + q + 1, S(8)},    // inner square, bottom left
-      {S(10) + q + 1, S(4) + 1, S(11) - 1, S(4) + q},  // inner square, top right
-      {S(10) + q + 1, S(7) + q + 1, S(11), S(8)},      // inner square, bottom right
+      {2, u.T(2), 22, u.M(5)},                                 // left edge, upper bar
+      {23, u.M(5), u.L(3) + q, u.M(7)},                        // left block
+      {2, u.M(7), 22, u.B(10)},                                // left edge, lower bar
+      {u.L(2), 2, u.C(5), 22},                                 // top edge, left bar
+      {u.C(7), 2, u.C(9), 22},                                 // top edge, middle bar
+      {u.C(11), 2, u.R(14), 22},                               // top edge, right bar
+      {M - 22, u.T(2), M - 2, u.M(5)},                         // right edge, upper bar
+      {M - 22, u.M(7), M - 2, u.B(10)},                        // right edge, lower bar
+      {u.L(2), N - 22, u.C(5), N - 2},                         // bottom edge, left bar
+      {u.C(7), N - 22, u.C(9), N - 2},                         // bottom edge, middle bar
+      {u.C(11), N - 22, u.R(14), N - 2},                       // bottom edge, right bar
+      {u.C(5) + 1, u.M(4), u.C(5) + q + 1, u.M(4) + q},        // inner square, top left
+      {u.C(5) + 1, u.M(7) + q + 1, u.C(5) + q + 1, u.M(8)},    // inner square, bottom left
+      {u.C(10) + q + 1, u.M(4) + 1, u.C(11) - 1, u.M(4) + q},  // inner square, top right
+      {u.C(10) + q + 1, u.M(7) + q + 1, u.C(11), u.M(8)},      // inner square, bottom right
   }};
 }
 
@@ -164,18 +161,18 @@ constexpr std::array<int, 6> kColourBarColours = {
 
 // Four bars along the top of the central area, two at its bottom beside the bottom wedge.
 std::array<Rect, 6> ColourBars(const Program& p) {
-  const Scale S(p);
+  const Units S(p);
   const double w = p.layout.column_width;
   std::array<Rect, 6> bars{};
   for (int i = 0; i < 4; ++i) {
     const int o = static_cast<int>(i * w);
-    bars[i] = IsMode6(p) ? Rect{S(5.5) + o + 1 + 2, S(4) + 2, S(6.5) + o + 1, S(4) + 26}
-                         : Rect{S(6) + o, S(4), S(7) + o, S(4) + 23};
+    bars[i] = IsWide(p) ? Rect{S(5.5) + o + 1 + 2, S(4) + 2, S(6.5) + o + 1, S(4) + 26}
+                        : Rect{S.C(6) + o, S.M(4), S.C(7) + o, S.M(4) + 23};
   }
   for (int i = 0; i < 2; ++i) {
     const int o = static_cast<int>(3 * i * w);
-    bars[4 + i] = IsMode6(p) ? Rect{S(5.5) + o + 1, S(8) - 22, S(6.5) + o + 1, S(8)}
-                             : Rect{S(6) + o, S(8) - 23, S(7) + o, S(8) - 1};
+    bars[4 + i] = IsWide(p) ? Rect{S(5.5) + o + 1, S(8) - 22, S(6.5) + o + 1, S(8)}
+                            : Rect{S.C(6) + o, S.M(8) - 23, S.C(7) + o, S.M(8) - 1};
   }
   return bars;
 }
@@ -205,10 +202,10 @@ void DrawWedges(Program& p, int write_mode, bool positive) {
   } while (k <= fans.last);
   gd.SetWriteMode(0);
 
-  if (IsMode6(p)) return;
-  const Scale S(p);
-  gd.Line(S(5), S(6), S(11), S(6));
-  gd.Line(S(8), S(4), S(8), S(8));
+  if (IsWide(p)) return;
+  const Units u(p);
+  gd.Line(u.C(5), u.M(6), u.C(11), u.M(6));
+  gd.Line(u.C(8), u.M(4), u.C(8), u.M(8));
 }
 
 void DrawEdgeBars(Program& p, bool positive) {

@@ -3,6 +3,7 @@
 // own palette is in, so the user never sees it being built.
 #include "patterns/text_screen.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@ namespace {
 // The sample repeats without a seam at this period; its picture column 0 is a border.
 constexpr int kTileWidth = 378;
 constexpr int kTileHeight = 108;
-constexpr int kTileRows = 10;  // enough to reach the bottom of a 1024-line screen
+constexpr int kTileRows = 10;  // enough to reach the bottom of a 1024-line screen; more on taller
 constexpr int kLeft = 2;
 constexpr int kTop = 1;
 constexpr uint32_t kTextScreenPauseMs = 350;
@@ -32,7 +33,8 @@ std::vector<uint8_t> ObtainImage(Program& p, uint32_t size) {
 }
 
 void PutColumn(Program& p, int x, const std::vector<uint8_t>& image) {
-  for (int k = 0; k < kTileRows; ++k) p.gd.PutImage(x, kTop + kTileHeight * k, image, 0);
+  const int rows = std::max(kTileRows, (p.layout.screen_max_y - kTop) / kTileHeight + 1);
+  for (int k = 0; k < rows; ++k) p.gd.PutImage(x, kTop + kTileHeight * k, image, 0);
 }
 
 }  // namespace

@@ -36,9 +36,10 @@ void ShowTitleScreen(Program& p) {
 
   gd.SetRGBPalette(kTextColour, 63, 63, 63);
   gd.SetColor(kTextColour);
-  gd.SetTextStyle(p.frame.bold_font_id, 0, kTextSize);
+  SetScaledTextStyle(p, p.frame.bold_font_id, kTextSize);
   gd.SetTextJustify(1, 2);
-  gd.OutTextXY(ScaleToPixels(p, kTextX), ScaleToPixels(p, kTextY), Cp437("Testbilder"));
+  const Units u(p);
+  gd.OutTextXY(u.C(kTextX), u.M(kTextY), Cp437("Testbilder"));
 
   WaitEvent(p);
   gd.ClearDevice();

@@ -130,6 +130,9 @@ struct DisplayInfo {
   int desktop_width = 0;
   int desktop_height = 0;
   int refresh_hz = 0;  // 0 when unknown
+  // Whether a frame of the desktop's size is shown 1:1 as the desktop is, without a mode change
+  // (a real screen; a scripted one only when given a size).
+  bool desktop_frame = false;
 };
 
 // Local wall-clock time.

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "platform/host.h"
 #include "platform/surface.h"
 
 namespace rastex {
@@ -17,6 +19,10 @@ class VideoCard {
   // valid until the next mode switch. nullptr, with `error` saying why, when the display cannot
   // show that size; the card is then in text mode.
   virtual Surface* SetGraphicsMode(int width, int height, std::string* error) = 0;
+
+  // The size the display shows as it is, without a mode change, when the card offers it as a
+  // mode of its own (a driver's native mode); nullopt when it does not.
+  virtual std::optional<DisplaySize> NativeSize() { return std::nullopt; }
 
   // Back to the text console; the frame is gone. Harmless when already in text mode.
   virtual void SetTextMode() = 0;

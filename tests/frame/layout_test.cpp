@@ -94,3 +94,67 @@ TEST(LayoutTest, ARoundTripThroughTheLargestModeRestoresEveryValue) {
 
 }  // namespace
 }  // namespace rastex
+
+namespace rastex {
+namespace {
+
+// The pure rule: the classic four as they always were, every other size square cells of the
+// whole unit that fits 16 x 12, centred, edge elements counted from the grid lines nearest
+// the edges.
+struct FittedCase {
+  int width, height;
+  ClassicSize classic, reference;
+  double unit;
+  int centre_x, centre_y;
+  int left_x, right_x, top_y, bottom_y;
+};
+
+const FittedCase kFitted[] = {
+    {640, 480, ClassicSize::k640x480, ClassicSize::k640x480, 40, 0, 0, 0, 0, 0, 0},
+    {800, 600, ClassicSize::k800x600, ClassicSize::k800x600, 50, 0, 0, 0, 0, 0, 0},
+    {1024, 768, ClassicSize::k1024x768, ClassicSize::k1024x768, 64, 0, 0, 0, 0, 0, 0},
+    {1280, 1024, ClassicSize::k1280x1024, ClassicSize::k1280x1024, 85.25, 0, 0, 0, 0, 0, 0},
+    // 240 pixels to either side: the grid goes on 2 2/3 cells, edge elements move out by
+    // 2 cells from the composition and 30 pixels past the screen edge's nearest line.
+    {1920, 1080, ClassicSize::kNone, ClassicSize::k1280x1024, 90, 240, 0, -30, 510, 0, 0},
+    {1366, 768, ClassicSize::kNone, ClassicSize::k1024x768, 64, 171, 0, -21, 363, 0, 0},
+    {1080, 1920, ClassicSize::kNone, ClassicSize::k1024x768, 67, 4, 558, 4, 4, 22, 1094},
+    {800, 480, ClassicSize::kNone, ClassicSize::k640x480, 40, 80, 0, 0, 160, 0, 0},
+    {7680, 4320, ClassicSize::kNone, ClassicSize::k1280x1024, 360, 960, 0, -120, 2040, 0, 0},
+};
+
+TEST(ComputeLayoutTest, PlacesTheCompositionAtAnySize) {
+  for (const FittedCase& c : kFitted) {
+    SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
+    const Layout l =
+        ComputeLayout(static_cast<int16_t>(c.width - 1), static_cast<int16_t>(c.height - 1));
+    EXPECT_EQ(l.classic, c.classic);
+    EXPECT_EQ(l.reference, c.reference);
+    EXPECT_DOUBLE_EQ(l.layout_unit, c.unit);
+    EXPECT_EQ(l.wide, c.classic == ClassicSize::k1280x1024);
+    EXPECT_EQ(l.centre_x, c.centre_x);
+    EXPECT_EQ(l.centre_y, c.centre_y);
+    EXPECT_EQ(l.left_x, c.left_x);
+    EXPECT_EQ(l.right_x, c.right_x);
+    EXPECT_EQ(l.top_y, c.top_y);
+    EXPECT_EQ(l.bottom_y, c.bottom_y);
+    // Text keeps the reference's size at the classic sizes and grows with the unit elsewhere.
+    if (c.classic != ClassicSize::kNone) {
+      EXPECT_EQ(l.text_num, l.text_den);
+    }
+    EXPECT_GE(l.text_num, l.text_den);
+  }
+}
+
+TEST(ComputeLayoutTest, TheClassicSizesKeepTheirGridWhateverModeOpenedThem) {
+  for (const GridCase& g : kGrids) {
+    SCOPED_TRACE(::testing::Message() << "mode " << g.mode);
+    ProgramRig rig;
+    rig.OpenMenu(g.mode);
+    EXPECT_EQ(ComputeLayout(static_cast<int16_t>(g.width - 1), static_cast<int16_t>(g.height - 1)),
+              rig.p.layout);
+  }
+}
+
+}  // namespace
+}  // namespace rastex

@@ -39,21 +39,6 @@ TEST(TextViewport, InsetsTheWindowByTheMarginsOfEachResolution) {
   }
 }
 
-TEST(TextViewport, AModeWithoutWindowSettingsChangesNothing) {
-  ProgramRig g;
-  g.OpenMenu(2);
-  g.gd.SetViewPort(1, 2, 300, 400, false);
-  g.p.text.cell_width = 9;
-  g.p.frame.current_mode = 5;
-  SetTextViewport(g.p);
-  SetupTextCells(g.p);
-  const ViewPortType v = g.gd.GetViewSettings();
-  EXPECT_EQ(v.x1, 1);
-  EXPECT_EQ(v.y2, 400);
-  EXPECT_FALSE(v.clip);
-  EXPECT_EQ(g.p.text.cell_width, 9);
-}
-
 TEST(TextCells, CellIsTheSizeOfMAndHAndTheGridSpansTheFullScreen) {
   for (const auto& r : kResolutions) {
     SCOPED_TRACE("mode " + std::to_string(r.mode));

@@ -65,14 +65,15 @@ const GridCase kGridCases[] = {
       {1109, 170, 58},
       {171, 852, 58},
       {1109, 852, 58}}},
-    // 640x350 of the 16-colour driver: 16 columns of 350/12 pixels leave the right of the
-    // screen with horizontal lines only.
+    // 640x350 of the 16-colour driver is no classic size: square cells of the 29 pixels that
+    // fit 12 rows, the 16 x 12 composition centred, the grid carried on to the side edges and
+    // the corner circles on the second line from each edge.
     {"640x350_16colours",
      2,
      Depth::k16,
-     {28, 57, 86, 115, 144, 174, 203, 232, 261, 290, 319, 349, 378, 407, 436, 465},
-     {28, 57, 86, 115, 144, 174, 203, 232, 261, 290, 319},
-     {{232, 174, 144}, {232, 174, 28}, {57, 57, 28}, {407, 57, 28}, {57, 290, 28}, {407, 290, 28}}},
+     Steps(29, 29, 609),
+     Steps(29, 29, 319),
+     {{319, 174, 144}, {319, 174, 28}, {58, 58, 28}, {580, 58, 28}, {58, 290, 28}, {580, 290, 28}}},
 };
 
 class GridTest : public ::testing::TestWithParam<GridCase> {};

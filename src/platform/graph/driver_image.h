@@ -12,7 +12,12 @@ namespace rastex {
 struct DriverMode {
   int width;
   int height;
+  bool operator==(const DriverMode&) const = default;
 };
+
+// A mode table entry of no fixed size: InitGraph opens it at the size the video card gives as
+// its native size, and refuses it (invalid mode) where the card has none.
+inline constexpr DriverMode kNativeDriverMode = {0, 0};
 
 struct DriverImage {
   std::string_view name;  // upper case, compared with the installed names

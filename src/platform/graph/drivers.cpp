@@ -6,14 +6,15 @@
 namespace rastex {
 namespace {
 
-constexpr std::array<DriverMode, 7> kSvga256Modes = {{
-    {320, 200},    // 0
-    {640, 400},    // 1
-    {640, 480},    // 2
-    {800, 600},    // 3
-    {1024, 768},   // 4
-    {640, 350},    // 5
-    {1280, 1024},  // 6
+constexpr std::array<DriverMode, 8> kSvga256Modes = {{
+    {320, 200},         // 0
+    {640, 400},         // 1
+    {640, 480},         // 2
+    {800, 600},         // 3
+    {1024, 768},        // 4
+    {640, 350},         // 5
+    {1280, 1024},       // 6
+    kNativeDriverMode,  // 7: whatever size the display shows now
 }};
 
 constexpr std::array<DriverMode, 7> kSvga16Modes = {{

@@ -306,7 +306,16 @@ void GraphicsDevice::InitGraph(int& driver, int& mode, std::string_view /*driver
     d.result = grInvalidMode;
     return;
   }
-  const DriverMode& m = image.modes[static_cast<size_t>(chosen_mode)];
+  DriverMode m = image.modes[static_cast<size_t>(chosen_mode)];
+  if (m == kNativeDriverMode) {
+    const std::optional<DisplaySize> native = d.card.NativeSize();
+    if (!native) {
+      d.Close();
+      d.result = grInvalidMode;
+      return;
+    }
+    m = DriverMode{native->width, native->height};
+  }
   std::string error;
   Surface* surface = d.card.SetGraphicsMode(m.width, m.height, &error);
   if (surface == nullptr) {

@@ -104,6 +104,10 @@ class EmulatedCard : public VideoCard {
     return nullptr;
   }
 
+  std::optional<DisplaySize> NativeSize() override {
+    return pc::NativeDisplaySize(host_.Display());
+  }
+
   void SetTextMode() override {
     SetDacBits(6);
     if (!open_) return;
@@ -421,15 +425,18 @@ struct Pc::Impl {
 
   void VbeInfo(Registers& r) {
     if (!host.HasVesa()) return;
-    pc::WriteVbeInfo(memory, Linear(r.es, r.di), pc::VesaModeList(host.DisplayModes()),
-                     pc::OemString(host.Display()));
+    const DisplayInfo display = host.Display();
+    pc::WriteVbeInfo(memory, Linear(r.es, r.di),
+                     pc::VesaModeList(host.DisplayModes(), pc::NativeDisplaySize(display)),
+                     pc::OemString(display));
     r.ax = 0x004F;
   }
 
   void VbeModeInfo(Registers& r) {
     if (!host.HasVesa()) return;
-    const bool known =
-        pc::WriteModeInfo(memory, Linear(r.es, r.di), r.cx, pc::VesaModeList(host.DisplayModes()));
+    const std::optional<DisplaySize> native = pc::NativeDisplaySize(host.Display());
+    const bool known = pc::WriteModeInfo(memory, Linear(r.es, r.di), r.cx,
+                                         pc::VesaModeList(host.DisplayModes(), native), native);
     r.ax = known ? 0x004F : 0x014F;
   }
 

@@ -73,15 +73,21 @@ struct BlockWriter {
 
 uint32_t RomAddress(uint16_t offset) { return (uint32_t{kVideoRomSegment} << 4) + offset; }
 
-const VideoModeGeometry* FindGeometry(uint16_t mode) {
+std::optional<VideoModeGeometry> FindGeometry(uint16_t mode, std::optional<DisplaySize> native) {
+  if (mode == kNativeVesaMode && native) {
+    return VideoModeGeometry{kNativeVesaMode, native->width, native->height, 8};
+  }
   for (const auto& m : kVesaModes) {
-    if (m.number == mode) return &m;
+    if (m.number == mode) return m;
   }
   for (const auto& m : kVgaModes) {
-    if (m.number == mode) return &m;
+    if (m.number == mode) return m;
   }
-  return nullptr;
+  return std::nullopt;
 }
+
+constexpr int kMinServedWidth = 640, kMinServedHeight = 480;
+constexpr int kMaxServedWidth = 7680, kMaxServedHeight = 4320;
 
 bool IsVgaMode(uint16_t mode) { return mode < 0x100; }
 
@@ -101,7 +107,23 @@ Direct DirectLayout(int bits) {
 
 }  // namespace
 
-std::vector<uint16_t> VesaModeList(const std::vector<DisplaySize>& display_modes) {
+bool IsServedFrameSize(DisplaySize size) {
+  const int w = size.width, h = size.height;
+  const int long_side = std::max(w, h), short_side = std::min(w, h);
+  const bool landscape_fits = w >= kMinServedWidth && h >= kMinServedHeight;
+  const bool portrait_fits = h >= kMinServedWidth && w >= kMinServedHeight;
+  return (landscape_fits || portrait_fits) && long_side <= kMaxServedWidth &&
+         short_side <= kMaxServedHeight && 9 * long_side <= 32 * short_side;
+}
+
+std::optional<DisplaySize> NativeDisplaySize(const DisplayInfo& display) {
+  const DisplaySize desktop{display.desktop_width, display.desktop_height};
+  if (!display.desktop_frame || !IsServedFrameSize(desktop)) return std::nullopt;
+  return desktop;
+}
+
+std::vector<uint16_t> VesaModeList(const std::vector<DisplaySize>& display_modes,
+                                   std::optional<DisplaySize> native) {
   std::vector<uint16_t> list;
   for (const auto& m : kVesaModes) {
     const DisplaySize size{m.width, m.height};
@@ -109,6 +131,7 @@ std::vector<uint16_t> VesaModeList(const std::vector<DisplaySize>& display_modes
       list.push_back(m.number);
     }
   }
+  if (native) list.push_back(kNativeVesaMode);
   return list;
 }
 
@@ -154,9 +177,9 @@ void WriteVbeInfo(std::span<uint8_t> memory, uint32_t block, const std::vector<u
 }
 
 bool WriteModeInfo(std::span<uint8_t> memory, uint32_t block, uint16_t mode,
-                   const std::vector<uint16_t>& offered) {
-  const VideoModeGeometry* m = FindGeometry(mode);
-  if (m == nullptr) return false;
+                   const std::vector<uint16_t>& offered, std::optional<DisplaySize> native) {
+  const std::optional<VideoModeGeometry> m = FindGeometry(mode, native);
+  if (!m) return false;
   if (!IsVgaMode(mode) && std::find(offered.begin(), offered.end(), mode) == offered.end()) {
     return false;
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -21,8 +22,22 @@ struct VideoModeGeometry {
 // Where the emulated card's ROM keeps what the controller block points to.
 inline constexpr uint16_t kVideoRomSegment = 0xC000;
 
-// The standard VBE mode numbers whose size the display shows 1:1, in number order.
-std::vector<uint16_t> VesaModeList(const std::vector<DisplaySize>& display_modes);
+// The OEM mode number of the display's own size (8 bits a pixel), when it is offered.
+inline constexpr uint16_t kNativeVesaMode = 0x180;
+
+// The sizes the program lays out its screens for, either way up: 640x480 up to 7680x4320, from
+// 9:16 to 32:9.
+bool IsServedFrameSize(DisplaySize size);
+
+// The size offered as the display's own ("nativ"): the desktop's size, when the host shows a
+// frame of it 1:1 without a mode change and the program serves that size. The one place that
+// decides it.
+std::optional<DisplaySize> NativeDisplaySize(const DisplayInfo& display);
+
+// The standard VBE mode numbers whose size the display shows 1:1, in number order, then the
+// native mode when there is one.
+std::vector<uint16_t> VesaModeList(const std::vector<DisplaySize>& display_modes,
+                                   std::optional<DisplaySize> native = std::nullopt);
 
 // "rastex VBE on x11, display 0: 1920x1080 60 Hz".
 std::string OemString(const DisplayInfo& display);
@@ -35,6 +50,7 @@ void WriteVbeInfo(std::span<uint8_t> memory, uint32_t block, const std::vector<u
 // Fills the 256-byte ModeInfoBlock at `block` for `mode`. False (block untouched) for a mode this
 // card does not offer: a VBE mode outside `offered`, or a number it does not know.
 bool WriteModeInfo(std::span<uint8_t> memory, uint32_t block, uint16_t mode,
-                   const std::vector<uint16_t>& offered);
+                   const std::vector<uint16_t>& offered,
+                   std::optional<DisplaySize> native = std::nullopt);
 
 }  // namespace rastex::pc
