@@ -20,6 +20,10 @@
 #include "platform/pc/pc.h"
 #include "x_server.h"
 
+// Last: Xlib's macros (None, Status, Bool) must not reach the headers above.
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+
 namespace rastex::testing {
 // Names the parameter in test listings.
 inline void PrintTo(XServer::WindowManager wm, std::ostream* os) {
@@ -137,6 +141,60 @@ TEST_P(SdlHostTest, FrameIsShownPixelExactAndCentred) {
     fault = CompareScreen(x_->CaptureRoot(), full, dac, 0, 0);
   }
   EXPECT_EQ(fault, "");
+}
+
+// The pointer as the X server shows it: where it is, and whether its image is an arrow, whose
+// hot spot is its tip at the top left (the server's own cross, shown over a window that sets
+// no cursor, has it in the middle).
+struct PointerLook {
+  int x = -1, y = -1;
+  bool arrow = false;
+};
+
+PointerLook LookAtPointer(const std::string& display_name) {
+  PointerLook look;
+  Display* display = XOpenDisplay(display_name.c_str());
+  if (display == nullptr) return look;
+  int event_base = 0, error_base = 0;
+  if (XFixesQueryExtension(display, &event_base, &error_base)) {
+    if (XFixesCursorImage* image = XFixesGetCursorImage(display)) {
+      look.x = image->x;
+      look.y = image->y;
+      bool drawn = false;
+      for (int i = 0; i < image->width * image->height; ++i) drawn |= (image->pixels[i] >> 24) != 0;
+      look.arrow = drawn && image->xhot * 4 < image->width && image->yhot * 4 < image->height;
+      XFree(image);
+    }
+  }
+  XCloseDisplay(display);
+  return look;
+}
+
+// A resolution change closes the frame window and opens another of a new size; the pointer
+// stays where the user left it on the display and is an arrow, with or without a window manager.
+TEST_P(SdlHostTest, ThePointerIsAnArrowAndStaysPutAcrossAFrameChange) {
+  SdlHost host;
+  std::string error;
+  const DacPalette dac = PatternDac();
+  ASSERT_TRUE(host.OpenFrame(640, 480, &error)) << error;
+  host.Present(Pattern(640, 480), dac, true);
+  ASSERT_EQ(x_->Run("xdotool mousemove 700 600"), 0);
+  host.PollEvents(InputDemand::kPump);
+  host.CloseFrame();
+  ASSERT_TRUE(host.OpenFrame(1024, 768, &error)) << error;
+  const Surface large = Pattern(1024, 768);
+  PointerLook look;
+  // A window manager may still be acting on the new window: the pointer is looked at until it
+  // is an arrow, and must be where it was all the same.
+  for (int attempt = 0; attempt < 30 && !look.arrow; ++attempt) {
+    host.PollEvents(InputDemand::kPump);
+    host.Present(large, dac, true);
+    host.WaitForInput(50);
+    look = LookAtPointer(x_->display());
+  }
+  EXPECT_TRUE(look.arrow);
+  EXPECT_EQ(look.x, 700);
+  EXPECT_EQ(look.y, 600);
 }
 
 TEST_P(SdlHostTest, TooLargeAFrameIsRefusedWithBothSizes) {

@@ -21,8 +21,10 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "platform/png_writer.h"
 #include "platform/printable.h"
@@ -230,6 +232,31 @@ void SyncX(Display* display) {
   dlclose(xlib);
 }
 
+// Where the X server has the pointer now. SDL's own global position is only refreshed by the
+// events it has read, so it can lag behind a pointer moved just before.
+std::optional<SDL_Point> XPointerOf(SDL_Window* window) {
+  Display* display = window ? XDisplayOf(window) : nullptr;
+  if (display == nullptr) return std::nullopt;
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+  if (xlib == nullptr) return std::nullopt;
+  using RootWindow = unsigned long (*)(Display*);
+  using QueryPointer = int (*)(Display*, unsigned long, unsigned long*, unsigned long*, int*, int*,
+                               int*, int*, unsigned int*);
+  const auto root_window = reinterpret_cast<RootWindow>(dlsym(xlib, "XDefaultRootWindow"));
+  const auto query = reinterpret_cast<QueryPointer>(dlsym(xlib, "XQueryPointer"));
+  std::optional<SDL_Point> at;
+  if (root_window != nullptr && query != nullptr) {
+    unsigned long root = 0, child = 0;
+    int x = 0, y = 0, wx = 0, wy = 0;
+    unsigned int mask = 0;
+    if (query(display, root_window(display), &root, &child, &x, &y, &wx, &wy, &mask)) {
+      at = SDL_Point{x, y};
+    }
+  }
+  dlclose(xlib);
+  return at;
+}
+
 unsigned long XWindowOf(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -292,6 +319,7 @@ struct SdlHost::Impl {
 
   ~Impl() {
     CloseFrame();
+    if (arrow) SDL_FreeCursor(arrow);
     if (audio_device != 0) SDL_CloseAudioDevice(audio_device);
     SDL_Quit();
     sigaction(SIGPIPE, &saved_sigpipe, nullptr);
@@ -420,6 +448,7 @@ struct SdlHost::Impl {
 
   bool OpenFrame(int w, int h, std::string* error) {
     CloseFrame();
+    const std::optional<SDL_Point> pointer = std::exchange(pointer_at_close, std::nullopt);
     const auto fail = [&](const std::string& why) {
       if (error) *error = why;
       CloseFrame();
@@ -487,12 +516,34 @@ struct SdlHost::Impl {
     }
     CoverDisplay(bounds);
     SDL_RaiseWindow(window);
+    ShowArrow();
+    KeepPointer(pointer);
     int mx = 0, my = 0;
     SDL_GetMouseState(&mx, &my);
     ToFramePixels(mx, my, mouse.x, mouse.y);
     TakeButtonsFromTheDevice();
     Render();
     return true;
+  }
+
+  // --- Pointer ------------------------------------------------------------------------------
+  // Where the pointer is on the display, while a frame window is open on X.
+  std::optional<SDL_Point> PointerOnScreen() const { return XPointerOf(window); }
+
+  // SDL moves the pointer when a new frame window takes over from the last one (by the old
+  // frame's offset on the display, as if it kept its place in a window where it never was);
+  // it goes back where the user left it.
+  void KeepPointer(const std::optional<SDL_Point>& before) {
+    const std::optional<SDL_Point> now = PointerOnScreen();
+    if (!before || !now || (now->x == before->x && now->y == before->y)) return;
+    SDL_WarpMouseGlobal(before->x, before->y);
+  }
+
+  // A window without a cursor of its own shows the root window's, which without a window
+  // manager is the X server's cross.
+  void ShowArrow() {
+    if (arrow == nullptr) arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    if (arrow) SDL_SetCursor(arrow);
   }
 
   // Without a window manager nothing acts on a fullscreen request; and one that does not take
@@ -512,6 +563,7 @@ struct SdlHost::Impl {
     if (texture) SDL_DestroyTexture(texture);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) {
+      pointer_at_close = PointerOnScreen();
       frame_x_window.store(0);
       SDL_StopTextInput();
       ::Display* display = XDisplayOf(window);
@@ -850,6 +902,8 @@ struct SdlHost::Impl {
   bool video_failed = false;
   std::string video_error;
   SDL_Window* window = nullptr;
+  SDL_Cursor* arrow = nullptr;
+  std::optional<SDL_Point> pointer_at_close;  // where the last frame window left the pointer
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   int frame_w = 0, frame_h = 0;
