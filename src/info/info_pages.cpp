@@ -9,10 +9,6 @@
 #include "info/text_window.h"
 #include "platform/cp437.h"
 
-#ifndef RASTEX_VERSION
-#define RASTEX_VERSION "1.0.0"
-#endif
-
 namespace rastex {
 namespace {
 

@@ -19,10 +19,6 @@
 #include "platform/graph/graphics_device.h"
 #include "platform/pc/pc.h"
 
-#ifndef RASTEX_VERSION
-#define RASTEX_VERSION "1.0"
-#endif
-
 namespace rastex {
 namespace {
 

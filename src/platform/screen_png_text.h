@@ -8,10 +8,6 @@
 
 #include "platform/png_writer.h"
 
-#ifndef RASTEX_VERSION
-#define RASTEX_VERSION "unknown"
-#endif
-
 namespace rastex {
 
 // program "rastex", version, screen (e.g. "grid", or "screen" for whatever is shown), mode

@@ -443,7 +443,7 @@ void ScriptedHost::Present(const Surface& frame, const DacPalette& dac, bool cur
   if (present_callback_) present_callback_(frame_, dac_, cursor_visible_);
 }
 
-void ScriptedHost::FinishTimedActions(HostInput& input) {
+void ScriptedHost::FinishTimedActions() {
   if (button_release_us_ >= 0 && now_us_ >= button_release_us_) {
     button_release_us_ = -1;
     mouse_.buttons = 0;
@@ -451,7 +451,6 @@ void ScriptedHost::FinishTimedActions(HostInput& input) {
     release_unseen_ = true;
   }
   if (pause_end_us_ >= 0 && now_us_ >= pause_end_us_) pause_end_us_ = -1;
-  (void)input;
 }
 
 void ScriptedHost::StartStep(const ScriptStep& step, HostInput& input) {
@@ -485,7 +484,7 @@ void ScriptedHost::StartStep(const ScriptStep& step, HostInput& input) {
 
 HostInput ScriptedHost::PollEvents(InputDemand demand) {
   HostInput input;
-  FinishTimedActions(input);
+  FinishTimedActions();
   if (demand == InputDemand::kWanted && release_unseen_) {
     // The program looks at the mouse once with the button up before the next step may press
     // it again, as it would between two real clicks.

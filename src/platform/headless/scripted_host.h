@@ -128,7 +128,7 @@ class ScriptedHost : public Host {
 
  private:
   void Advance(int64_t us);
-  void FinishTimedActions(HostInput& input);
+  void FinishTimedActions();
   void StartStep(const ScriptStep& step, HostInput& input);
   bool StepActive() const;
 

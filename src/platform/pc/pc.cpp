@@ -483,7 +483,6 @@ struct Pc::Impl {
   double timer_start_ms = 0;
   double last_timer_pump_ms = 0;
 
-  bool interrupts_enabled = true;
   bool tone_on = false;
   bool console_line_open = false;  // the console's last text did not end its line
   std::string program_path;
@@ -546,8 +545,8 @@ void Pc::Intr(uint8_t vector, Registers& regs) {
   }
 }
 
-void Pc::DisableInterrupts() { impl_->interrupts_enabled = false; }
-void Pc::EnableInterrupts() { impl_->interrupts_enabled = true; }
+void Pc::DisableInterrupts() {}
+void Pc::EnableInterrupts() {}
 
 void Pc::Delay(uint32_t ms) { impl_->Delay(*this, ms); }
 void Pc::Sound(uint16_t hz) {

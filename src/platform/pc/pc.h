@@ -63,6 +63,8 @@ class Pc {
   // Software interrupts: 10h (video BIOS incl. VBE 4F00h/4F01h and DAC 1012h/1017h),
   // 16h (keyboard: 00h, 01h, 11h), 33h (mouse: 0..3). Unknown functions leave the registers.
   void Intr(uint8_t vector, Registers& regs);
+  // CLI and STI. No interrupt handler runs between two of the program's own steps here, so
+  // there is nothing to hold off: they only mark where the program would.
   void DisableInterrupts();
   void EnableInterrupts();
 
