@@ -92,7 +92,7 @@ struct ShotOptions {
   std::string keys;
   std::string out;
   double idle_ms = 0;
-  std::string export_dir;  // --all
+  std::string export_dir;                         // --all
   std::vector<rastex::DisplaySize> export_sizes;  // --size
   bool date_given = false;
   bool seed_given = false;

@@ -11,6 +11,8 @@ RASTEX_BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libpng-dev
 # Packages the tests need on top: test frameworks, a virtual X server and the tools that drive it.
 RASTEX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   xvfb xauth xdotool imagemagick openbox x11-apps x11-utils python3 hwdata)
+# The layout check of the sources.
+RASTEX_TEST_PACKAGES+=(clang-format)
 
 rastex_install_missing() {
   local missing=()

@@ -85,7 +85,7 @@ struct MenuButton {
 
 struct MenuState {
   std::array<MenuButton, 19> buttons{};  // indexed 1..18 by menu command; [0] unused
-  InputEvent event;                       // the event shared by the main and info-page loops
+  InputEvent event;                      // the event shared by the main and info-page loops
   int16_t info_page = 1;
   // Set while a mouse button that produced the last click is still down, so the next wait
   // does not take the same press as a new click.
@@ -115,8 +115,8 @@ struct VesaBuffers {
 
 struct StarFieldState {
   int16_t cx = 0, cy = 0;
-  std::array<int16_t, 21> radius{};                  // rings 1..20
-  std::array<std::array<int16_t, 6>, 21> angle{};    // [ring 1..20][dot 1..5]
+  std::array<int16_t, 21> radius{};                // rings 1..20
+  std::array<std::array<int16_t, 6>, 21> angle{};  // [ring 1..20][dot 1..5]
 };
 
 struct Program {

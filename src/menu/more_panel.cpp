@@ -2,9 +2,9 @@
 
 #include <array>
 
+#include "frame/input.h"
 #include "frame/layout.h"
 #include "frame/screen.h"
-#include "frame/input.h"
 #include "menu/panel.h"
 #include "patterns/flat_panel.h"
 #include "platform/cp437.h"

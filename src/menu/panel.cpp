@@ -53,8 +53,7 @@ constexpr std::array<ButtonEntry, 19> kButtons = {{
 constexpr int kLastCommand = static_cast<int>(kButtons.size()) - 1;
 
 // The order DrawPanel draws in; the page arrows belong to the information pages.
-constexpr std::array<int, 16> kPanelOrder = {1,  2,  3,  4,  5,  6,  7,  8,
-                                             9, 10, 11, 12, 13, 16, 17, 18};
+constexpr std::array<int, 16> kPanelOrder = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 16, 17, 18};
 
 // Character sizes that make each label fit its place.
 constexpr std::array<CharSize, 3> kCommandLabelSizes = {{
@@ -88,7 +87,6 @@ void DrawResolutionLabel(Program& p, const MenuButton& b, std::string_view text)
   // Centred both ways: DrawButton left the justification so.
   p.gd.OutTextXY(b.x + S(p, 0.5), b.y + S(p, 0.8), text);
 }
-
 
 void DrawNameLabel(Program& p, int i) {
   const MenuButton& b = p.menu.buttons[i];

@@ -12,10 +12,23 @@ namespace rastex {
 // Menu commands, indexed like MenuState::buttons.
 enum MenuCommand : int {
   kCmdNone = 0,
-  kCmd640 = 1, kCmd800 = 2, kCmd1024 = 3, kCmd1280 = 4,
-  kCmdTestCard = 5, kCmdGrid = 6, kCmdColourFields = 7, kCmdPump = 8, kCmdMoire = 9,
-  kCmdText = 10, kCmdInfo = 11, kCmdWithText = 12, kCmdPosNeg = 13,
-  kCmdPrevPage = 14, kCmdNextPage = 15, kCmdExit = 16, kCmdMore = 17,
+  kCmd640 = 1,
+  kCmd800 = 2,
+  kCmd1024 = 3,
+  kCmd1280 = 4,
+  kCmdTestCard = 5,
+  kCmdGrid = 6,
+  kCmdColourFields = 7,
+  kCmdPump = 8,
+  kCmdMoire = 9,
+  kCmdText = 10,
+  kCmdInfo = 11,
+  kCmdWithText = 12,
+  kCmdPosNeg = 13,
+  kCmdPrevPage = 14,
+  kCmdNextPage = 15,
+  kCmdExit = 16,
+  kCmdMore = 17,
   kCmdNative = 18,
 };
 

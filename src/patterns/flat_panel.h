@@ -74,8 +74,8 @@ inline constexpr std::array<LevelRow, 2> kLevelRows = {{
     {255, 239, "Weißwert: 239 bis 255 auf 255"},
 }};
 struct LevelLayout {
-  std::array<Box, 2> surround;                                // the two halves
-  std::array<std::array<Box, kLevelSteps>, 2> patches;       // [row][step]
+  std::array<Box, 2> surround;                          // the two halves
+  std::array<std::array<Box, kLevelSteps>, 2> patches;  // [row][step]
 };
 LevelLayout LevelGeometry(int width, int height);
 void DrawBlackWhiteLevels(Program& p);  // colour index = grey value

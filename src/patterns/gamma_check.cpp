@@ -33,7 +33,9 @@ void DrawLineField(Program& p, const Box& b) {
 
 }  // namespace
 
-int GammaMatch(double gamma) { return static_cast<int>(std::lround(255.0 * std::pow(0.5, 1.0 / gamma))); }
+int GammaMatch(double gamma) {
+  return static_cast<int>(std::lround(255.0 * std::pow(0.5, 1.0 / gamma)));
+}
 
 GammaLayout GammaGeometry(int width, int height) {
   GammaLayout g;

@@ -73,8 +73,7 @@ GreyScaleLayout GreyScaleGeometry(int width, int height) {
   g.wedge32 = Wedge(width, 32, g.wedge16.y2 + 1 + 3 * th, wedge_height, 2 * th);
   g.ramp_level_width = std::max(1, (width - 4 * th) / 256);
   const int x1 = CentredStart(width, 256, g.ramp_level_width);
-  g.ramp = {x1, g.wedge32.y2 + 1 + 4 * th, x1 + 256 * g.ramp_level_width - 1,
-            height - 5 * th - 1};
+  g.ramp = {x1, g.wedge32.y2 + 1 + 4 * th, x1 + 256 * g.ramp_level_width - 1, height - 5 * th - 1};
   return g;
 }
 

@@ -65,8 +65,6 @@ int DacWidth(Program& p) {
 
 void ReadPalette(Program& p, DacPalette& palette) { ReadPaletteRange(p, 0, 255, palette); }
 
-void WritePalette(Program& p, const DacPalette& palette) {
-  WritePaletteRange(p, 0, 255, palette);
-}
+void WritePalette(Program& p, const DacPalette& palette) { WritePaletteRange(p, 0, 255, palette); }
 
 }  // namespace rastex

@@ -66,11 +66,11 @@ struct BaseBlock {
 // 1920x1080 at 148.5 MHz (60 Hz), 527x296 mm; `interlaced` makes it the 1080i field timing.
 Bytes Dtd1080(bool interlaced = false) {
   if (interlaced) {
-    return {0x01, 0x1D, 0x80, 0x18, 0x71, 0x1C, 0x16, 0x20, 0x58, 0x2C,
-            0x25, 0x00, 0x0F, 0x28, 0x21, 0x00, 0x00, 0x9E};
+    return {0x01, 0x1D, 0x80, 0x18, 0x71, 0x1C, 0x16, 0x20, 0x58,
+            0x2C, 0x25, 0x00, 0x0F, 0x28, 0x21, 0x00, 0x00, 0x9E};
   }
-  return {0x02, 0x3A, 0x80, 0x18, 0x71, 0x38, 0x2D, 0x40, 0x58, 0x2C,
-          0x45, 0x00, 0x0F, 0x28, 0x21, 0x00, 0x00, 0x1E};
+  return {0x02, 0x3A, 0x80, 0x18, 0x71, 0x38, 0x2D, 0x40, 0x58,
+          0x2C, 0x45, 0x00, 0x0F, 0x28, 0x21, 0x00, 0x00, 0x1E};
 }
 
 Bytes WithExtensions(BaseBlock base, const std::vector<Bytes>& extensions) {
@@ -119,8 +119,8 @@ TEST(EdidBase, ReadsEveryFieldOfTheBaseBlock) {
   base.Descriptor(0, Dtd1080());
   base.Text(1, 0xFC, "  1670W");
   base.Text(2, 0xFF, "GXXK8HA000123");
-  base.Descriptor(3, {0, 0, 0, 0xFD, 0x00, 50, 76, 30, 83, 15, 0, 0x0A, 0x20, 0x20, 0x20, 0x20,
-                      0x20, 0x20});
+  base.Descriptor(
+      3, {0, 0, 0, 0xFD, 0x00, 50, 76, 30, 83, 15, 0, 0x0A, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20});
   const Edid e = Decode(base.Seal());
   ASSERT_TRUE(e.decoded);
   EXPECT_TRUE(e.problems.empty());
@@ -200,15 +200,17 @@ TEST(EdidBase, EachFieldInItsForms) {
       {"no name descriptor", [](BaseBlock&) {}, "name", "-"},
       {"a name of blanks", [](BaseBlock& b) { b.Text(0, 0xFC, "   "); }, "name", "-"},
       {"a name ending in rubbish",
-       [](BaseBlock& b) { b.Descriptor(0, {0, 0, 0, 0xFC, 0, 'A', 'B', 0x00, 'C', 0x0A}); },
+       [](BaseBlock& b) {
+         b.Descriptor(0, {0, 0, 0, 0xFC, 0, 'A', 'B', 0x00, 'C', 0x0A});
+       },
        "name", "AB"},
       {"a name of all 13 characters", [](BaseBlock& b) { b.Text(0, 0xFC, "ABCDEFGHIJKLM"); },
        "name", "ABCDEFGHIJKLM"},
       {"no detailed timing", [](BaseBlock&) {}, "preferred", "-"},
       {"an interlaced first timing", [](BaseBlock& b) { b.Descriptor(0, Dtd1080(true)); },
        "preferred", "1920x1080i 60.000 Hz"},
-      {"filler in the timing slot",
-       [](BaseBlock& b) { b.Descriptor(0, Bytes(18, 0x01)); }, "preferred", "-"},
+      {"filler in the timing slot", [](BaseBlock& b) { b.Descriptor(0, Bytes(18, 0x01)); },
+       "preferred", "-"},
       {"no modes at all", [](BaseBlock&) {}, "modes", "-"},
       {"version 1.3", [](BaseBlock& b) { b.b[19] = 3; }, "version", "1.3"},
   };
@@ -227,12 +229,12 @@ TEST(EdidBase, InputKinds) {
     DigitalInterface interface;
   };
   const Case cases[] = {
-      {0x0E, 4, false, 0, DigitalInterface::kUndefined},     // analog
-      {0x80, 3, true, 0, DigitalInterface::kUndefined},      // digital before 1.4 says no more
-      {0xA5, 3, true, 0, DigitalInterface::kUndefined},      // depth bits mean nothing in 1.3
+      {0x0E, 4, false, 0, DigitalInterface::kUndefined},  // analog
+      {0x80, 3, true, 0, DigitalInterface::kUndefined},   // digital before 1.4 says no more
+      {0xA5, 3, true, 0, DigitalInterface::kUndefined},   // depth bits mean nothing in 1.3
       {0xB2, 4, true, 10, DigitalInterface::kHdmiA},
-      {0xF1, 4, true, 0, DigitalInterface::kDvi},            // depth 7 is reserved
-      {0x9F, 4, true, 6, DigitalInterface::kUndefined},      // interface 15 is reserved
+      {0xF1, 4, true, 0, DigitalInterface::kDvi},        // depth 7 is reserved
+      {0x9F, 4, true, 6, DigitalInterface::kUndefined},  // interface 15 is reserved
   };
   for (const Case& c : cases) {
     BaseBlock base;
@@ -254,23 +256,22 @@ TEST(EdidModes, EstablishedStandardAndDetailedTimings) {
   base.b[36] = 0x10;  // 1024x768i@87
   base.b[37] = 0x80;  // 1152x870@75
   const uint8_t standard[] = {
-      0xD1, 0xC0,  // 1920x1080@60 (16:9)
-      0x81, 0x00,  // 1280x800@60 (16:10)
-      0x61, 0x4C,  // the code that stands for 1024x768 at 70 Hz
-      0x00, 0x00,  // unused, however written
-      0x01, 0x01,
-      0x81, 0x8F,  // 1280x1024@75 (5:4)
-      0x31, 0x40,  // 640x480@60 (4:3)
+      0xD1, 0xC0,              // 1920x1080@60 (16:9)
+      0x81, 0x00,              // 1280x800@60 (16:10)
+      0x61, 0x4C,              // the code that stands for 1024x768 at 70 Hz
+      0x00, 0x00,              // unused, however written
+      0x01, 0x01, 0x81, 0x8F,  // 1280x1024@75 (5:4)
+      0x31, 0x40,              // 640x480@60 (4:3)
       0x01, 0x00,
   };
   std::copy(std::begin(standard), std::end(standard), base.b.begin() + 38);
   base.Descriptor(0, Dtd1080());
-  base.Descriptor(1, {0, 0, 0, 0xFA, 0, 0xB3, 0x00, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01,
-                      0x01, 0x01, 0x01, 0x0A});  // one more standard timing: 1680x1050@60
-  EXPECT_THAT(Names(Decode(base.Seal())),
-              ElementsAre("640x480@60", "720x400@70", "800x600@60", "1024x768@70",
-                          "1024x768i@87", "1152x870@75", "1280x800@60", "1280x1024@75",
-                          "1680x1050@60", "1920x1080@60"));
+  base.Descriptor(1, {0, 0, 0, 0xFA, 0, 0xB3, 0x00, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01,
+                      0x01, 0x01, 0x0A});  // one more standard timing: 1680x1050@60
+  EXPECT_THAT(
+      Names(Decode(base.Seal())),
+      ElementsAre("640x480@60", "720x400@70", "800x600@60", "1024x768@70", "1024x768i@87",
+                  "1152x870@75", "1280x800@60", "1280x1024@75", "1680x1050@60", "1920x1080@60"));
 
   base.b[19] = 2;  // before 1.3 the first aspect code means 1:1
   EXPECT_THAT(Names(Decode(base.Seal())), ::testing::Contains("1280x1280@60"));
@@ -288,9 +289,8 @@ TEST(EdidModes, CtaVideoBlocksWithRealSizesAndNativeFlags) {
   data.insert(data.end(), hdmi.begin(), hdmi.end());
   const Edid e = Decode(WithExtensions(base, {CtaBlock(data, {Dtd1080(true)})}));
   EXPECT_TRUE(e.problems.empty());
-  EXPECT_THAT(Names(e), ElementsAre("720x480@60", "1280x720@60", "1920x1080@60",
-                                    "1920x1080i@60", "3840x2160@25", "3840x2160@30",
-                                    "3840x2160@60"));
+  EXPECT_THAT(Names(e), ElementsAre("720x480@60", "1280x720@60", "1920x1080@60", "1920x1080i@60",
+                                    "3840x2160@25", "3840x2160@30", "3840x2160@60"));
   int native = 0;
   for (const ListedMode& m : e.listed) native += m.native;
   EXPECT_EQ(native, 1);
@@ -303,13 +303,13 @@ TEST(EdidModes, DisplayIdNamesTheNativeSizeAndItsTimings) {
   BaseBlock base;
   base.Descriptor(0, Dtd1080());
   Bytes b(kBlockSize, 0);
-  const Bytes section = {
-      0x70, 0x12, 0x26, 0x03, 0x00,
-      // display parameters: 597.0 x 336.0 mm, 2560x1440 pixels
-      0x01, 0x00, 0x0C, 0x52, 0x17, 0x20, 0x0D, 0x00, 0x0A, 0xA0, 0x05, 0x10, 0x78, 0xFF, 0x99,
-      // one type I timing: 2560x1440 at 666.25 MHz, 170 Hz
-      0x03, 0x01, 0x14, 0x40, 0x04, 0x01, 0x88, 0xFF, 0x09, 0x69, 0x00, 0x07, 0x80, 0x1F, 0x00,
-      0x9F, 0x05, 0x1D, 0x00, 0x02, 0x00, 0x04, 0x00};
+  const Bytes section = {0x70, 0x12, 0x26, 0x03, 0x00,
+                         // display parameters: 597.0 x 336.0 mm, 2560x1440 pixels
+                         0x01, 0x00, 0x0C, 0x52, 0x17, 0x20, 0x0D, 0x00, 0x0A, 0xA0, 0x05, 0x10,
+                         0x78, 0xFF, 0x99,
+                         // one type I timing: 2560x1440 at 666.25 MHz, 170 Hz
+                         0x03, 0x01, 0x14, 0x40, 0x04, 0x01, 0x88, 0xFF, 0x09, 0x69, 0x00, 0x07,
+                         0x80, 0x1F, 0x00, 0x9F, 0x05, 0x1D, 0x00, 0x02, 0x00, 0x04, 0x00};
   std::copy(section.begin(), section.end(), b.begin());
   const Edid e = Decode(WithExtensions(base, {b}));
   EXPECT_TRUE(e.problems.empty());

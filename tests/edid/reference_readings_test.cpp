@@ -114,7 +114,8 @@ std::map<std::string, std::string> ReferenceKeys(const std::string& reading) {
   keys.erase("name_seen");
   if (!keys.count("made")) keys["made"] = "-";
   // The panel's own size: as DisplayID states it, else the preferred timing's.
-  if (!keys.count("native")) keys["native"] = keys.count("preferred_size") ? keys["preferred_size"] : "-";
+  if (!keys.count("native"))
+    keys["native"] = keys.count("preferred_size") ? keys["preferred_size"] : "-";
   keys.erase("preferred_size");
   std::string list;
   for (const auto& [w, h, hz, interlaced] : modes) {

@@ -70,8 +70,8 @@ TEST(PanelTest, HitTestByPositionOrKeyWithTheLastMatchWinning) {
       {0x1400, 0, 0, 0, 12},
       {0x4B00, 0, 0, 0, 14},
       {0x2D78, 0, 0, 0, 16},
-      {0x1100, 0, 0, 0, 17},    // Alt+W
-      {0, 378, 262, 1, 17},     // the AltW button in the right column
+      {0x1100, 0, 0, 0, 17},  // Alt+W
+      {0, 378, 262, 1, 17},   // the AltW button in the right column
       {0, 405, 271, 1, 17},
       {0, 406, 271, 1, 0},
       {0x2D58, 0, 0, 0, 0},     // upper-case X is no hot key

@@ -1,6 +1,8 @@
 // The flat-panel patterns at 640x480 and 1920x1080: exact pixel values, an 8-bit DAC loaded
 // with exact levels while they show, the legend off the measuring areas, and the DAC as before
 // once they end.
+#include "patterns/flat_panel.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +15,6 @@
 #include <vector>
 
 #include "frame/input.h"
-#include "patterns/flat_panel.h"
 #include "platform/graph/driver_image.h"
 #include "platform/graph/graphics_device.h"
 #include "platform/headless/scripted_host.h"
@@ -170,8 +171,7 @@ TEST_P(FlatPanelTest, GreyScalePagesHaveExactWedgesAndARampOfAll256Levels) {
     const Rgb8 tint = kRampTints[page].rgb;
     for (int v : {0, 1, 127, 128, 254, 255}) {
       const int x = g.ramp.x1 + v * w, y = g.ramp.y1;
-      EXPECT_EQ(c.Shown(x, y), (std::array<int, 3>{tint.r ? v : 0, tint.g ? v : 0,
-                                                    tint.b ? v : 0}))
+      EXPECT_EQ(c.Shown(x, y), (std::array<int, 3>{tint.r ? v : 0, tint.g ? v : 0, tint.b ? v : 0}))
           << v;
     }
   }
@@ -207,7 +207,8 @@ TEST_P(FlatPanelTest, GammaFieldsAlternateLinesBesideTheMatchingSolidValue) {
               static_cast<int>(std::lround(255 * std::pow(0.5, 1 / kGammas[i]))));
     EXPECT_EQ(GammaMatch(kGammas[i]), want[i]);
     EXPECT_TRUE(Uniform(c, g.solid[i], want[i]));
-    EXPECT_EQ(c.Shown(g.solid[i].x1, g.solid[i].y1), (std::array<int, 3>{want[i], want[i], want[i]}));
+    EXPECT_EQ(c.Shown(g.solid[i].x1, g.solid[i].y1),
+              (std::array<int, 3>{want[i], want[i], want[i]}));
     // Left of the solid field: whole rows of 0 or 255, alternating line by line.
     const Box& f = g.lines[i];
     ASSERT_LT(f.x1, g.solid[i].x1);
@@ -270,7 +271,8 @@ TEST_P(FlatPanelTest, SafeAreaFramesAtTheirShares) {
     double share;
     std::array<int, 3> rgb;
   };
-  const Want wants[] = {{1, 1.0, {255, 255, 255}}, {2, 0.95, {255, 255, 0}}, {3, 0.90, {0, 255, 0}}};
+  const Want wants[] = {
+      {1, 1.0, {255, 255, 255}}, {2, 0.95, {255, 255, 0}}, {3, 0.90, {0, 255, 0}}};
   for (const Want& want : wants) {
     SCOPED_TRACE(want.share);
     EXPECT_NEAR(first_in_row(want.colour), w * (1 - want.share) / 2, 1);
@@ -298,12 +300,10 @@ struct Ending {
 };
 
 TEST_P(FlatPanelTest, EachPatternLeavesTheDacAsItFoundIt) {
-  const Ending endings[] = {{"Reine Farben", ShowPureColours, 9},
-                            {"Graustufen", ShowGreyScales, 4},
-                            {"Schwarz und Weiss", ShowBlackWhiteLevels, 1},
-                            {"Gamma", ShowGammaCheck, 1},
-                            {"Takt und Phase", ShowClockPhase, 1},
-                            {"Sicherer Bereich", ShowSafeArea, 1}};
+  const Ending endings[] = {
+      {"Reine Farben", ShowPureColours, 9},           {"Graustufen", ShowGreyScales, 4},
+      {"Schwarz und Weiss", ShowBlackWhiteLevels, 1}, {"Gamma", ShowGammaCheck, 1},
+      {"Takt und Phase", ShowClockPhase, 1},          {"Sicherer Bereich", ShowSafeArea, 1}};
   for (const Ending& e : endings) {
     SCOPED_TRACE(e.name);
     SizedCanvas c(GetParam(), Keys(e.keys - 1) + " click:5,5");
@@ -320,9 +320,9 @@ TEST_P(FlatPanelTest, XEndsTheProgramFromEveryWait) {
     void (*show)(Program&);
     const char* keys;
   };
-  const Exit exits[] = {{ShowPureColours, "x"},       {ShowPureColours, "Space Space x"},
-                        {ShowGreyScales, "Space x"},  {ShowBlackWhiteLevels, "x"},
-                        {ShowGammaCheck, "x"},        {ShowClockPhase, "Right Left x"},
+  const Exit exits[] = {{ShowPureColours, "x"},      {ShowPureColours, "Space Space x"},
+                        {ShowGreyScales, "Space x"}, {ShowBlackWhiteLevels, "x"},
+                        {ShowGammaCheck, "x"},       {ShowClockPhase, "Right Left x"},
                         {ShowSafeArea, "x"}};
   for (const Exit& e : exits) {
     SCOPED_TRACE(e.keys);
@@ -336,8 +336,7 @@ TEST_P(FlatPanelTest, XEndsTheProgramFromEveryWait) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, FlatPanelTest,
-                         ::testing::Values(Size{640, 480}, Size{1920, 1080}),
+INSTANTIATE_TEST_SUITE_P(Sizes, FlatPanelTest, ::testing::Values(Size{640, 480}, Size{1920, 1080}),
                          [](const ::testing::TestParamInfo<Size>& info) {
                            return std::to_string(info.param.width) + "_" +
                                   std::to_string(info.param.height);
@@ -353,9 +352,10 @@ struct PitchCase {
 
 TEST(ClockPhaseKeysTest, ArrowsStepThePitchWithinOneToEightAndOtherInputEnds) {
   const PitchCase cases[] = {
-      {1, 0x4D00, 0, 0, 2}, {1, 0x4800, 0, 0, 2}, {3, 0x4B00, 0, 0, 2}, {3, 0x5000, 0, 0, 2},
-      {1, 0x4B00, 0, 0, 1}, {8, 0x4D00, 0, 0, 8}, {4, 0x0D2B, '+', 0, 5}, {4, 0x0C2D, '-', 0, 3},
-      {4, 0x3920, ' ', 0, 0}, {4, 0x011B, 0x1B, 0, 0}, {4, 0, 0, 1, 0},
+      {1, 0x4D00, 0, 0, 2},    {1, 0x4800, 0, 0, 2},   {3, 0x4B00, 0, 0, 2},
+      {3, 0x5000, 0, 0, 2},    {1, 0x4B00, 0, 0, 1},   {8, 0x4D00, 0, 0, 8},
+      {4, 0x0D2B, '+', 0, 5},  {4, 0x0C2D, '-', 0, 3}, {4, 0x3920, ' ', 0, 0},
+      {4, 0x011B, 0x1B, 0, 0}, {4, 0, 0, 1, 0},
   };
   for (const PitchCase& t : cases) {
     InputEvent e;

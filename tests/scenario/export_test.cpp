@@ -16,8 +16,8 @@
 
 #include "patterns/flat_panel.h"
 #include "support/png_decode.h"
-#include "support/shot_process.h"
 #include "support/scenario.h"
+#include "support/shot_process.h"
 
 namespace rastex {
 namespace {
@@ -209,7 +209,8 @@ TEST_F(ExportTest, EightBitPatternsKeepTheirExactValues) {
   EXPECT_EQ(gamma.rgb[(static_cast<size_t>(solid.y1) * 640 + solid.x1) * 3], 174);
   const DecodedPng grey = Decode("pure-grey-800x600.png");
   EXPECT_EQ(grey.rgb[0], 128);
-  EXPECT_EQ(grey.TextMap().at("keys"), "F2 AltW F1 Space Space Space Space Space Space Space Space");
+  EXPECT_EQ(grey.TextMap().at("keys"),
+            "F2 AltW F1 Space Space Space Space Space Space Space Space");
 }
 
 TEST_F(ExportTest, ThePumpFramesAreEachOthersInverse) {

@@ -1,11 +1,12 @@
 // The second panel end to end: reached by Alt+W or its button, patterns by key or click, back by
 // Esc or its button, the program's end by x, and a refusal in 16-colour operation.
+#include "menu/more_panel.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "menu/more_panel.h"
 #include "menu/panel.h"
 #include "support/scenario.h"
 
@@ -17,8 +18,8 @@ using testing::RunScenario;
 using testing::ScenarioConfig;
 using testing::ScenarioResult;
 
-ScenarioResult Play(const std::string& keys, std::vector<std::string> switches = {"/v256",
-                                                                                  "/nologo"}) {
+ScenarioResult Play(const std::string& keys,
+                    std::vector<std::string> switches = {"/v256", "/nologo"}) {
   return RunScenario({.switches = std::move(switches), .keys = keys});
 }
 
@@ -74,8 +75,8 @@ TEST_F(MorePanelTest, PatternsStartByKeyOrClickAndComeBackToThePanel) {
   }
   // Ended by a key or a click, each leaves the panel as it was, with the menu's DAC.
   for (const char* keys : {"AltW F4 Space", "AltW F6 click:10,10",
-                                  "AltW F1 Space Space Space Space Space Space Space Space Space",
-                                  "AltW F5 Right Right Space"}) {
+                           "AltW F1 Space Space Space Space Space Space Space Space Space",
+                           "AltW F5 Right Right Space"}) {
     SCOPED_TRACE(keys);
     const ScenarioResult r = Play(keys);
     EXPECT_TRUE(SameScreen(r, panel));

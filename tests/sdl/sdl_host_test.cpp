@@ -11,10 +11,10 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <iterator>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "platform/pc/pc.h"
@@ -354,9 +354,9 @@ TEST_F(SdlHostPrintScreenTest, SavesAPngAndNeverReachesTheProgram) {
   // The same self-description rastex-shot's exports carry.
   in.seekg(0);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  for (const std::string& chunk : {std::string("tEXtprogram\0rastex", 18),
-                                  std::string("tEXtscreen\0screen", 17),
-                                  std::string("tEXtmode\0" "800x600, 256 colours", 29)}) {
+  using std::string_literals::operator""s;
+  for (const std::string& chunk :
+       {"tEXtprogram\0rastex"s, "tEXtscreen\0screen"s, "tEXtmode\0"s + "800x600, 256 colours"}) {
     EXPECT_NE(bytes.find(chunk), std::string::npos) << chunk;
   }
   std::filesystem::remove_all(dir);

@@ -12,8 +12,8 @@ namespace rastex::testing {
 struct DecodedPng {
   int width = 0;
   int height = 0;
-  std::vector<uint8_t> rgb;                                  // 3 bytes a pixel, row by row
-  std::vector<std::pair<std::string, std::string>> text;     // tEXt chunks in file order
+  std::vector<uint8_t> rgb;                               // 3 bytes a pixel, row by row
+  std::vector<std::pair<std::string, std::string>> text;  // tEXt chunks in file order
 
   std::map<std::string, std::string> TextMap() const { return {text.begin(), text.end()}; }
 };

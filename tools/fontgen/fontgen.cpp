@@ -203,8 +203,8 @@ Glyph Compose(const Face& face, const Composite& c) {
   // A face drawn at a fraction of a unit per pixel needs wider gaps, or the dots of an umlaut
   // run into the stems below them (a u would read as a closed box).
   const int gap = capital ? 1 : std::max(3, 2 * face.units_per_pixel);
-  const int spread = std::max({3, capital ? 3 : 2 * face.units_per_pixel,
-                               static_cast<int>(std::lround(width * 0.22))});
+  const int spread = std::max(
+      {3, capital ? 3 : 2 * face.units_per_pixel, static_cast<int>(std::lround(width * 0.22))});
   const int w = face.weight;
   switch (c.accent) {
     case Accent::kDiaeresis: {

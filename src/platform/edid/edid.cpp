@@ -140,7 +140,8 @@ void ReadStandardTiming(uint8_t first, uint8_t second, Edid& e) {
       height = width * 9 / 16;
       break;
   }
-  e.listed.push_back({{width, height, StandardRefresh(first, second), false}, ModeSource::kStandard});
+  e.listed.push_back(
+      {{width, height, StandardRefresh(first, second), false}, ModeSource::kStandard});
 }
 
 // No display mode runs on a pixel clock below this: such a "timing" is filler (01 01 ...).
@@ -383,8 +384,8 @@ void ReadExtensions(std::span<const uint8_t> bytes, Edid& e) {
 void FindNative(Edid& e) {
   if (!e.detailed.empty()) e.preferred = e.detailed.front();
   if (e.native || !e.preferred) return;
-  e.native = NativeSize{e.preferred->mode.width, e.preferred->mode.height,
-                        NativeSource::kPreferredTiming};
+  e.native =
+      NativeSize{e.preferred->mode.width, e.preferred->mode.height, NativeSource::kPreferredTiming};
 }
 
 }  // namespace

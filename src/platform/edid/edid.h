@@ -18,7 +18,7 @@ inline constexpr size_t kBlockSize = 128;
 
 struct Mode {
   int width = 0;
-  int height = 0;  // of the whole frame, also when interlaced
+  int height = 0;         // of the whole frame, also when interlaced
   double refresh_hz = 0;  // field rate when interlaced
   bool interlaced = false;
 };
@@ -29,13 +29,13 @@ int RoundedHz(const Mode& mode);
 std::string ModeName(const Mode& mode);
 
 enum class ModeSource : uint8_t {
-  kEstablished,   // established timings I and II
-  kStandard,      // standard timings, also from a descriptor
-  kDetailed,      // detailed timing descriptors of the base and CTA-861 blocks
-  kCtaVideo,      // CTA-861 video data block
-  kCtaYcbcr420,   // CTA-861 modes only sent as YCbCr 4:2:0
-  kHdmi,          // HDMI vendor block's extended resolutions
-  kDisplayId,     // DisplayID detailed timings
+  kEstablished,  // established timings I and II
+  kStandard,     // standard timings, also from a descriptor
+  kDetailed,     // detailed timing descriptors of the base and CTA-861 blocks
+  kCtaVideo,     // CTA-861 video data block
+  kCtaYcbcr420,  // CTA-861 modes only sent as YCbCr 4:2:0
+  kHdmi,         // HDMI vendor block's extended resolutions
+  kDisplayId,    // DisplayID detailed timings
 };
 
 struct ListedMode {
@@ -104,25 +104,25 @@ struct Edid {
   int revision = 0;
   std::string manufacturer;  // the three-letter PNP code
   uint16_t product = 0;
-  uint32_t serial = 0;        // 0 when not given
-  std::string serial_text;    // the serial-number descriptor, trimmed
-  std::string name;           // the product-name descriptor, trimmed
-  int week = 0;               // 0 not given, 1..54, 255: `year` is the model year
+  uint32_t serial = 0;      // 0 when not given
+  std::string serial_text;  // the serial-number descriptor, trimmed
+  std::string name;         // the product-name descriptor, trimmed
+  int week = 0;             // 0 not given, 1..54, 255: `year` is the model year
   int year = 0;
 
   bool digital = false;
   int bit_depth = 0;  // bits per primary colour, 0 when not said
   DigitalInterface interface = DigitalInterface::kUndefined;
-  int width_cm = 0;   // both 0 when the EDID gives no size
+  int width_cm = 0;  // both 0 when the EDID gives no size
   int height_cm = 0;
-  double gamma = 0;   // 0 when not given here
+  double gamma = 0;  // 0 when not given here
   Chromaticity red, green, blue, white;
   std::optional<RangeLimits> range;
 
-  int extension_count = 0;            // as the base block says
-  std::vector<uint8_t> extension_tags;  // of the extension blocks read, in order
-  std::vector<DetailedTiming> detailed;  // every detailed timing, in block order
-  std::vector<ListedMode> listed;        // every listed mode, in order, repeats kept
+  int extension_count = 0;                  // as the base block says
+  std::vector<uint8_t> extension_tags;      // of the extension blocks read, in order
+  std::vector<DetailedTiming> detailed;     // every detailed timing, in block order
+  std::vector<ListedMode> listed;           // every listed mode, in order, repeats kept
   std::optional<DetailedTiming> preferred;  // the first detailed timing
   std::optional<NativeSize> native;
 

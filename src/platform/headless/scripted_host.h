@@ -18,8 +18,9 @@
 //
 // A step is handed over when the program looks for input with an empty keyboard buffer and the
 // step before it is finished (its button released and the release seen by one such poll, its
-// pause over), so one scripted key answers one wait and two clicks are two clicks. When the steps are used up and the program looks for input again, PollEvents throws
-// ScriptWaiting: the run stops "waiting", and frame()/dac() show what was on the screen then.
+// pause over), so one scripted key answers one wait and two clicks are two clicks. When the steps
+// are used up and the program looks for input again, PollEvents throws ScriptWaiting: the run stops
+// "waiting", and frame()/dac() show what was on the screen then.
 #pragma once
 
 #include <cstdint>

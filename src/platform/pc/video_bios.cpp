@@ -143,7 +143,8 @@ std::string OemString(const DisplayInfo& display) {
   if (display.desktop_width > 0 && display.desktop_height > 0) {
     oem.append(": ").append(std::to_string(display.desktop_width));
     oem.append("x").append(std::to_string(display.desktop_height));
-    if (display.refresh_hz > 0) oem.append(" ").append(std::to_string(display.refresh_hz)).append(" Hz");
+    if (display.refresh_hz > 0)
+      oem.append(" ").append(std::to_string(display.refresh_hz)).append(" Hz");
   }
   if (oem.size() > 255) oem.resize(255);
   return oem;

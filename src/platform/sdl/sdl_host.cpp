@@ -28,8 +28,8 @@
 
 #include "platform/png_writer.h"
 #include "platform/printable.h"
-#include "platform/sdl/raw_terminal.h"
 #include "platform/screen_png_text.h"
+#include "platform/sdl/raw_terminal.h"
 
 namespace rastex {
 namespace {
