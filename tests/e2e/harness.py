@@ -544,7 +544,7 @@ def decode_png(path):
 
 XDOTOOL_KEYS = {
     "Enter": "Return", "Space": "space", "Escape": "Escape", "Left": "Left", "Right": "Right",
-    "AltT": "alt+t", "AltP": "alt+p", "x": "x", "X": "X",
+    "AltT": "alt+t", "AltP": "alt+p", "AltW": "alt+w", "x": "x", "X": "X",
     **{f"F{n}": f"F{n}" for n in range(1, 13)},
 }
 
@@ -913,6 +913,29 @@ def case_v16(args, xserver, shot):
     return drv.failures
 
 
+def case_panels(args, xserver, shot):
+    """The second panel and every one of its patterns in the real window, read back in 24-bit
+    colour: the 8-bit DAC's values must arrive exactly as rastex-shot writes them."""
+    switches = ["/v256", "/nologo"]
+    steps = (["AltW", "F1"] + ["Enter"] * 9            # the nine pure colours, back at the panel
+             + ["F2"] + ["Enter"] * 4                   # grey, red, green, blue pages
+             + ["F3", "Enter", "F4", "Enter"]           # near black and white, gamma
+             + ["F5", "Right", "Right", "Left", "Enter"]  # clock and phase at pitch 1, 2, 3, 2
+             + ["F6", "Enter", "Escape"])               # safe area, back to the menu
+    prefetch = threading.Thread(target=prefetch_walk,
+                                args=(shot, switches, [("still", s) for s in steps]), daemon=True)
+    prefetch.start()
+    drv = Driver(args, xserver, shot, switches, "panels")
+    try:
+        drv.expect_screen("menu", 0.15, patience=10)
+        for step in steps:
+            drv.step(step)
+        drv.finish("x", 0)
+    finally:
+        drv.program.stop()
+    return drv.failures
+
+
 def _menu_program(args, xserver, shot, name):
     drv = Driver(args, xserver, shot, ["/v256", "/nologo"], name)
     drv.expect_screen("menu", 0.15, patience=10)
@@ -1046,7 +1069,7 @@ def case_stdio(args, xserver, shot):
     return failures
 
 
-CASES = {"walk": case_walk, "stdio": case_stdio, "v16": case_v16, "clicks": case_clicks, "titles": case_titles, "close": case_close,
+CASES = {"panels": case_panels, "walk": case_walk, "stdio": case_stdio, "v16": case_v16, "clicks": case_clicks, "titles": case_titles, "close": case_close,
          "signal": case_sigterm, "comparer": case_comparer}
 
 
