@@ -2,9 +2,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -12,6 +15,8 @@
 #include <vector>
 
 #include "menu/run_program.h"
+#include "platform/edid/describe.h"
+#include "platform/edid/edid.h"
 #include "platform/headless/scripted_host.h"
 #include "platform/pc/video_bios.h"
 #include "platform/png_writer.h"
@@ -51,6 +56,10 @@ Options:
   --size LIST          with --all: every screen at these sizes instead, e.g. 3840x2160 or
                        1920x1080,1080x1920 (640x480 up to 7680x4320, either way up, 9:16 to
                        32:9), each as the display's own size ("nativ")
+  --edid FILE          the monitor's EDID, binary or as hex text (default: none)
+  --describe-edid FILE print what the EDID in FILE says as "key value" lines (manufacturer,
+                       product, made, size, name, preferred, modes, then more) and exit: 0, or
+                       2 when FILE cannot be read or holds no EDID
   --help               this text
 
 SWITCHES are the program's own (/v256, /r800, /nologo, ...); the first argument that is not
@@ -94,6 +103,7 @@ struct ShotOptions {
   double idle_ms = 0;
   std::string export_dir;                         // --all
   std::vector<rastex::DisplaySize> export_sizes;  // --size
+  std::string describe_edid;  // --describe-edid
   bool date_given = false;
   bool seed_given = false;
   rastex::ScriptedHostConfig host;
@@ -224,6 +234,45 @@ std::string ParseAnswer(std::string_view text) {
   return bytes;
 }
 
+// An EDID file is a few hundred bytes; anything past this is no EDID and is not read whole.
+constexpr std::streamsize kMaxEdidFile = 1 << 20;
+
+// The bytes of an EDID file (binary or hex text), or a UsageError saying why there are none.
+std::vector<uint8_t> ReadEdidFile(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) throw UsageError{path + ": is a directory"};
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw UsageError{path + ": " + std::strerror(errno)};
+  std::string content(static_cast<size_t>(kMaxEdidFile) + 1, '\0');
+  in.read(content.data(), kMaxEdidFile + 1);
+  if (in.bad()) throw UsageError{path + ": cannot be read"};
+  content.resize(static_cast<size_t>(in.gcount()));
+  if (content.size() > static_cast<size_t>(kMaxEdidFile)) {
+    throw UsageError{path + ": larger than 1 MiB, no EDID"};
+  }
+  std::string error;
+  const auto bytes = rastex::edid::EdidFileBytes(content, &error);
+  if (!bytes) throw UsageError{path + ": " + error};
+  return *bytes;
+}
+
+// --describe-edid: the facts on stdout, what was wrong with the bytes on stderr.
+int DescribeEdidFile(const std::string& path) {
+  try {
+    const rastex::edid::Edid edid = rastex::edid::Decode(ReadEdidFile(path));
+    for (const rastex::edid::Problem& p : edid.problems) {
+      std::cerr << "rastex-shot: " << path << ": " << (edid.decoded ? "" : "no EDID: ")
+                << rastex::edid::ProblemText(p) << "\n";
+    }
+    if (!edid.decoded) return kUsageError;
+    std::cout << rastex::edid::Describe(edid);
+    return 0;
+  } catch (const UsageError& e) {
+    std::cerr << "rastex-shot: --describe-edid: " << e.message << "\n";
+    return kUsageError;
+  }
+}
+
 bool EndsWith(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
@@ -277,6 +326,14 @@ ShotOptions ParseCommandLine(const std::vector<std::string>& args, bool& help) {
       o.idle_ms = *n;
     } else if (a == "--size") {
       o.export_sizes = ParseExportSizes(value(a));
+    } else if (a == "--edid") {
+      try {
+        o.host.edid = ReadEdidFile(value(a));
+      } catch (const UsageError& e) {
+        throw UsageError{"--edid: " + e.message};
+      }
+    } else if (a == "--describe-edid") {
+      o.describe_edid = value(a);
     } else if (a == "--all") {
       o.export_dir = value(a);
       if (o.export_dir.empty()) throw UsageError{"--all needs a directory"};
@@ -638,6 +695,7 @@ int main(int argc, char** argv) {
     std::cout << kHelp;
     return 0;
   }
+  if (!options.describe_edid.empty()) return DescribeEdidFile(options.describe_edid);
   try {
     return options.export_dir.empty() ? RunShot(options) : ExportAll(options);
   } catch (const std::exception& e) {

@@ -18,6 +18,7 @@ namespace rastex {
 inline constexpr uint16_t kPaletteBufferSegment = 0x7000;  // 768 bytes
 inline constexpr uint16_t kVbeInfoSegment = 0x7040;        // 256 bytes
 inline constexpr uint16_t kVbeModeSegment = 0x7050;        // 256 bytes
+inline constexpr uint16_t kEdidBlockSegment = 0x7060;      // 128 bytes
 
 // Graphics set-up and start-up values.
 struct FrameState {

@@ -35,4 +35,36 @@ bool QueryModeInfo(Program& p, uint16_t mode) {
   return CallVbe(p, 0x4F01, mode, kVbeModeSegment, p.vesa.mode);
 }
 
+namespace {
+
+constexpr size_t kEdidBlock = 128;
+constexpr size_t kExtensionCount = 126;
+
+bool ReadEdidBlock(Program& p, uint16_t block, std::vector<uint8_t>& out) {
+  const uint32_t base = Pc::Linear(kEdidBlockSegment, 0);
+  Registers r;
+  r.ax = 0x4F15;
+  r.bx = 0x0001;
+  r.dx = block;
+  r.es = kEdidBlockSegment;
+  r.di = 0;
+  p.pc.Intr(0x10, r);
+  if (r.ax != kVbeOk) return false;
+  const auto memory = p.pc.Memory();
+  out.insert(out.end(), memory.begin() + base, memory.begin() + base + kEdidBlock);
+  return true;
+}
+
+}  // namespace
+
+std::vector<uint8_t> ReadMonitorEdid(Program& p) {
+  std::vector<uint8_t> edid;
+  if (!ReadEdidBlock(p, 0, edid)) return edid;
+  const int extensions = edid[kExtensionCount];
+  for (int block = 1; block <= extensions; ++block) {
+    if (!ReadEdidBlock(p, static_cast<uint16_t>(block), edid)) break;
+  }
+  return edid;
+}
+
 }  // namespace rastex

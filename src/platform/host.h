@@ -184,6 +184,9 @@ class Host {
   virtual DisplayInfo Display() = 0;
   virtual bool HasVesa() = 0;   // whether the emulated card has a VESA BIOS
   virtual bool HasMouse() = 0;  // whether a mouse driver answers
+  // The EDID of the monitor the frame is on, as the monitor sent it (base block and extensions);
+  // empty when there is none to read (no monitor, a virtual display, nothing the host can ask).
+  virtual std::vector<uint8_t> MonitorEdid() { return {}; }
 
   // --- Console --------------------------------------------------------------------------------
   // Text to stdout, UTF-8.

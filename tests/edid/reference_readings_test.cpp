@@ -126,28 +126,42 @@ std::map<std::string, std::string> ReferenceKeys(const std::string& reading) {
   return keys;
 }
 
-TEST(ReferenceReadings, EveryKeyOfEveryMonitorAgrees) {
-  const fs::path dir = RASTEX_EDID_REFERENCE_DIR;
-  if (!fs::is_directory(dir)) GTEST_SKIP() << "no EDID collection at " << dir;
+// Every reading in `dir` against our description of its bytes; the number of readings.
+int CompareFolder(const fs::path& dir) {
   int files = 0;
   for (const auto& entry : fs::directory_iterator(dir)) {
     if (entry.path().extension() != ".txt") continue;
     const std::string reading = ReadFile(entry.path());
     ++files;
-    ASSERT_NE(reading.find("edid-decode (hex):"), std::string::npos)
-        << entry.path() << " holds no reading";
+    const std::string name = entry.path().filename().string();
+    if (reading.find("edid-decode (hex):") == std::string::npos) {
+      ADD_FAILURE() << name << " holds no reading";
+      continue;
+    }
     std::string error;
     const auto bytes = EdidFileBytes(reading, &error);
-    ASSERT_TRUE(bytes) << entry.path() << ": " << error;
+    if (!bytes) {
+      ADD_FAILURE() << name << ": " << error;
+      continue;
+    }
     const Edid edid = Decode(*bytes);
-    ASSERT_TRUE(edid.decoded) << entry.path();
+    EXPECT_TRUE(edid.decoded) << name;
     const auto ours = ParseDescription(Describe(edid));
     for (const auto& [key, theirs] : ReferenceKeys(reading)) {
-      ASSERT_TRUE(ours.count(key)) << key;
-      EXPECT_EQ(ours.at(key), theirs) << entry.path().filename().string() << ": " << key;
+      EXPECT_EQ(ours.count(key) ? ours.at(key) : "(missing)", theirs) << name << ": " << key;
     }
   }
-  EXPECT_GT(files, 0) << "the collection at " << dir << " holds no readings";
+  return files;
+}
+
+TEST(ReferenceReadings, TheCopiedMonitorsAgree) {
+  EXPECT_GT(CompareFolder(fs::path(RASTEX_SOURCE_DIR) / "tests/edid/data"), 0);
+}
+
+TEST(ReferenceReadings, EveryMonitorOfTheCollectionAgrees) {
+  const fs::path dir = RASTEX_EDID_REFERENCE_DIR;
+  if (!fs::is_directory(dir)) GTEST_SKIP() << "no EDID collection at " << dir;
+  EXPECT_GT(CompareFolder(dir), 0) << "the collection at " << dir << " holds no readings";
 }
 
 }  // namespace

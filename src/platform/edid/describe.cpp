@@ -45,6 +45,30 @@ std::string NativeText(const Edid& e) {
 
 }  // namespace
 
+std::string ProblemText(const Problem& p) {
+  const std::string block = "block " + std::to_string(p.block);
+  const std::string count = std::to_string(p.count);
+  switch (p.kind) {
+    case ProblemKind::kEmpty:
+      return "no bytes at all";
+    case ProblemKind::kNoHeader:
+      return "no EDID header (00 FF FF FF FF FF FF 00) at the start";
+    case ProblemKind::kDamagedHeader:
+      return "the header is damaged (read anyway)";
+    case ProblemKind::kShortBlock:
+      return "the data ends inside " + block + " (" + count + " of 128 bytes)";
+    case ProblemKind::kBadChecksum:
+      return "the checksum of " + block + " is wrong (read anyway)";
+    case ProblemKind::kMissingExtensions:
+      return "the base block announces " + count + " extension blocks, not all are there";
+    case ProblemKind::kExtraData:
+      return count + " bytes after the last block the EDID announces (ignored)";
+    case ProblemKind::kBadDataBlock:
+      return "a data block of " + block + " runs past its end (read up to there)";
+  }
+  return "unknown problem";
+}
+
 std::string MadeText(const Edid& e) {
   const std::string year = std::to_string(e.year);
   if (e.week == kModelYear) return "model year " + year;

@@ -15,6 +15,9 @@ namespace rastex::edid {
 // `edid` must be decoded.
 std::string Describe(const Edid& edid);
 
+// One problem in words: "the checksum of block 0 is wrong (read anyway)".
+std::string ProblemText(const Problem& problem);
+
 // "made" without its key: "2018 week 11", "2018", "model year 2018", or "-" for a week no
 // calendar has.
 std::string MadeText(const Edid& edid);

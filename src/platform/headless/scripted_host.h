@@ -63,6 +63,7 @@ struct ScriptedHostConfig {
   bool vesa = true;
   bool mouse = true;
   std::string console_input;         // bytes ConsoleReadKey hands out; then end of input
+  std::vector<uint8_t> edid;         // the monitor's EDID as MonitorEdid gives it
   bool console_is_terminal = false;  // whether ConsoleClear clears
   CivilTime wall_clock_start = {1995, 3, 31, 5, 12, 0, 0, 0};
   std::optional<uint32_t> random_seed = 1;
@@ -122,6 +123,7 @@ class ScriptedHost : public Host {
   DisplayInfo Display() override { return config_.display; }
   bool HasVesa() override { return config_.vesa; }
   bool HasMouse() override { return config_.mouse; }
+  std::vector<uint8_t> MonitorEdid() override { return config_.edid; }
   void ConsoleWrite(std::string_view utf8) override { console_.append(utf8); }
   void ErrorWrite(std::string_view utf8) override { errors_.append(utf8); }
   void ConsoleClear() override;

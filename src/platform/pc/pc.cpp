@@ -10,6 +10,10 @@
 //            AX=4F08h  VBE DAC palette format    BL=0 set (BH=6 or 8), BL=1 get; BH=width,
 //                                                AX=004Fh, or 014Fh (width kept) for another
 //                                                width or subfunction. A mode set makes it 6.
+//            AX=4F15h  VBE/DDC                   BL=0: BX=0002h (DDC2) and AX=004Fh when the
+//                                                monitor has an EDID, else AX=014Fh; BL=1: EDID
+//                                                block DX to ES:DI (128 bytes), AX=004Fh, or
+//                                                014Fh for a block it does not have
 //   INT 16h  AH=00h/10h  wait for a key, take it  AX=code (00h: standard codes only)
 //            AH=01h/11h  key waiting?             ZF=0 and AX=code, key stays; ZF=1: none
 //   INT 33h  AX=0  reset     AX=FFFFh, BX=3 with a mouse, else AX=0; cursor hidden
@@ -394,6 +398,9 @@ struct Pc::Impl {
       case 0x4F08:
         VbeDacFormat(r);
         break;
+      case 0x4F15:
+        VbeDdc(r);
+        break;
       default:
         break;
     }
@@ -448,6 +455,30 @@ struct Pc::Impl {
     if (set) card.SetDacBits(width);
     r.ax = set || subfunction == 1 ? 0x004F : 0x014F;
     r.bx = static_cast<uint16_t>(card.Dac().bits << 8 | subfunction);
+  }
+
+  void VbeDdc(Registers& r) {
+    if (!host.HasVesa()) return;
+    constexpr size_t kEdidBlock = 128;
+    // A monitor that stops sending mid-block leaves the bus high: the rest reads as FFh.
+    constexpr uint8_t kIdleBus = 0xFF;
+    const std::vector<uint8_t> edid = host.MonitorEdid();
+    const uint8_t subfunction = static_cast<uint8_t>(r.bx);
+    if (subfunction == 0) {
+      r.ax = edid.empty() ? 0x014F : 0x004F;
+      r.bx = edid.empty() ? 0 : 0x0002;
+      return;
+    }
+    const size_t start = size_t{r.dx} * kEdidBlock;
+    if (subfunction != 1 || start >= edid.size()) {
+      r.ax = 0x014F;
+      return;
+    }
+    for (size_t i = 0; i < kEdidBlock; ++i) {
+      memory[Linear(r.es, static_cast<uint16_t>(r.di + i))] =
+          start + i < edid.size() ? edid[start + i] : kIdleBus;
+    }
+    r.ax = 0x004F;
   }
 
   // --- Delay --------------------------------------------------------------------------------
