@@ -7,6 +7,7 @@
 #include <SDL_syswm.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
@@ -19,6 +20,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -310,8 +312,13 @@ struct SdlHost::Impl {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "1");
-    // The events subsystem also turns SIGINT and SIGTERM into a quit event.
-    if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    // A window surface is then the window system's own (X11: shared memory), never a texture of
+    // a GL context made behind our back.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    KeepFrameBuffersFromPilingUp();
+    // The events subsystem also turns SIGINT and SIGTERM into a quit event. No timer subsystem:
+    // it would start a thread for timers the host never sets.
+    if (SDL_Init(SDL_INIT_EVENTS) != 0) {
       throw std::runtime_error(std::string("SDL: ") + SDL_GetError());
     }
     start = std::chrono::steady_clock::now();
@@ -323,6 +330,16 @@ struct SdlHost::Impl {
     if (audio_device != 0) SDL_CloseAudioDevice(audio_device);
     SDL_Quit();
     sigaction(SIGPIPE, &saved_sigpipe, nullptr);
+  }
+
+  // Frame-sized buffers come and go with every change of resolution. The C library's moving
+  // mmap threshold would keep them on the heap after the first is freed, where the freed ones
+  // stay resident; a fixed threshold maps each and gives it back when it goes.
+  static void KeepFrameBuffersFromPilingUp() {
+#ifdef __GLIBC__
+    constexpr int kMapFromBytes = 256 * 1024;
+    mallopt(M_MMAP_THRESHOLD, kMapFromBytes);
+#endif
   }
 
   // --- Standard streams ---------------------------------------------------------------------
@@ -478,30 +495,20 @@ struct SdlHost::Impl {
                          (switch_mode ? SDL_WINDOW_FULLSCREEN : 0);
     const int win_x = switch_mode ? bounds.x : bounds.x + (bounds.w - w) / 2;
     const int win_y = switch_mode ? bounds.y : bounds.y + (bounds.h - h) / 2;
-    // Made for OpenGL from the start where it can be: the accelerated renderer would otherwise
-    // destroy and remake the window, which costs a third of a second under X11.
-    window = SDL_CreateWindow("rastex", win_x, win_y, w, h, flags | SDL_WINDOW_OPENGL);
-    const bool has_opengl = window != nullptr;
-    if (!has_opengl) window = SDL_CreateWindow("rastex", win_x, win_y, w, h, flags);
+    // Where the frame goes straight into the window surface no GL context is made. Otherwise the
+    // window is made for OpenGL from the start where it can be: the accelerated renderer would
+    // destroy and remake it, which costs a third of a second under X11.
+    const bool opengl = !DrawsIntoWindowSurface();
+    window = SDL_CreateWindow("rastex", win_x, win_y, w, h, flags | (opengl ? SDL_WINDOW_OPENGL : 0));
+    const bool has_opengl = opengl && window != nullptr;
+    if (window == nullptr) window = SDL_CreateWindow("rastex", win_x, win_y, w, h, flags);
     if (window == nullptr) return fail("kein Fenster: " + Quoted(SDL_GetError()));
     if (switch_mode && SDL_SetWindowDisplayMode(window, &exact) != 0) {
       return fail("Anzeige nicht auf " + SizeText(w, h) +
                   " umschaltbar: " + Quoted(SDL_GetError()));
     }
-    if (has_opengl) {
-      renderer =
-          SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    }
-    if (renderer == nullptr) {
-      // Without OpenGL each try at it remakes the window, almost half a second every time:
-      // draw in software straight into the window.
-      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-      renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (renderer == nullptr) return fail("kein Zeichenwerkzeug: " + Quoted(SDL_GetError()));
-    texture =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-    if (texture == nullptr) return fail("kein Bildpuffer: " + Quoted(SDL_GetError()));
+    std::string why;
+    if (opengl && !MakeRenderer(has_opengl, w, h, why)) return fail(why);
     frame_w = w;
     frame_h = h;
     SDL_ShowCursor(SDL_DISABLE);
@@ -515,6 +522,9 @@ struct SdlHost::Impl {
       SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
     CoverDisplay(bounds);
+    if (!renderer && SDL_GetWindowSurface(window) == nullptr) {
+      return fail("kein Bildpuffer im Fenster: " + Quoted(SDL_GetError()));
+    }
     SDL_RaiseWindow(window);
     ShowArrow();
     KeepPointer(pointer);
@@ -546,6 +556,39 @@ struct SdlHost::Impl {
     if (arrow) SDL_SetCursor(arrow);
   }
 
+  // The X server takes a frame from shared memory at the cost of one copy: that needs no GL
+  // context, whose software rasteriser alone would map some 55 MB and start a thread per core.
+  // Wayland and the console have no window surface of their own in SDL: there, and where
+  // SDL_RENDER_DRIVER asks for a GL driver (vsync on an X server without a compositor), the
+  // frame goes through the accelerated renderer.
+  static bool DrawsIntoWindowSurface() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "x11") != 0) return false;
+    const char* asked = std::getenv("SDL_RENDER_DRIVER");
+    return asked == nullptr || *asked == 0 || std::strcmp(asked, "software") == 0;
+  }
+
+  bool MakeRenderer(bool has_opengl, int w, int h, std::string& error) {
+    if (has_opengl) {
+      renderer =
+          SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    }
+    // Without OpenGL each try at it remakes the window, almost half a second every time:
+    // draw in software straight into the window.
+    if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer == nullptr) {
+      error = "kein Zeichenwerkzeug: " + Quoted(SDL_GetError());
+      return false;
+    }
+    texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (texture == nullptr) {
+      error = "kein Bildpuffer: " + Quoted(SDL_GetError());
+      return false;
+    }
+    return true;
+  }
+
   // Without a window manager nothing acts on a fullscreen request; and one that does not take
   // it must not leave the frame in a corner either. Either way the window covers the display.
   void CoverDisplay(const SDL_Rect& bounds) {
@@ -575,28 +618,104 @@ struct SdlHost::Impl {
     window = nullptr;
     frame_w = frame_h = 0;
     have_frame = false;
+    painted = {};
+    // What the frame's buffers leave behind goes back to the system before the next size.
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
   }
 
-  // Where the frame sits in the renderer's output, in device pixels.
+  // The size of what the window shows, in device pixels.
+  void OutputSize(int& w, int& h) {
+    w = frame_w;
+    h = frame_h;
+    if (renderer) {
+      SDL_GetRendererOutputSize(renderer, &w, &h);
+    } else if (window) {
+      SDL_GetWindowSizeInPixels(window, &w, &h);
+    }
+  }
+
+  // Where the frame sits in the window's output, in device pixels.
   SDL_Rect FrameRect() {
-    int out_w = frame_w, out_h = frame_h;
-    if (renderer) SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
+    int out_w = 0, out_h = 0;
+    OutputSize(out_w, out_h);
     return SDL_Rect{(out_w - frame_w) / 2, (out_h - frame_h) / 2, frame_w, frame_h};
   }
 
   void Render() {
-    if (!renderer) return;
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    if (have_frame) {
-      const SDL_Rect dst = FrameRect();
-      SDL_RenderCopy(renderer, texture, nullptr, &dst);
+    if (renderer) {
+      SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+      SDL_RenderClear(renderer);
+      if (have_frame) {
+        const SDL_Rect dst = FrameRect();
+        SDL_RenderCopy(renderer, texture, nullptr, &dst);
+      }
+      SDL_RenderPresent(renderer);
+      return;
     }
-    SDL_RenderPresent(renderer);
+    SDL_Surface* screen = window ? SDL_GetWindowSurface(window) : nullptr;
+    if (screen == nullptr) return;
+    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+    if (have_frame) PutFrame(screen, last_frame, last_dac);
+    SDL_UpdateWindowSurface(window);
+    painted = {screen, screen->w, screen->h};
+  }
+
+  // The frame into the window surface, centred; what lies outside the surface is left out.
+  void PutFrame(SDL_Surface* screen, const Surface& frame, const DacPalette& dac) {
+    std::array<uint32_t, 256> colour{};
+    for (int i = 0; i < 256; ++i) {
+      const uint8_t* e = dac.Entry(i);
+      colour[i] = SDL_MapRGB(screen->format, dac.To8Bit(e[0]), dac.To8Bit(e[1]), dac.To8Bit(e[2]));
+    }
+    const SDL_Rect at{(screen->w - frame_w) / 2, (screen->h - frame_h) / 2, frame_w, frame_h};
+    const int x0 = std::max(0, -at.x), x1 = std::min(frame_w, screen->w - at.x);
+    const int y0 = std::max(0, -at.y), y1 = std::min(frame_h, screen->h - at.y);
+    const int bytes = screen->format->BytesPerPixel;
+    if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return;
+    for (int y = y0; y < y1; ++y) {
+      const uint8_t* src = frame.Row(y);
+      uint8_t* row = static_cast<uint8_t*>(screen->pixels) +
+                     static_cast<ptrdiff_t>(at.y + y) * screen->pitch +
+                     static_cast<ptrdiff_t>(at.x) * bytes;
+      if (bytes == 4) {
+        auto* dst = reinterpret_cast<uint32_t*>(row);
+        for (int x = x0; x < x1; ++x) dst[x] = colour[src[x]];
+      } else {
+        for (int x = x0; x < x1; ++x) std::memcpy(row + x * bytes, &colour[src[x]], bytes);
+      }
+    }
+    if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
   }
 
   void Present(const Surface& frame, const DacPalette& dac, bool cursor_visible) {
-    if (!texture || frame.width() != frame_w || frame.height() != frame_h) return;
+    if (!window || frame.width() != frame_w || frame.height() != frame_h) return;
+    if (renderer && !FillTexture(frame, dac)) return;
+    have_frame = true;
+    last_frame = frame;
+    last_dac = dac;
+    SDL_ShowCursor(cursor_visible ? SDL_ENABLE : SDL_DISABLE);
+    if (renderer) {
+      Render();
+      return;
+    }
+    // Only the frame's own rectangle travels to the X server; the black around it is already
+    // there unless the surface is new.
+    SDL_Surface* screen = SDL_GetWindowSurface(window);
+    if (screen == nullptr) return;
+    if (painted.surface != screen || painted.w != screen->w || painted.h != screen->h) {
+      Render();
+      return;
+    }
+    PutFrame(screen, frame, dac);
+    const SDL_Rect whole{0, 0, screen->w, screen->h};
+    const SDL_Rect at{(screen->w - frame_w) / 2, (screen->h - frame_h) / 2, frame_w, frame_h};
+    SDL_Rect rect{};
+    if (SDL_IntersectRect(&at, &whole, &rect)) SDL_UpdateWindowSurfaceRects(window, &rect, 1);
+  }
+
+  bool FillTexture(const Surface& frame, const DacPalette& dac) {
     std::array<uint32_t, 256> argb{};
     for (int i = 0; i < 256; ++i) {
       const uint8_t* e = dac.Entry(i);
@@ -605,25 +724,21 @@ struct SdlHost::Impl {
     }
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return;
+    if (!texture || SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
     for (int y = 0; y < frame_h; ++y) {
       const uint8_t* src = frame.Row(y);
       auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
       for (int x = 0; x < frame_w; ++x) dst[x] = argb[src[x]];
     }
     SDL_UnlockTexture(texture);
-    have_frame = true;
-    last_frame = frame;
-    last_dac = dac;
-    SDL_ShowCursor(cursor_visible ? SDL_ENABLE : SDL_DISABLE);
-    Render();
+    return true;
   }
 
   // Window coordinates (points) to frame pixels.
   void ToFramePixels(int wx, int wy, int& fx, int& fy) {
     int win_w = 1, win_h = 1, out_w = 1, out_h = 1;
     if (window) SDL_GetWindowSize(window, &win_w, &win_h);
-    if (renderer) SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
+    OutputSize(out_w, out_h);
     const SDL_Rect r = FrameRect();
     fx = static_cast<int>(static_cast<int64_t>(wx) * out_w / std::max(win_w, 1)) - r.x;
     fy = static_cast<int>(static_cast<int64_t>(wy) * out_h / std::max(win_h, 1)) - r.y;
@@ -702,6 +817,23 @@ struct SdlHost::Impl {
     if (now - last_pump_ms < kPumpIntervalMs) return;
     SDL_PumpEvents();
     last_pump_ms = now;
+  }
+
+  // Blocks on the window system's connection; a button release held back for the PC (see
+  // PressButton) is due at its time, not at the end of a long wait. The wait is whole
+  // milliseconds, rounded down so it never ends late; less than one is slept.
+  void WaitForInput(double max_ms) {
+    for (uint8_t bit : {kMouseLeft, kMouseRight, kMouseMiddle}) {
+      if (deferred_release & bit) {
+        max_ms = std::min(max_ms, pressed_at_ms[std::countr_zero(bit)] + kMinPressMs - Now());
+      }
+    }
+    if (max_ms >= 1) {
+      SDL_WaitEventTimeout(nullptr, static_cast<int>(max_ms));  // reads the queue itself
+      last_pump_ms = Now();
+    } else if (max_ms > 0) {
+      std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(max_ms));
+    }
   }
 
   // A press and its release can arrive in one batch (a synthetic click, a fast tap); the driver
@@ -908,6 +1040,11 @@ struct SdlHost::Impl {
   SDL_Texture* texture = nullptr;
   int frame_w = 0, frame_h = 0;
   bool have_frame = false;
+  // The window surface as last painted whole; a new one (after a resize) is painted whole again.
+  struct Painted {
+    SDL_Surface* surface = nullptr;
+    int w = 0, h = 0;
+  } painted;
   Surface last_frame;
   DacPalette last_dac;
 
@@ -938,9 +1075,7 @@ void SdlHost::Present(const Surface& frame, const DacPalette& dac, bool cursor_v
 HostInput SdlHost::PollEvents(InputDemand) { return impl_->Poll(); }
 
 void SdlHost::WaitForInput(double max_ms) {
-  const int ms = std::max(1, static_cast<int>(std::lround(max_ms)));
-  SDL_WaitEventTimeout(nullptr, ms);  // reads the window system's queue itself
-  impl_->last_pump_ms = impl_->Now();
+  impl_->WaitForInput(max_ms);
 }
 
 double SdlHost::NowMs() { return impl_->Now(); }
