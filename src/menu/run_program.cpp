@@ -117,8 +117,12 @@ void ShowOpening(Program& p) {
   } else {
     ShowTitleScreen(p);
   }
-  // The panel is drawn over whatever the star field leaves.
-  if (StarFieldRequested(p)) RunStarField(p);
+  // The panel is drawn over whatever the star field leaves. The loop speed that paces the
+  // flight is measured only for it: a timer tick or two that every other start would wait.
+  if (StarFieldRequested(p)) {
+    p.frame.tick_loops = MeasureTickLoops(p);
+    RunStarField(p);
+  }
 }
 
 int ButtonOfMode(int16_t mode) {
@@ -148,7 +152,6 @@ void DrawNotice(Program& p) {
   AnswerLongOptions(p);
   p.pc.ConsoleClear();
   p.pc.ConsoleWriteLine();
-  p.frame.tick_loops = MeasureTickLoops(p);
   if (HasSwitch(p.frame.args, "h") || HasSwitch(p.frame.args, "?")) {
     WriteHelp(p);
     p.pc.Halt(1);

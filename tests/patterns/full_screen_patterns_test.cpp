@@ -184,11 +184,12 @@ TEST(PumpImageTest, AlternatesEveryFiftyMillisecondsAndEndsAfterADarkFrame) {
   // The second step comes one pause of 1000 ms after the first check: about ten more pairs.
   EXPECT_GE(pairs, 10u);
   EXPECT_LE(pairs, 12u);
-  // Each frame stays 50 ms, so a pair takes 100 ms of the clock.
+  // Each frame stays 50 ms, and the beat does not drift: what the polling between pairs takes
+  // comes out of the pause, not on top of it.
   for (size_t i = 1; i < shown.size(); ++i) {
-    EXPECT_GE(shown[i].at_ms - shown[i - 1].at_ms, 50.0) << "frame " << i;
-    EXPECT_LT(shown[i].at_ms - shown[i - 1].at_ms, 55.0) << "frame " << i;
+    EXPECT_NEAR(shown[i].at_ms - shown[i - 1].at_ms, 50.0, 0.01) << "frame " << i;
   }
+  EXPECT_NEAR(shown.back().at_ms - shown.front().at_ms, 50.0 * (shown.size() - 1), 0.01);
   EXPECT_GE(elapsed, 100.0 * pairs);
   EXPECT_LT(elapsed, 105.0 * pairs);  // polling costs a little virtual time too
   // Afterwards: the screen cleared and thin lines again.

@@ -248,6 +248,42 @@ TEST_F(PcTest, DelayIsDeadlineBased) {
   EXPECT_LT(spent, 351.0);
 }
 
+// Equal delays with only drawing between them are a frame loop that keeps its beat; the rest
+// count from their own start.
+TEST_F(PcTest, EqualDelaysKeepTheirBeatOthersCountFromNow) {
+  struct Case {
+    const char* what;
+    double work_ms;  // drawing between the two delays
+    bool take_key;   // the program takes a key between them
+    uint32_t second_ms;
+    bool keeps_beat;
+  };
+  const Case cases[] = {
+      {"a frame drawn between equal delays", 3, false, 50, true},
+      {"a delay of another length", 3, false, 60, false},
+      {"late by a whole delay", 70, false, 50, false},
+      {"an answer to a key", 3, true, 50, false},
+  };
+  for (const Case& c : cases) {
+    Make("a");
+    Open();
+    const double start = host_->virtual_ms();
+    pc_->Delay(50);
+    host_->SleepMs(c.work_ms);
+    if (c.take_key) {
+      ASSERT_TRUE(PeekKey()) << c.what;
+    }
+    const double second_start = host_->virtual_ms();
+    pc_->Delay(c.second_ms);
+    const double end = host_->virtual_ms();
+    if (c.keeps_beat) {
+      EXPECT_NEAR(end - start, 50.0 + c.second_ms, 0.01) << c.what;
+    } else {
+      EXPECT_NEAR(end - second_start, c.second_ms, 0.01) << c.what;
+    }
+  }
+}
+
 TEST_F(PcTest, TimerTickCountsAt18Point2Hz) {
   const auto ticks = [&] {
     return pc_->PeekWord(0x40, 0x6C) | static_cast<uint32_t>(pc_->PeekWord(0x40, 0x6E)) << 16;

@@ -49,14 +49,15 @@ constexpr double kPitHz = 1193182.0;                       // the timer chip's i
 constexpr double kTicksPerMs = kPitHz / 65536.0 / 1000.0;  // 18.2065 Hz
 
 // How long an idle status poll lets the host wait for input (the wait ends early when input
-// arrives), and the slices of a Delay. A poll loop that has neither drawn nor seen input for a
-// while waits longer per pass: nothing on the screen changes, so nothing is late, and the
-// process stays near zero CPU while it waits at a menu.
+// arrives), and the last stretch of a Delay that is slept rather than waited. A poll loop that
+// has neither drawn nor seen input for a while waits longer per pass: nothing on the screen
+// changes, so nothing is late, and the process wakes ten times a second while it waits at a
+// menu; input still ends the wait at once.
 constexpr double kIdlePollMs = 1.0;
-constexpr double kQuietPollMs = 10.0;
+constexpr double kQuietPollMs = 100.0;
 constexpr double kQuietAfterMs = 100.0;
-constexpr double kBlockingPollMs = 10.0;
-constexpr double kDelaySliceMs = 5.0;
+constexpr double kBlockingPollMs = 100.0;
+constexpr double kDelayFinishMs = 2.0;
 // Timer-tick reads in a spin loop pump the host at most this often.
 constexpr double kTimerPumpMs = 1.0;
 
@@ -306,12 +307,18 @@ struct Pc::Impl {
     return std::nullopt;
   }
 
+  // A poll straight after a Delay looks without waiting: the Delay has just given the time
+  // away, and a frame loop's next frame would come late by the wait.
   void KeyStatus(Pc& pc, Registers& r, bool extended) {
     const bool quiet = host.NowMs() - last_activity_ms > kQuietAfterMs;
-    PollForKey(pc, quiet ? kQuietPollMs : kIdlePollMs);
+    PollForKey(pc, delay_just_ended ? 0 : quiet ? kQuietPollMs : kIdlePollMs);
+    delay_just_ended = false;
     const auto code = PeekFor(extended);
     r.zero_flag = !code;
-    if (code) r.ax = *code;
+    if (code) {
+      r.ax = *code;
+      beat_ms = 0;
+    }
   }
 
   void ReadKey(Pc& pc, Registers& r, bool extended) {
@@ -324,6 +331,7 @@ struct Pc::Impl {
       if (const auto code = PeekFor(extended)) {
         keyboard.Pop();
         r.ax = *code;
+        beat_ms = 0;
         return;
       }
       host.WaitForInput(kBlockingPollMs);
@@ -361,6 +369,7 @@ struct Pc::Impl {
         const int w = card.open() ? card.frame().width() : kTextModeWidth;
         const int h = card.open() ? card.frame().height() : kTextModeHeight;
         r.bx = mouse.buttons & 7;
+        if (r.bx != 0) beat_ms = 0;
         r.cx = static_cast<uint16_t>(std::clamp(mouse.x, 0, w - 1));
         r.dx = static_cast<uint16_t>(std::clamp(mouse.y, 0, h - 1));
         break;
@@ -482,16 +491,36 @@ struct Pc::Impl {
   }
 
   // --- Delay --------------------------------------------------------------------------------
+  // A run of equal delays is a frame loop (the pump image, the star field): each counts from
+  // the end of the one before, so the drawing and presenting between them do not stretch the
+  // beat. One that comes a whole delay late or more, a delay of another length, or one after
+  // the program took a key or a click (its answer, not its next frame) counts from now:
+  // nothing is made up in a burst.
+  double DelayDeadline(uint32_t ms) {
+    const double now = host.NowMs();
+    const bool keeps_beat = ms == beat_ms && now >= beat_deadline && now - beat_deadline < ms;
+    beat_deadline = (keeps_beat ? beat_deadline : now) + ms;
+    beat_ms = ms;
+    return beat_deadline;
+  }
+
+  // The host's wait ends early when input comes, which is taken at once; the last stretch is
+  // slept, so the deadline is met to a fraction of a millisecond.
   void Delay(Pc& pc, uint32_t ms) {
-    const double deadline = host.NowMs() + ms;
+    const double deadline = DelayDeadline(ms);
     PresentIfChanged();
     Pump(pc, InputDemand::kPump);
     for (;;) {
       const double remaining = deadline - host.NowMs();
       if (remaining <= 0) break;
-      host.SleepMs(std::min(remaining, kDelaySliceMs));
+      if (remaining > kDelayFinishMs) {
+        host.WaitForInput(remaining - kDelayFinishMs);
+      } else {
+        host.SleepMs(remaining);
+      }
       Pump(pc, InputDemand::kPump);
     }
+    delay_just_ended = true;
   }
 
   Host& host;
@@ -513,6 +542,10 @@ struct Pc::Impl {
   double timer_start_ticks = 0;
   double timer_start_ms = 0;
   double last_timer_pump_ms = 0;
+
+  uint32_t beat_ms = 0;  // the length and end of the last Delay; 0: no beat to keep
+  double beat_deadline = 0;
+  bool delay_just_ended = false;
 
   bool tone_on = false;
   bool console_line_open = false;  // the console's last text did not end its line
