@@ -304,10 +304,12 @@ class XServer:
                                    stderr=log)
         log.close()
         deadline = time.monotonic() + 15
+        # The client list is set late in openbox's start, just before it takes existing windows
+        # and starts answering; a window mapped before that may never be mapped at all.
         while time.monotonic() < deadline:
-            out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
-                                 capture_output=True, text=True).stdout
-            if "window id" in out:
+            out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK", "_NET_CLIENT_LIST"],
+                                 env=self.env, capture_output=True, text=True).stdout
+            if "window id" in out and "_NET_CLIENT_LIST(WINDOW)" in out:
                 return
             time.sleep(0.1)
         raise Failure("openbox did not come up within 15 s")

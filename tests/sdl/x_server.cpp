@@ -101,8 +101,13 @@ bool XServer::StartOpenbox() {
     error_ = "openbox cannot be started";
     return false;
   }
+  // The client list is set late in openbox's start, just before it takes existing windows and
+  // starts answering; a window mapped before that may never be mapped at all, and SDL would
+  // wait for it forever.
   for (int i = 0; i < 250 && Alive(wm_); ++i) {
-    if (Output("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos) {
+    if (Output("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos &&
+        Output("xprop -root _NET_CLIENT_LIST").find("_NET_CLIENT_LIST(WINDOW)") !=
+            std::string::npos) {
       return true;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
