@@ -499,7 +499,8 @@ struct SdlHost::Impl {
     // window is made for OpenGL from the start where it can be: the accelerated renderer would
     // destroy and remake it, which costs a third of a second under X11.
     const bool opengl = !DrawsIntoWindowSurface();
-    window = SDL_CreateWindow("rastex", win_x, win_y, w, h, flags | (opengl ? SDL_WINDOW_OPENGL : 0));
+    window =
+        SDL_CreateWindow("rastex", win_x, win_y, w, h, flags | (opengl ? SDL_WINDOW_OPENGL : 0));
     const bool has_opengl = opengl && window != nullptr;
     if (window == nullptr) window = SDL_CreateWindow("rastex", win_x, win_y, w, h, flags);
     if (window == nullptr) return fail("kein Fenster: " + Quoted(SDL_GetError()));
@@ -1074,9 +1075,7 @@ void SdlHost::Present(const Surface& frame, const DacPalette& dac, bool cursor_v
 
 HostInput SdlHost::PollEvents(InputDemand) { return impl_->Poll(); }
 
-void SdlHost::WaitForInput(double max_ms) {
-  impl_->WaitForInput(max_ms);
-}
+void SdlHost::WaitForInput(double max_ms) { impl_->WaitForInput(max_ms); }
 
 double SdlHost::NowMs() { return impl_->Now(); }
 
