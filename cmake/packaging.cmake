@@ -56,7 +56,7 @@ screens, at 640x480 up to 1280x1024. rastex-shot writes any of them as PNG.
 
 The pump image flashes the whole screen at about 10 Hz; see rastex(1).")
 # The libraries the programs link; dpkg-shlibdeps adds their minimum versions when it is there.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0, libpng16-16, libc6, libstdc++6")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0, libpng16-16, libxrandr2, libx11-6, libc6, libstdc++6")
 # The monitor page names the maker in full from its PNP ID list; without it, by its code.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hwdata")
 find_program(RASTEX_DPKG_SHLIBDEPS dpkg-shlibdeps)

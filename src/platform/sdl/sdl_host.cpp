@@ -31,6 +31,7 @@
 #include "platform/png_writer.h"
 #include "platform/printable.h"
 #include "platform/screen_png_text.h"
+#include "platform/sdl/monitor_edid.h"
 #include "platform/sdl/raw_terminal.h"
 
 namespace rastex {
@@ -1130,6 +1131,12 @@ DisplayInfo SdlHost::Display() {
 
 bool SdlHost::HasVesa() { return impl_->options.vesa; }
 bool SdlHost::HasMouse() { return true; }
+
+std::vector<uint8_t> SdlHost::MonitorEdid() {
+  SDL_DisplayMode desktop;
+  if (!impl_->DesktopMode(desktop)) return {};
+  return sdl::MonitorEdid(impl_->window, 0);
+}
 
 void SdlHost::ConsoleWrite(std::string_view utf8) { impl_->WriteConsole(utf8); }
 

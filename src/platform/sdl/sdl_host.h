@@ -37,6 +37,7 @@ class SdlHost : public Host {
   DisplayInfo Display() override;
   bool HasVesa() override;
   bool HasMouse() override;
+  std::vector<uint8_t> MonitorEdid() override;
   void ConsoleWrite(std::string_view utf8) override;
   void ErrorWrite(std::string_view utf8) override;
   void ConsoleClear() override;

@@ -1,0 +1,133 @@
+#include "platform/sdl/monitor_edid.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "platform/edid/edid.h"
+
+namespace rastex::sdl {
+namespace {
+
+// The largest EDID: a base block and 255 extensions.
+constexpr long kMaxEdidBytes = 256 * 128;
+
+Display* XDisplayOfWindow(SDL_Window* window) {
+  if (window == nullptr) return nullptr;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  return info.info.x11.display;
+}
+
+std::vector<uint8_t> OutputEdid(Display* display, RROutput output) {
+  const Atom edid_atom = XInternAtom(display, RR_PROPERTY_RANDR_EDID, True);
+  if (edid_atom == None) return {};
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const int status = XRRGetOutputProperty(display, output, edid_atom, 0, kMaxEdidBytes / 4, False,
+                                          False, AnyPropertyType, &type, &format, &items, &after,
+                                          &data);
+  std::vector<uint8_t> edid;
+  if (status == Success && format == 8 && data != nullptr) edid.assign(data, data + items);
+  if (data != nullptr) XFree(data);
+  return edid;
+}
+
+// The EDID of a connected output on the CRTC that shows (x, y).
+std::vector<uint8_t> EdidAt(Display* display, int x, int y) {
+  XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+  if (resources == nullptr) return {};
+  std::vector<uint8_t> edid;
+  for (int c = 0; c < resources->ncrtc && edid.empty(); ++c) {
+    XRRCrtcInfo* crtc = XRRGetCrtcInfo(display, resources, resources->crtcs[c]);
+    if (crtc == nullptr) continue;
+    const bool shows = crtc->mode != None && x >= crtc->x && y >= crtc->y &&
+                       x < crtc->x + static_cast<int>(crtc->width) &&
+                       y < crtc->y + static_cast<int>(crtc->height);
+    for (int o = 0; shows && o < crtc->noutput && edid.empty(); ++o) {
+      edid = OutputEdid(display, crtc->outputs[o]);
+    }
+    XRRFreeCrtcInfo(crtc);
+  }
+  XRRFreeScreenResources(resources);
+  return edid;
+}
+
+std::vector<uint8_t> ReadSmallFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes;
+  char c;
+  while (bytes.size() <= static_cast<size_t>(kMaxEdidBytes) && in.get(c)) {
+    bytes.push_back(static_cast<uint8_t>(c));
+  }
+  return bytes;
+}
+
+bool Connected(const std::filesystem::path& connector) {
+  std::ifstream in(connector / "status");
+  std::string status;
+  return std::getline(in, status) && status == "connected";
+}
+
+bool Lists(const std::vector<uint8_t>& bytes, int width, int height) {
+  const edid::Edid e = edid::Decode(bytes);
+  return std::any_of(e.listed.begin(), e.listed.end(), [&](const edid::ListedMode& m) {
+    return m.mode.width == width && m.mode.height == height;
+  });
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> RandrEdid(SDL_Window* window, int x, int y) {
+  Display* display = XDisplayOfWindow(window);
+  // Without a window of ours, a short connection of its own, to the server SDL uses.
+  std::unique_ptr<Display, int (*)(Display*)> own(nullptr, XCloseDisplay);
+  if (display == nullptr) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::string(driver) != "x11") return std::nullopt;
+    own.reset(XOpenDisplay(nullptr));
+    display = own.get();
+  }
+  if (display == nullptr) return std::nullopt;
+  int event_base = 0, error_base = 0, major = 0, minor = 0;
+  if (!XRRQueryExtension(display, &event_base, &error_base) ||
+      !XRRQueryVersion(display, &major, &minor) || (major == 1 && minor < 3)) {
+    return std::nullopt;
+  }
+  return EdidAt(display, x, y);
+}
+
+std::vector<uint8_t> DrmEdid(int width, int height, const std::string& drm_dir) {
+  std::vector<std::vector<uint8_t>> connected, matching;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(drm_dir, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("card", 0) != 0 || name.find('-') == std::string::npos) continue;
+    if (!Connected(entry.path())) continue;
+    std::vector<uint8_t> bytes = ReadSmallFile(entry.path() / "edid");
+    if (bytes.empty()) continue;
+    if (Lists(bytes, width, height)) matching.push_back(bytes);
+    connected.push_back(std::move(bytes));
+  }
+  if (matching.size() == 1) return matching.front();
+  if (matching.empty() && connected.size() == 1) return connected.front();
+  return {};
+}
+
+std::vector<uint8_t> MonitorEdid(SDL_Window* window, int display_index) {
+  SDL_Rect bounds;
+  if (SDL_GetDisplayBounds(display_index, &bounds) != 0) return {};
+  if (auto edid = RandrEdid(window, bounds.x, bounds.y)) return *edid;
+  return DrmEdid(bounds.w, bounds.h);
+}
+
+}  // namespace rastex::sdl
