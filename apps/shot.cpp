@@ -20,6 +20,7 @@
 #include "platform/headless/scripted_host.h"
 #include "platform/pc/video_bios.h"
 #include "platform/png_writer.h"
+#include "platform/printable.h"
 #include "platform/screen_png_text.h"
 
 namespace {
@@ -109,6 +110,12 @@ struct ShotOptions {
   rastex::ScriptedHostConfig host;
   std::vector<std::string> switches;
 };
+
+// A message to the user. It may carry names from the command line, which must not reach the
+// terminal as commands.
+void Complain(const std::string& message) {
+  std::cerr << "rastex-shot: " << rastex::EscapeControls(message) << "\n";
+}
 
 struct UsageError {
   std::string message;
@@ -439,7 +446,7 @@ RunResult RunOnce(const RunRequest& request) {
 
 bool WriteScreen(const std::string& path, const RunResult& run, std::string* error) {
   if (run.frame.empty()) {
-    *error = "no screen to write: graphics mode was never opened";
+    *error = path + ": there is no screen, graphics mode was never opened";
     return false;
   }
   if (EndsWith(path, ".raw")) return rastex::WriteRawDumpFile(path, run.frame, error);
@@ -452,7 +459,7 @@ int RunShot(const ShotOptions& o) {
   try {
     run = RunOnce({o.keys, o.idle_ms, o.host, o.switches});
   } catch (const UsageError& e) {
-    std::cerr << "rastex-shot: " << e.message << "\n";
+    Complain(e.message);
     return kUsageError;
   }
   std::cout << run.console;
@@ -461,7 +468,7 @@ int RunShot(const ShotOptions& o) {
   std::cerr << run.errors;
   std::string error;
   if (run.waiting && !o.out.empty() && !WriteScreen(o.out, run, &error)) {
-    std::cerr << "rastex-shot: cannot write " << o.out << ": " << error << "\n";
+    Complain("cannot write " + error);
     return kRunFailed;
   }
   return 0;
@@ -653,8 +660,8 @@ int ExportAll(const ShotOptions& o) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec || !std::filesystem::is_directory(dir)) {
-    std::cerr << "rastex-shot: cannot create the export directory " << dir.string() << ": "
-              << (ec ? ec.message() : "not a directory") << "\n";
+    Complain("cannot create the export directory " + dir.string() + ": " +
+             (ec ? ec.message() : "not a directory"));
     return kUsageError;
   }
   rastex::ScriptedHostConfig host = o.host;
@@ -663,18 +670,17 @@ int ExportAll(const ShotOptions& o) {
   for (const ExportJob& job : ExportJobs(host, o.export_sizes)) {
     const RunResult run = RunOnce(job.run);
     if (const std::string why = CheckExportRun(job, run); !why.empty()) {
-      std::cerr << "rastex-shot: " << job.file << " (rastex " << Join(job.run.switches)
-                << ", keys \"" << job.run.keys << "\"): " << why << "\n";
+      Complain(job.file + " (rastex " + Join(job.run.switches) + ", keys \"" + job.run.keys +
+               "\"): " + why);
       return kRunFailed;
     }
     const std::string path = (dir / job.file).string();
     std::string error;
     if (!rastex::WritePngFile(path, run.frame, run.dac, ExportText(job), &error)) {
-      std::cerr << "rastex-shot: cannot write into the export directory " << dir.string() << ": "
-                << error << "\n";
+      Complain("cannot write into the export directory: " + error);
       return kUsageError;
     }
-    std::cout << path << std::endl;
+    std::cout << rastex::EscapeControls(path) << std::endl;
   }
   return 0;
 }
@@ -688,7 +694,7 @@ int main(int argc, char** argv) {
   try {
     options = ParseCommandLine(args, help);
   } catch (const UsageError& e) {
-    std::cerr << "rastex-shot: " << e.message << "\n";
+    Complain(e.message);
     return kUsageError;
   }
   if (help) {
@@ -699,7 +705,7 @@ int main(int argc, char** argv) {
   try {
     return options.export_dir.empty() ? RunShot(options) : ExportAll(options);
   } catch (const std::exception& e) {
-    std::cerr << "rastex-shot: the run failed: " << e.what() << "\n";
+    Complain(std::string("the run failed: ") + e.what());
     return kRunFailed;
   }
 }

@@ -33,7 +33,7 @@ constexpr KeyLine kKeyLines[] = {
     {nullptr, "Auf den Info-Seiten"},
     {"<-  ->", "blättern, gehalten weiter; vor Seite 1 und nach Seite 3 zurück zum Menü"},
     {nullptr, "Immer"},
-    {"Druck", "Bildschirm als PNG-Datei speichern (im Bilderordner)"},
+    {"Druck oder Strg+S", "Bildschirm als PNG-Datei speichern (im Bilderordner)"},
     {"Strg+C", "im Terminal: Programmende, wie das Schließen des Fensters"},
 };
 

@@ -3,12 +3,12 @@
 #include <png.h>
 
 #include <array>
-#include <cerrno>
 #include <csetjmp>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <cstdio>
 #include <memory>
+
+#include "platform/save_file.h"
 
 namespace rastex {
 namespace {
@@ -32,18 +32,6 @@ void OnPngError(png_structp png, png_const_charp message) {
 }
 
 void OnPngWarning(png_structp /*png*/, png_const_charp /*message*/) {}
-
-bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  if (f)
-    f.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  if (!f) {
-    if (error != nullptr) *error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  return true;
-}
 
 // Everything libpng may longjmp over lives in the caller; this frame holds only plain values.
 struct EncodeJob {
@@ -123,7 +111,7 @@ bool WritePngFile(const std::string& path, const Surface& surface, const DacPale
                   std::span<const PngText> text, std::string* error) {
   const std::vector<uint8_t> bytes = EncodePng(surface, dac, text, error);
   if (bytes.empty()) return false;
-  return WriteBytes(path, bytes, error);
+  return SaveFile(path, bytes, error);
 }
 
 std::vector<uint8_t> EncodeRawDump(const Surface& surface) {
@@ -140,7 +128,7 @@ std::vector<uint8_t> EncodeRawDump(const Surface& surface) {
 }
 
 bool WriteRawDumpFile(const std::string& path, const Surface& surface, std::string* error) {
-  return WriteBytes(path, EncodeRawDump(surface), error);
+  return SaveFile(path, EncodeRawDump(surface), error);
 }
 
 }  // namespace rastex

@@ -22,6 +22,8 @@ struct PngText {
 std::vector<uint8_t> EncodePng(const Surface& surface, const DacPalette& dac,
                                std::span<const PngText> text = {}, std::string* error = nullptr);
 
+// The file variants write through SaveFile: whole or not at all, replacing `path`; a failure's
+// `error` names the path and the reason.
 bool WritePngFile(const std::string& path, const Surface& surface, const DacPalette& dac,
                   std::span<const PngText> text = {}, std::string* error = nullptr);
 

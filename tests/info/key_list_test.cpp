@@ -40,7 +40,7 @@ TEST(KeyListTest, EveryButtonsKeyIsListed) {
     if (b.key_label.empty()) continue;
     EXPECT_TRUE(listed.count(AsListed(b.key_label))) << b.key_label << " is missing";
   }
-  for (const char* key : {"?", "h", "Druck"}) EXPECT_TRUE(listed.count(key)) << key;
+  for (const char* key : {"?", "h", "Druck", "Strg+S"}) EXPECT_TRUE(listed.count(key)) << key;
 }
 
 // Judged from the drawn frame, as for the information pages: no ink on the window's right edge

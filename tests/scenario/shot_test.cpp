@@ -1,7 +1,9 @@
 // rastex-shot as a user runs it: its transcript, its end line and the screen file it writes.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,7 @@
 
 #include "support/scenario.h"
 #include "support/shot_process.h"
+#include "support/temp_dir.h"
 
 namespace rastex {
 namespace {
@@ -18,7 +21,7 @@ namespace {
 using ShotRun = testing::ShotProcess;
 
 ShotRun Shot(const std::vector<std::string>& args) {
-  return testing::RunShotProcess(args, std::filesystem::temp_directory_path().string());
+  return testing::RunShotProcess(args, testing::PrivateTempDir().string());
 }
 
 std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
@@ -31,8 +34,7 @@ class ShotTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(std::filesystem::exists(testing::kPictureCarrier))
         << "build rastex-shot first: " << testing::kPictureCarrier;
-    dir_ =
-        std::filesystem::temp_directory_path() / ("rastex-shot-test-" + std::to_string(::getpid()));
+    dir_ = testing::PrivateTempDir() / "shot";
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
@@ -122,6 +124,59 @@ TEST_F(ShotTest, BadCommandLinesAreRefusedWithTwo) {
     const ShotRun r = Shot(args);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "") << "nothing ran";
+  }
+}
+
+// The screen file is written whole or not at all; a failure is said once, with the path and the
+// reason, and a symlink at the path is replaced, not written through.
+TEST_F(ShotTest, TheScreenFileIsWrittenWholeOrNotAtAll) {
+  const ShotRun missing = Shot({"--out", "/proc/nope/x.png", "/v256", "/nologo"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "rastex-shot: cannot write /proc/nope/x.png: No such file or directory\n");
+
+  const auto png = dir_ / "menu.png";
+  std::ofstream(dir_ / "target") << "not the screen";
+  std::filesystem::create_symlink(dir_ / "target", png);
+  const ShotRun linked = Shot({"--out", png.string(), "/v256", "/nologo"});
+  EXPECT_EQ(linked.status, 0) << linked.err;
+  EXPECT_FALSE(std::filesystem::is_symlink(png));
+  const std::vector<uint8_t> target = ReadFile(dir_ / "target");
+  EXPECT_EQ(std::string(target.begin(), target.end()), "not the screen");
+  const std::vector<uint8_t> menu = ReadFile(png);
+  ASSERT_GT(menu.size(), 4u);
+  EXPECT_EQ(std::string(menu.begin() + 1, menu.begin() + 4), "PNG");
+
+  // Too large for the limit: the old file stays as it was and nothing else is left.
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 4096;  // the 640x480 raw dump is 300 KiB
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const ShotRun full = Shot({"--out", png.string() + ".raw", "/v256", "/nologo"});
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.err, "rastex-shot: cannot write " + png.string() + ".raw: File too large\n");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+    names.push_back(entry.path().filename());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"menu.png", "target"}));
+}
+
+// What rastex-shot repeats of its command line cannot reach the terminal as a command.
+TEST_F(ShotTest, ArgumentsAreEchoedWithControlCharactersEscaped) {
+  const std::vector<std::vector<std::string>> kArgs = {
+      {"--out", "\x1b]0;owned\x07.gif"},
+      {"--bogus\x1b[31m"},
+      {"--display", "640x\x1b[2J"},
+      {"--out", dir_.string() + "/\x1b[31m/x.png", "/v256", "/nologo"},
+  };
+  for (const auto& args : kArgs) {
+    const ShotRun r = Shot(args);
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("\\x1b"), std::string::npos) << r.err;
   }
 }
 

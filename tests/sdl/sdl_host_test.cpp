@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "platform/pc/pc.h"
+#include "support/temp_dir.h"
 #include "x_server.h"
 
 // Last: Xlib's macros (None, Status, Bool) must not reach the headers above.
@@ -326,10 +327,10 @@ TEST_F(SdlHostPrintScreenTest, AnEightBitDacIsShownWithItsExactValues) {
 }
 
 // Only without a window manager: desktops (openbox included) take Print for themselves.
-TEST_F(SdlHostPrintScreenTest, SavesAPngAndNeverReachesTheProgram) {
-  const auto dir =
-      std::filesystem::temp_directory_path() / ("rastex-shots-" + std::to_string(getpid()));
-  std::filesystem::remove_all(dir);
+// Print and Ctrl+S each save the screen and never reach the program; a key pressed after them
+// arrives once both saves are done, as the first key the program sees.
+TEST_F(SdlHostPrintScreenTest, PrintAndCtrlSSaveAPngAndNeverReachTheProgram) {
+  const auto dir = testing::PrivateTempDir() / "shots";
   std::filesystem::create_directories(dir);
   SdlHost host(SdlHostOptions{.vesa = true, .screenshot_dir = dir.string()});
   Pc pc(host);
@@ -339,27 +340,42 @@ TEST_F(SdlHostPrintScreenTest, SavesAPngAndNeverReachesTheProgram) {
   frame->Row(0)[0] = 15;
   frame->Touch();
   AwaitKey(pc, 500);
-  ASSERT_EQ(x_->Run("xdotool key Print"), 0);
-  EXPECT_FALSE(AwaitKey(pc, 1000));
+  ASSERT_EQ(x_->Run("xdotool key Print ctrl+s a"), 0);
+  EXPECT_EQ(AwaitKey(pc, 20000), 0x1E61);  // 'a'
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) files.push_back(entry.path());
-  ASSERT_EQ(files.size(), 1u);
-  EXPECT_EQ(files[0].extension(), ".png");
-  std::ifstream in(files[0], std::ios::binary);
-  std::vector<unsigned char> head(24);
-  in.read(reinterpret_cast<char*>(head.data()), 24);
-  EXPECT_EQ(head[1], 'P');
-  EXPECT_EQ(head[18] << 8 | head[19], 800);  // IHDR width and height
-  EXPECT_EQ(head[22] << 8 | head[23], 600);
-  // The same self-description rastex-shot's exports carry.
-  in.seekg(0);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  using std::string_literals::operator""s;
-  for (const std::string& chunk :
-       {"tEXtprogram\0rastex"s, "tEXtscreen\0screen"s, "tEXtmode\0"s + "800x600, 256 colours"}) {
-    EXPECT_NE(bytes.find(chunk), std::string::npos) << chunk;
+  ASSERT_EQ(files.size(), 2u);
+  for (const std::filesystem::path& file : files) {
+    SCOPED_TRACE(file.string());
+    EXPECT_EQ(file.extension(), ".png");
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)),
+                            std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 24u);
+    EXPECT_EQ(bytes.substr(1, 3), "PNG");
+    EXPECT_EQ(static_cast<uint8_t>(bytes[18]) << 8 | static_cast<uint8_t>(bytes[19]), 800);
+    EXPECT_EQ(static_cast<uint8_t>(bytes[22]) << 8 | static_cast<uint8_t>(bytes[23]), 600);
+    // The same self-description rastex-shot's exports carry.
+    using std::string_literals::operator""s;
+    for (const std::string& chunk :
+         {"tEXtprogram\0rastex"s, "tEXtscreen\0screen"s, "tEXtmode\0"s + "800x600, 256 colours"}) {
+      EXPECT_NE(bytes.find(chunk), std::string::npos) << chunk;
+    }
   }
-  std::filesystem::remove_all(dir);
+}
+
+TEST_F(SdlHostPrintScreenTest, ASaveThatFailsLeavesTheRunGoingOn) {
+  const auto dir = testing::PrivateTempDir() / "no-such-folder";
+  SdlHost host(SdlHostOptions{.vesa = true, .screenshot_dir = dir.string()});
+  Pc pc(host);
+  std::string error;
+  Surface* frame = pc.Video().SetGraphicsMode(640, 480, &error);
+  ASSERT_NE(frame, nullptr) << error;
+  frame->Touch();
+  AwaitKey(pc, 500);
+  ASSERT_EQ(x_->Run("xdotool key Print a"), 0);
+  EXPECT_EQ(AwaitKey(pc, 20000), 0x1E61);  // 'a'
+  EXPECT_FALSE(std::filesystem::exists(dir));
 }
 
 TEST(SdlHostSmallDisplayTest, VesaListsOnlyWhatTheDisplayCanShow) {

@@ -22,15 +22,13 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <thread>
 #include <utility>
 
-#include "platform/png_writer.h"
 #include "platform/printable.h"
-#include "platform/screen_png_text.h"
+#include "platform/screenshot.h"
 #include "platform/sdl/monitor_edid.h"
 #include "platform/sdl/raw_terminal.h"
 
@@ -95,6 +93,21 @@ constexpr std::array<PadKey, 12> kPadKeys = {{
 // Frame sizes the program asks for; each that fits the desktop can be shown centred.
 constexpr std::array<DisplaySize, 5> kStandardSizes = {
     {{640, 400}, {640, 480}, {800, 600}, {1024, 768}, {1280, 1024}}};
+
+// Print saves the screen; desktops often take Print for their own screenshot tool, so Ctrl+S
+// does the same. Neither reaches the program.
+bool IsSaveScreenKey(const SDL_Keysym& key) {
+  if (key.scancode == SDL_SCANCODE_PRINTSCREEN) return true;
+  return key.sym == SDLK_s && (key.mod & KMOD_CTRL) && !(key.mod & (KMOD_ALT | KMOD_SHIFT));
+}
+
+// The sounds of a save: a short high one when it worked, a longer low one when not.
+struct HostBeep {
+  int hz;
+  int ms;
+};
+constexpr HostBeep kSavedBeep = {1760, 60};
+constexpr HostBeep kNotSavedBeep = {220, 300};
 
 constexpr double kPumpIntervalMs = 0.5;
 // The shortest press the emulated mouse driver reports (see PressButton).
@@ -751,8 +764,8 @@ struct SdlHost::Impl {
     suppress_text = false;
     const SDL_Scancode sc = e.keysym.scancode;
     const KeyMods mods = ModsOf(e.keysym.mod);
-    if (sc == SDL_SCANCODE_PRINTSCREEN) {
-      SaveScreenshot();
+    if (IsSaveScreenKey(e.keysym)) {
+      SaveScreen();
       return;
     }
     for (const auto& k : kScancodeKeys) {
@@ -930,39 +943,36 @@ struct SdlHost::Impl {
   }
 
   // --- Print Screen -------------------------------------------------------------------------
-  std::filesystem::path ScreenshotDir() const {
-    if (!options.screenshot_dir.empty()) return options.screenshot_dir;
-    if (const char* dir = std::getenv("XDG_PICTURES_DIR"); dir && *dir) return dir;
-    return std::filesystem::current_path();
-  }
-
-  void SaveScreenshot() {
+  // Whatever the file system says, the run goes on; the user hears and reads what happened.
+  void SaveScreen() {
     if (!have_frame) return;
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    std::array<char, 32> stamp{};
-    std::strftime(stamp.data(), stamp.size(), "%Y%m%d-%H%M%S", &local);
-    const std::filesystem::path dir = ScreenshotDir();
-    std::filesystem::path path = dir / ("rastex-" + std::string(stamp.data()) + ".png");
-    for (int n = 2; std::filesystem::exists(path); ++n) {
-      path = dir / ("rastex-" + std::string(stamp.data()) + "-" + std::to_string(n) + ".png");
+    const std::string folder =
+        options.screenshot_dir.empty() ? PicturesFolder() : options.screenshot_dir;
+    const ScreenshotResult result = SaveScreenshot(last_frame, last_dac, folder, std::time(nullptr));
+    if (result.saved) {
+      WriteConsole(result.message);
+    } else {
+      WriteAll(STDERR_FILENO, result.message);
     }
-    std::string error;
-    const std::vector<PngText> text =
-        ScreenPngText("screen", last_frame.width(), last_frame.height());
-    if (!WritePngFile(path.string(), last_frame, last_dac, text, &error)) {
-      std::fprintf(stderr, "rastex: cannot save the screen: %s\n", error.c_str());
-    }
+    Beep(result.saved ? kSavedBeep : kNotSavedBeep);
   }
 
   // --- Audio --------------------------------------------------------------------------------
+  // A beep of the host's own sounds over whatever tone the program plays, which goes on after.
+  void Beep(const HostBeep& beep) {
+    EnsureAudio();
+    beep_hz.store(beep.hz);
+    beep_samples_left.store(kAudioRate * beep.ms / 1000);
+  }
+
   static void FillAudio(void* userdata, Uint8* stream, int len) {
     auto* self = static_cast<Impl*>(userdata);
     auto* out = reinterpret_cast<int16_t*>(stream);
     const int samples = len / 2;
-    const int hz = self->tone_hz.load();
+    int beep_left = self->beep_samples_left.load();
     for (int i = 0; i < samples; ++i) {
+      const int hz = beep_left > 0 ? self->beep_hz.load() : self->tone_hz.load();
+      if (beep_left > 0) --beep_left;
       if (hz <= 0) {
         out[i] = 0;
         continue;
@@ -971,6 +981,7 @@ struct SdlHost::Impl {
       if (self->phase >= 1.0) self->phase -= 1.0;
       out[i] = self->phase < 0.5 ? kAudioAmplitude : static_cast<int16_t>(-kAudioAmplitude);
     }
+    self->beep_samples_left.store(beep_left);
   }
 
   void EnsureAudio() {
@@ -1060,6 +1071,8 @@ struct SdlHost::Impl {
   SDL_AudioDeviceID audio_device = 0;
   bool audio_failed = false;
   std::atomic<int> tone_hz{0};
+  std::atomic<int> beep_hz{0};
+  std::atomic<int> beep_samples_left{0};
   double phase = 0;  // audio thread only
 };
 

@@ -12,7 +12,8 @@ namespace rastex {
 
 struct SdlHostOptions {
   bool vesa = true;  // false: the emulated card has no VESA BIOS
-  // Where Print Screen saves its PNG; empty: $XDG_PICTURES_DIR, else the current directory.
+  // Where Print (or Ctrl+S) saves the screen; empty: the pictures folder as desktop tools find
+  // it (PicturesFolder).
   std::string screenshot_dir;
 };
 

@@ -1,0 +1,114 @@
+#include "platform/screenshot.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/png_writer.h"
+#include "platform/printable.h"
+#include "platform/save_file.h"
+#include "platform/screen_png_text.h"
+
+namespace rastex {
+namespace {
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+std::string HomeFolder() {
+  if (std::string home = Environment("HOME"); !home.empty()) return home;
+  std::array<char, 4096> buffer{};
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+      found->pw_dir != nullptr) {
+    return found->pw_dir;
+  }
+  return "";
+}
+
+// The value of one line `XDG_PICTURES_DIR="$HOME/Bilder"` as xdg-user-dirs writes it: a path
+// in double quotes that starts with $HOME or /, with a backslash before " \ $ and `. Anything
+// else is not a line for this folder.
+std::optional<std::string> PicturesLine(std::string_view line, const std::string& home) {
+  constexpr std::string_view kKey = "XDG_PICTURES_DIR=";
+  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+  if (!line.starts_with(kKey)) return std::nullopt;
+  line.remove_prefix(kKey.size());
+  if (line.empty() || line.front() != '"') return std::nullopt;
+  line.remove_prefix(1);
+  std::string value;
+  bool closed = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '\\' && i + 1 < line.size()) {
+      value += line[++i];
+    } else if (line[i] == '"') {
+      closed = true;
+      break;
+    } else {
+      value += line[i];
+    }
+  }
+  if (!closed) return std::nullopt;
+  constexpr std::string_view kHome = "$HOME";
+  if (value.starts_with(kHome) && (value.size() == kHome.size() || value[kHome.size()] == '/')) {
+    if (home.empty()) return std::nullopt;
+    return home + value.substr(kHome.size());
+  }
+  if (value.starts_with('/')) return value;
+  return std::nullopt;
+}
+
+std::optional<std::string> UserDirsPicturesFolder(const std::string& home) {
+  std::string config = Environment("XDG_CONFIG_HOME");
+  if (config.empty() || config.front() != '/') {
+    if (home.empty()) return std::nullopt;
+    config = home + "/.config";
+  }
+  std::ifstream file(config + "/user-dirs.dirs");
+  std::optional<std::string> folder;
+  for (std::string line; std::getline(file, line);) {
+    if (auto value = PicturesLine(line, home)) folder = std::move(value);
+  }
+  return folder;
+}
+
+std::string TimeStamp(std::time_t when) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  std::array<char, 32> stamp{};
+  std::strftime(stamp.data(), stamp.size(), "%Y%m%d-%H%M%S", &local);
+  return stamp.data();
+}
+
+}  // namespace
+
+std::string PicturesFolder() {
+  if (std::string folder = Environment("XDG_PICTURES_DIR"); !folder.empty()) return folder;
+  const std::string home = HomeFolder();
+  if (std::optional<std::string> folder = UserDirsPicturesFolder(home)) return *folder;
+  return home.empty() ? "." : home;
+}
+
+ScreenshotResult SaveScreenshot(const Surface& frame, const DacPalette& dac,
+                                const std::string& folder, std::time_t when) {
+  constexpr const char* kFailed = "rastex: Bildschirm nicht gespeichert: ";
+  std::string error;
+  const std::vector<PngText> text = ScreenPngText("screen", frame.width(), frame.height());
+  const std::vector<uint8_t> png = EncodePng(frame, dac, text, &error);
+  if (png.empty()) return {false, kFailed + EscapeControls(error) + "\n"};
+  const std::optional<std::string> saved =
+      SaveNewFile(folder, "rastex-" + TimeStamp(when), ".png", png, &error);
+  if (!saved) return {false, kFailed + error + "\n"};
+  return {true, "rastex: Bildschirm gespeichert: " + EscapeControls(*saved) + "\n"};
+}
+
+}  // namespace rastex
