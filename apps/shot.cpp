@@ -1,8 +1,8 @@
 // rastex-shot: runs rastex headless on a key script and writes the screen it ends on.
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -104,7 +104,7 @@ struct ShotOptions {
   double idle_ms = 0;
   std::string export_dir;                         // --all
   std::vector<rastex::DisplaySize> export_sizes;  // --size
-  std::string describe_edid;  // --describe-edid
+  std::string describe_edid;                      // --describe-edid
   bool date_given = false;
   bool seed_given = false;
   rastex::ScriptedHostConfig host;

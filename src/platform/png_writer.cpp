@@ -4,8 +4,8 @@
 
 #include <array>
 #include <csetjmp>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "platform/save_file.h"

@@ -349,8 +349,7 @@ TEST_F(SdlHostPrintScreenTest, PrintAndCtrlSSaveAPngAndNeverReachTheProgram) {
     SCOPED_TRACE(file.string());
     EXPECT_EQ(file.extension(), ".png");
     std::ifstream in(file, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)),
-                            std::istreambuf_iterator<char>());
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_GT(bytes.size(), 24u);
     EXPECT_EQ(bytes.substr(1, 3), "PNG");
     EXPECT_EQ(static_cast<uint8_t>(bytes[18]) << 8 | static_cast<uint8_t>(bytes[19]), 800);

@@ -948,7 +948,8 @@ struct SdlHost::Impl {
     if (!have_frame) return;
     const std::string folder =
         options.screenshot_dir.empty() ? PicturesFolder() : options.screenshot_dir;
-    const ScreenshotResult result = SaveScreenshot(last_frame, last_dac, folder, std::time(nullptr));
+    const ScreenshotResult result =
+        SaveScreenshot(last_frame, last_dac, folder, std::time(nullptr));
     if (result.saved) {
       WriteConsole(result.message);
     } else {
