@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/utf8.h"
+
 namespace rastex {
 namespace {
 
@@ -45,38 +47,6 @@ bool IsTerminalControl(unsigned char c) {
   return c == '\n' || c == '\r' || c == '\a' || c == '\b' || c == '\t' || c == 0x1B || c == 0;
 }
 
-void AppendUtf8(std::string& out, char32_t u) {
-  if (u < 0x80) {
-    out += static_cast<char>(u);
-  } else if (u < 0x800) {
-    out += static_cast<char>(0xC0 | (u >> 6));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  } else if (u < 0x10000) {
-    out += static_cast<char>(0xE0 | (u >> 12));
-    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (u >> 18));
-    out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  }
-}
-
-// Decodes one UTF-8 sequence at s[i]; advances i. Malformed bytes decode as U+FFFD.
-char32_t NextCodePoint(std::string_view s, size_t& i) {
-  const auto b = static_cast<unsigned char>(s[i++]);
-  if (b < 0x80) return b;
-  int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
-  if (extra < 0) return 0xFFFD;
-  char32_t u = b & (0x3F >> extra);
-  for (int k = 0; k < extra; ++k) {
-    if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0xFFFD;
-    u = (u << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
-  }
-  return u;
-}
-
 }  // namespace
 
 char32_t UnicodeFromCp437(unsigned char c) { return kCp437[c]; }
@@ -92,9 +62,12 @@ int Cp437FromUnicode(char32_t u) {
 std::string Cp437(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
-  for (size_t i = 0; i < utf8.size();) {
-    const int c = Cp437FromUnicode(NextCodePoint(utf8, i));
+  // A broken sequence has no CP437 form either: one '?' for it.
+  while (!utf8.empty()) {
+    const Utf8Char u = DecodeUtf8(utf8);
+    const int c = u.well_formed ? Cp437FromUnicode(u.code_point) : -1;
     out += static_cast<char>(c < 0 ? '?' : c);
+    utf8.remove_prefix(u.length);
   }
   return out;
 }

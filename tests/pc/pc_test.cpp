@@ -113,10 +113,14 @@ TEST_F(PcTest, IdleStatusPollWaitsAboutOneMillisecond) {
 
 TEST_F(PcTest, TextModeReadTakesOneConsoleKeyEndOfInputAnswersEscape) {
   ScriptedHostConfig config;
-  config.console_input = "j\xC3\xA4\n";
+  config.console_input = "j\xC3\xA4\xE4j\xFF\n";
   Make("", config);
   EXPECT_EQ(Call(0x16, 0x0000).ax, 0x246A);
   EXPECT_EQ(Call(0x16, 0x0000).ax, 0x2884);  // UTF-8 "ä" is one key
+  // Not UTF-8 (a Latin-1 terminal's "ä", then a byte that starts nothing): a '?' each, so
+  // neither can answer a question "yes"; the byte that broke the first is taken with it.
+  EXPECT_EQ(Call(0x16, 0x0000).ax, 0x353F);
+  EXPECT_EQ(Call(0x16, 0x0000).ax, 0x353F);
   EXPECT_EQ(Call(0x16, 0x0000).ax, 0x1C0D);
   EXPECT_EQ(Call(0x16, 0x0000).ax, 0x011B);
 }

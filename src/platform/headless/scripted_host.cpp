@@ -6,6 +6,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/utf8.h"
+
 namespace rastex {
 namespace {
 
@@ -89,28 +91,9 @@ constexpr std::array<ModifierName, 3> kModifierNames = {
 // One code point from UTF-8 that must fill `text` exactly.
 std::optional<char32_t> SingleCodePoint(std::string_view text) {
   if (text.empty()) return std::nullopt;
-  const auto lead = static_cast<unsigned char>(text[0]);
-  size_t length = 1;
-  char32_t c = lead;
-  if (lead >= 0xF0) {
-    length = 4;
-    c = lead & 0x07;
-  } else if (lead >= 0xE0) {
-    length = 3;
-    c = lead & 0x0F;
-  } else if (lead >= 0xC0) {
-    length = 2;
-    c = lead & 0x1F;
-  } else if (lead >= 0x80) {
-    return std::nullopt;
-  }
-  if (text.size() != length) return std::nullopt;
-  for (size_t i = 1; i < length; ++i) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if ((b & 0xC0) != 0x80) return std::nullopt;
-    c = c << 6 | (b & 0x3F);
-  }
-  return c;
+  const Utf8Char c = DecodeUtf8(text);
+  if (!c.well_formed || c.length != text.size()) return std::nullopt;
+  return c.code_point;
 }
 
 std::vector<std::string_view> Split(std::string_view text, char separator) {

@@ -38,6 +38,7 @@
 #include "platform/host.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/video_bios.h"
+#include "platform/utf8.h"
 
 namespace rastex {
 namespace {
@@ -176,29 +177,20 @@ std::string ExecutablePath() {
   return path;
 }
 
-// Reads one UTF-8 character whose first byte is `lead`, the rest from `next`.
+// Reads one UTF-8 character whose first byte is `lead`, the rest from `next` (a negative value
+// at the end of input). It stops at the first byte that breaks the sequence; a broken sequence
+// reads as '?', which answers no question "yes".
 template <typename Next>
-char32_t DecodeUtf8(int lead, Next next) {
-  int extra = 0;
-  char32_t c = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    extra = 1;
-    c = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2;
-    c = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3;
-    c = lead & 0x07;
-  } else {
-    return static_cast<char32_t>(lead);
-  }
-  for (int i = 0; i < extra; ++i) {
+char32_t ReadUtf8(int lead, Next next) {
+  std::string bytes(1, static_cast<char>(lead));
+  const size_t length = static_cast<size_t>(Utf8SequenceLength(static_cast<uint8_t>(lead)));
+  while (bytes.size() < length && DecodeUtf8(bytes).length == bytes.size()) {
     const int b = next();
-    if (b < 0 || (b & 0xC0) != 0x80) return U'?';
-    c = c << 6 | (b & 0x3F);
+    if (b < 0) break;
+    bytes += static_cast<char>(b);
   }
-  return c;
+  const Utf8Char c = DecodeUtf8(bytes);
+  return c.well_formed ? c.code_point : U'?';
 }
 
 }  // namespace
@@ -344,7 +336,7 @@ struct Pc::Impl {
     const int lead = host.ConsoleReadKey();
     Pump(pc, InputDemand::kPump);  // a Ctrl+C at the prompt ends the run
     if (lead < 0) return 0x011B;
-    const char32_t c = DecodeUtf8(lead, [this] { return host.ConsoleReadKey(); });
+    const char32_t c = ReadUtf8(lead, [this] { return host.ConsoleReadKey(); });
     return pc::BiosCodeForCharacter(c);
   }
 

@@ -31,6 +31,7 @@
 #include "platform/screenshot.h"
 #include "platform/sdl/monitor_edid.h"
 #include "platform/sdl/raw_terminal.h"
+#include "platform/utf8.h"
 
 namespace rastex {
 namespace {
@@ -146,20 +147,10 @@ uint8_t ButtonBit(uint8_t sdl_button) {
 // Latin-1 in a non-UTF-8 locale) is taken byte by byte as Latin-1.
 std::vector<char32_t> CodePoints(const char* text) {
   std::vector<char32_t> out;
-  const auto* p = reinterpret_cast<const unsigned char*>(text);
-  while (*p) {
-    const unsigned char lead = *p;
-    const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-    char32_t c = extra == 3 ? lead & 0x07 : extra == 2 ? lead & 0x0F : lead & 0x1F;
-    int i = 1;
-    for (; i <= extra && (p[i] & 0xC0) == 0x80; ++i) c = c << 6 | (p[i] & 0x3F);
-    if (extra == 0 || i <= extra) {  // ASCII, or a byte that starts no UTF-8 sequence
-      out.push_back(lead);
-      ++p;
-    } else {
-      out.push_back(c);
-      p += extra + 1;
-    }
+  for (std::string_view rest = text; !rest.empty();) {
+    const Utf8Char c = DecodeUtf8(rest);
+    out.push_back(c.well_formed ? c.code_point : static_cast<uint8_t>(rest[0]));
+    rest.remove_prefix(c.well_formed ? c.length : 1);
   }
   return out;
 }
