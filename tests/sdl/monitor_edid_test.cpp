@@ -56,7 +56,8 @@ class DrmEdidTest : public ::testing::Test {
     fs::create_directories(dir_ / name);
     std::ofstream(dir_ / name / "status") << status << "\n";
     std::ofstream(dir_ / name / "edid", std::ios::binary)
-        .write(reinterpret_cast<const char*>(edid.data()), static_cast<std::streamsize>(edid.size()));
+        .write(reinterpret_cast<const char*>(edid.data()),
+               static_cast<std::streamsize>(edid.size()));
   }
   fs::path dir_;
 };
@@ -67,7 +68,7 @@ TEST_F(DrmEdidTest, TheConnectedConnectorWhoseMonitorListsTheDisplaySize) {
   Connector("card0-HDMI-A-1", "connected", full_hd);
   Connector("card0-DP-1", "connected", wqhd);
   Connector("card0-DP-2", "disconnected", EdidListing(3840, 2160, 3));
-  Connector("card0-eDP-1", "connected", {});  // connected, but it tells nothing
+  Connector("card0-eDP-1", "connected", {});                      // connected, but it tells nothing
   Connector("version", "connected", EdidListing(1280, 1024, 4));  // not a connector
   const std::string dir = dir_.string();
   EXPECT_EQ(sdl::DrmEdid(1920, 1080, dir), full_hd);
