@@ -47,16 +47,18 @@ Layout ClassicLayout(const ClassicEntry& c, int16_t max_x, int16_t max_y) {
   return l;
 }
 
-// Lines lie at origin + i * unit - 1; those within half a unit of either frame line are left out.
+// Lines lie at origin + i * unit - 1. The grid draws those at least half a unit from either
+// frame line; edge elements count from the lines at least a unit from the edges, as the first
+// and last lines of the classic sizes are.
 struct LineRange {
   int first, last;
 };
-LineRange LinesWithin(int origin, int unit, int max) {
+LineRange LinesWithin(int origin, int unit, int max, int margin) {
   auto at = [&](int i) { return origin + i * unit - 1; };
   int first = -(origin / unit) - 1;
-  while (2 * at(first) < unit) ++first;
+  while (at(first) < margin) ++first;
   int last = first;
-  while (2 * (max - at(last + 1)) >= unit) ++last;
+  while (max - at(last + 1) >= margin) ++last;
   return {first, last};
 }
 
@@ -71,17 +73,21 @@ Layout FittedLayout(int16_t max_x, int16_t max_y) {
   l.layout_unit = u;
   l.centre_x = static_cast<int16_t>((w - kCanvasColumns * u) / 2);
   l.centre_y = static_cast<int16_t>((h - kCanvasRows * u) / 2);
-  const LineRange xs = LinesWithin(l.centre_x, u, max_x);
-  const LineRange ys = LinesWithin(l.centre_y, u, max_y);
+  const int half = (u + 1) / 2;
+  const LineRange xs = LinesWithin(l.centre_x, u, max_x, half);
+  const LineRange ys = LinesWithin(l.centre_y, u, max_y, half);
+  const LineRange edge_xs = LinesWithin(l.centre_x, u, max_x, u - 1);
+  const LineRange edge_ys = LinesWithin(l.centre_y, u, max_y, u - 1);
   l.first_line_x = static_cast<int16_t>(xs.first);
   l.last_line_x = static_cast<int16_t>(xs.last);
   l.first_line_y = static_cast<int16_t>(ys.first);
   l.last_line_y = static_cast<int16_t>(ys.last);
-  // Unit 1 of an edge element lies on the grid line nearest that edge, as at the classic sizes.
-  l.left_x = static_cast<int16_t>(l.centre_x + (xs.first - 1) * u);
-  l.right_x = static_cast<int16_t>(l.centre_x + (xs.last - (kCanvasColumns - 1)) * u);
-  l.top_y = static_cast<int16_t>(l.centre_y + (ys.first - 1) * u);
-  l.bottom_y = static_cast<int16_t>(l.centre_y + (ys.last - (kCanvasRows - 1)) * u);
+  // Unit 1 of an edge element lies on the first grid line a unit or more from that edge, as at
+  // the classic sizes, so what sits a unit from an edge there never comes closer.
+  l.left_x = static_cast<int16_t>(l.centre_x + (edge_xs.first - 1) * u);
+  l.right_x = static_cast<int16_t>(l.centre_x + (edge_xs.last - (kCanvasColumns - 1)) * u);
+  l.top_y = static_cast<int16_t>(l.centre_y + (edge_ys.first - 1) * u);
+  l.bottom_y = static_cast<int16_t>(l.centre_y + (edge_ys.last - (kCanvasRows - 1)) * u);
   const ClassicEntry* ref = &kClassicSizes[0];
   for (const ClassicEntry& c : kClassicSizes) {
     if (c.unit_x4 <= 4 * u) ref = &c;

@@ -2,6 +2,7 @@
 // drawn in white, so the fields look the same on a positive (white) card.
 #include "patterns/detail_fields.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "frame/layout.h"
@@ -196,16 +197,49 @@ void DrawRightPatternColumn(Program& p, int x, int y) {
   PatternBar(gd, 13, x + 1, c - 1, x + u - 1, c + u - 2);
 }
 
-void DrawCornerField(Program& p, int corner) {
-  GraphicsDevice& gd = p.gd;
+namespace {
+
+// The corner cell of a corner field, its cell size and the directions towards the centre.
+struct CornerPlace {
+  int a, b, h, sx, sy;
+};
+
+CornerPlace CornerPlaceOf(const Program& p, int corner) {
   const Layout& l = p.layout;
   const int h = static_cast<int>(std::lround(l.column_width * 0.5));
   const bool right = corner == 1 || corner == 3;
   const bool bottom = corner == 2 || corner == 3;
-  const int a = right ? l.screen_max_x - h - 2 : 2;
-  const int b = bottom ? l.screen_max_y - h - 2 : 2;
-  const int sx = right ? -1 : 1;
-  const int sy = bottom ? -1 : 1;
+  return {right ? l.screen_max_x - h - 2 : 2, bottom ? l.screen_max_y - h - 2 : 2, h,
+          right ? -1 : 1, bottom ? -1 : 1};
+}
+
+}  // namespace
+
+std::array<FieldArea, 5> CentralBlockAreas(const Program& p) {
+  const CentralBlockPlaces at = PlacesFor(p);
+  const int u = ColumnUnit(p);
+  return {{
+      {at.strip.x, at.strip.y, at.strip.x + 8 * u, at.strip.y + u},
+      {at.left_column.x, at.left_column.y, at.left_column.x + u, at.left_column.y + 4 * u},
+      {at.right_column.x, at.right_column.y, at.right_column.x + u, at.right_column.y + 4 * u},
+      {at.bar0[0], at.bar0[1], at.bar0[2], at.bar0[3]},
+      {at.bar1[0], at.bar1[1], at.bar1[2], at.bar1[3]},
+  }};
+}
+
+FieldArea CornerFieldArea(const Program& p, int corner) {
+  const CornerPlace c = CornerPlaceOf(p, corner);
+  // The corner cell is one column wider; the two cells each way reach 2h + 1 further.
+  const int far_x = c.a + c.sx * (2 * c.h + 1) + (c.sx > 0 ? c.h : 0);
+  const int far_y = c.b + c.sy * (2 * c.h + 1) + (c.sy > 0 ? c.h : 0);
+  return {std::min(c.a, far_x), std::min(c.b, far_y), std::max(c.a + c.h + 1, far_x),
+          std::max(c.b + c.h, far_y)};
+}
+
+void DrawCornerField(Program& p, int corner) {
+  GraphicsDevice& gd = p.gd;
+  const CornerPlace c = CornerPlaceOf(p, corner);
+  const int h = c.h, a = c.a, b = c.b, sx = c.sx, sy = c.sy;
   const CornerEntries entries = EntriesFor(sx, sy);
 
   // Towards the vertical centre: the first cell shares a row with the corner cell.

@@ -10,7 +10,18 @@ namespace rastex {
 
 extern const std::array<FillPatternType, 15> kPatternTable;
 
+// An inclusive rectangle of the screen.
+struct FieldArea {
+  int x1, y1, x2, y2;
+};
+
 void DrawCentralBlock(Program& p);
+// Where the central block's fields lie: grating strip, left and right pattern columns,
+// horizontal and vertical spectrum bars.
+std::array<FieldArea, 5> CentralBlockAreas(const Program& p);
+// A corner field with all its cells; corner 0..3 is top left, top right, bottom left, bottom
+// right.
+FieldArea CornerFieldArea(const Program& p, int corner);
 void DrawGratingStrip(Program& p, int x, int y);
 void DrawLeftPatternColumn(Program& p, int x, int y);
 void DrawRightPatternColumn(Program& p, int x, int y);

@@ -23,9 +23,7 @@ struct Circle {
   int x, y, radius;
 };
 
-struct Rect {
-  int x1, y1, x2, y2;
-};
+using Rect = FieldArea;
 
 bool IsWide(const Program& p) { return p.layout.wide; }
 
@@ -105,7 +103,9 @@ FanSteps Fans(const Program& p) {
   return {p.layout.classic == ClassicSize::k800x600 ? 2 : 1, 6, S(2)};
 }
 
-std::array<Rect, 15> EdgeBars(const Program& p) {
+}  // namespace
+
+std::array<FieldArea, 15> EdgeBarAreas(const Program& p) {
   const Units S(p);
   const int q = static_cast<int>(p.layout.column_width / 2);
   const int M = p.layout.screen_max_x, N = p.layout.screen_max_y;
@@ -149,6 +149,8 @@ std::array<Rect, 15> EdgeBars(const Program& p) {
       {u.C(10) + q + 1, u.M(7) + q + 1, u.C(11), u.M(8)},      // inner square, bottom right
   }};
 }
+
+namespace {
 
 constexpr std::array<int, 6> kColourBarColours = {
     9,   // light blue
@@ -212,7 +214,7 @@ void DrawEdgeBars(Program& p, bool positive) {
   p.gd.SetColor(kWhite);
   if (positive) return;
   p.gd.SetFillStyle(1, kWhite);
-  for (const Rect& r : EdgeBars(p)) FillRect(p.gd, r);
+  for (const Rect& r : EdgeBarAreas(p)) FillRect(p.gd, r);
 }
 
 void DrawColourBars(Program& p) {

@@ -114,13 +114,13 @@ const FittedCase kFitted[] = {
     {800, 600, ClassicSize::k800x600, ClassicSize::k800x600, 50, 0, 0, 0, 0, 0, 0},
     {1024, 768, ClassicSize::k1024x768, ClassicSize::k1024x768, 64, 0, 0, 0, 0, 0, 0},
     {1280, 1024, ClassicSize::k1280x1024, ClassicSize::k1280x1024, 85.25, 0, 0, 0, 0, 0, 0},
-    // 240 pixels to either side: the grid goes on 2 2/3 cells, edge elements move out by
-    // 2 cells from the composition and 30 pixels past the screen edge's nearest line.
-    {1920, 1080, ClassicSize::kNone, ClassicSize::k1280x1024, 90, 240, 0, -30, 510, 0, 0},
-    {1366, 768, ClassicSize::kNone, ClassicSize::k1024x768, 64, 171, 0, -21, 363, 0, 0},
+    // 240 pixels to either side: the grid goes on 2 2/3 cells; edge elements count from the
+    // first line a cell or more from the edge (149), so they move out by 2 cells.
+    {1920, 1080, ClassicSize::kNone, ClassicSize::k1280x1024, 90, 240, 0, 60, 420, 0, 0},
+    {1366, 768, ClassicSize::kNone, ClassicSize::k1024x768, 64, 171, 0, 43, 299, 0, 0},
     {1080, 1920, ClassicSize::kNone, ClassicSize::k1024x768, 67, 4, 558, 4, 4, 22, 1094},
     {800, 480, ClassicSize::kNone, ClassicSize::k640x480, 40, 80, 0, 0, 160, 0, 0},
-    {7680, 4320, ClassicSize::kNone, ClassicSize::k1280x1024, 360, 960, 0, -120, 2040, 0, 0},
+    {7680, 4320, ClassicSize::kNone, ClassicSize::k1280x1024, 360, 960, 0, 240, 1680, 0, 0},
 };
 
 TEST(ComputeLayoutTest, PlacesTheCompositionAtAnySize) {

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -132,6 +133,102 @@ class ExportTest : public ::testing::Test {
 
 fs::path* ExportTest::root_ = nullptr;
 ExportRun* ExportTest::first_ = nullptr;
+
+// The classic screens as the first version drew them: FNV-1a (64 bits) of the decoded width and
+// height (32-bit little-endian each) and RGB pixels. The menu gains buttons and page 2 its text
+// with the program; no other classic screen may move a pixel.
+struct ClassicScreen {
+  const char* file;
+  uint64_t digest;
+};
+const ClassicScreen kClassicScreens[] = {
+    {"colourfields-blue-1024x768.png", 0x68d802714d8de888ull},
+    {"colourfields-blue-1280x1024.png", 0x55ca641799a22816ull},
+    {"colourfields-blue-640x480.png", 0x8554fed52dfff580ull},
+    {"colourfields-blue-800x600.png", 0x682aa1c30a1fdf42ull},
+    {"colourfields-green-1024x768.png", 0x267f8d4356bc9fe0ull},
+    {"colourfields-green-1280x1024.png", 0x03a753228b58275eull},
+    {"colourfields-green-640x480.png", 0x550f64b8c73eb9d8ull},
+    {"colourfields-green-800x600.png", 0xebc55dbc87bf87caull},
+    {"colourfields-red-1024x768.png", 0x1c064458af39ff38ull},
+    {"colourfields-red-1280x1024.png", 0x44622321d8359ac6ull},
+    {"colourfields-red-640x480.png", 0x5d808d9902db2900ull},
+    {"colourfields-red-800x600.png", 0x0d38a6ca7df07532ull},
+    {"colourfields-white-1024x768.png", 0xd5533cca8bd233c0ull},
+    {"colourfields-white-1280x1024.png", 0x95361dd7c25bc59eull},
+    {"colourfields-white-640x480.png", 0xbcb0d5524743e648ull},
+    {"colourfields-white-800x600.png", 0x00fb39b657cbc54aull},
+    {"grid-1024x768.png", 0xc1b80f7fe2ab3f67ull},
+    {"grid-1280x1024.png", 0x790cbcb54b8aa2eaull},
+    {"grid-640x480.png", 0x68cb95534420837bull},
+    {"grid-800x600.png", 0xb1cc19317019803dull},
+    {"info-1-1024x768.png", 0xce70a839a40bc980ull},
+    {"info-1-1280x1024.png", 0xe0b75c3a84dc7c5full},
+    {"info-1-640x480.png", 0x8ba7b275a8131906ull},
+    {"info-1-800x600.png", 0x268eccc001bac42dull},
+    {"info-3-1024x768.png", 0x83a53d55c39ddbd0ull},
+    {"info-3-1280x1024.png", 0xc0c2dc4428829525ull},
+    {"info-3-640x480.png", 0x54a650a72966158cull},
+    {"info-3-800x600.png", 0x99a45232679ca1c3ull},
+    {"moire-1024x768.png", 0xa364fa8715d1f258ull},
+    {"moire-1280x1024.png", 0x27ac1cd12414162aull},
+    {"moire-640x480.png", 0xd7857a42707b30c4ull},
+    {"moire-800x600.png", 0xdc26a410590aeb62ull},
+    {"pump-bright-1024x768.png", 0x4803c3a88ec5e3e1ull},
+    {"pump-bright-1280x1024.png", 0xf8e91e216c0e7a6aull},
+    {"pump-bright-640x480.png", 0x15971defa68816b5ull},
+    {"pump-bright-800x600.png", 0xb4332802113d3f67ull},
+    {"pump-dark-1024x768.png", 0xf19eb669673bcf31ull},
+    {"pump-dark-1280x1024.png", 0x62f0f6ec1d6e48eaull},
+    {"pump-dark-640x480.png", 0xb126c69229145ea5ull},
+    {"pump-dark-800x600.png", 0x6ad7b0cbb4fd8d7full},
+    {"testcard-neg-1024x768.png", 0x1844c38380e5d310ull},
+    {"testcard-neg-1280x1024.png", 0x74d1ee07aa4d8b74ull},
+    {"testcard-neg-640x480.png", 0x287f188d321f9f2aull},
+    {"testcard-neg-800x600.png", 0x7fd0ad602903b672ull},
+    {"testcard-pos-1024x768.png", 0x2ea6cb41b7d3c3abull},
+    {"testcard-pos-1280x1024.png", 0x50e7f9b6775cfcb0ull},
+    {"testcard-pos-640x480.png", 0x01cfc79a5ccaa7a5ull},
+    {"testcard-pos-800x600.png", 0x20a4f06844b2e04aull},
+    {"testcard-text-neg-1024x768.png", 0xde6cf52bbe348b65ull},
+    {"testcard-text-neg-1280x1024.png", 0x0933f3089c1b6088ull},
+    {"testcard-text-neg-640x480.png", 0xb9758fcfaf48f968ull},
+    {"testcard-text-neg-800x600.png", 0xa48afe6c4cb3c2c0ull},
+    {"testcard-text-pos-1024x768.png", 0x18072231be01dbf1ull},
+    {"testcard-text-pos-1280x1024.png", 0xd1182959887bb67eull},
+    {"testcard-text-pos-640x480.png", 0x2211ab381b0ba43aull},
+    {"testcard-text-pos-800x600.png", 0x5e96834b16a3a745ull},
+    {"text-neg-1024x768.png", 0xa95052d13e02b122ull},
+    {"text-neg-1280x1024.png", 0x505d6746fd67d2c8ull},
+    {"text-neg-640x480.png", 0xda99334fd07089bcull},
+    {"text-neg-800x600.png", 0xfdc2226f1a110065ull},
+    {"text-pos-1024x768.png", 0xab46b3e8968c1e72ull},
+    {"text-pos-1280x1024.png", 0x780cccf686be818cull},
+    {"text-pos-640x480.png", 0x18a882e3a9df64f0ull},
+    {"text-pos-800x600.png", 0x391347b1baa445fdull},
+    {"title-1024x768.png", 0x7c9cfad6257139afull},
+    {"title-640x480.png", 0xd3b50027dd08a609ull},
+    {"title-800x600.png", 0xc83fc8585579e45bull},
+};
+
+uint64_t PixelDigest(const DecodedPng& png) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  auto add = [&h](uint8_t b) {
+    h ^= b;
+    h *= 0x100000001b3ull;
+  };
+  for (uint32_t v : {static_cast<uint32_t>(png.width), static_cast<uint32_t>(png.height)}) {
+    for (int i = 0; i < 4; ++i) add(static_cast<uint8_t>(v >> (8 * i)));
+  }
+  for (uint8_t b : png.rgb) add(b);
+  return h;
+}
+
+TEST_F(ExportTest, ClassicScreensAreThePixelsTheyAlwaysWere) {
+  for (const ClassicScreen& screen : kClassicScreens) {
+    EXPECT_EQ(PixelDigest(Decode(screen.file)), screen.digest) << screen.file;
+  }
+}
 
 std::set<std::string> FileNames(const fs::path& dir) {
   std::set<std::string> names;

@@ -118,12 +118,19 @@ TEST_F(ShotTest, BadCommandLinesAreRefusedWithTwo) {
       {"--all"},
       {"--all", "dir", "--keys", "F5"},
       {"--all", "dir", "/v256"},
+      {"--all", "dir", "--size", "0x0"},
+      {"--all", "dir", "--size", "100000x100000"},
+      {"--all", "dir", "--size", "abc"},
+      {"--all", "dir", "--size", "1920x1080,320x200"},
+      {"--all", "dir", "--size", "4000x480"},  // wider than 32:9
+      {"--size", "1920x1080"},                 // only with --all
   };
   for (const auto& args : kBad) {
     SCOPED_TRACE(args.front() + (args.size() > 1 ? " " + args[1] : ""));
     const ShotRun r = Shot(args);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "") << "nothing ran";
+    EXPECT_NE(r.err.find("rastex-shot: "), std::string::npos) << r.err;
   }
 }
 
@@ -180,11 +187,19 @@ TEST_F(ShotTest, ArgumentsAreEchoedWithControlCharactersEscaped) {
   }
 }
 
+TEST_F(ShotTest, AnAbsurdExportSizeSaysWhichAndWhatIsServed) {
+  const ShotRun r = Shot({"--all", "dir", "--size", "100000x100000"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("100000x100000"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("640x480 up to 7680x4320"), std::string::npos) << r.err;
+}
+
 TEST_F(ShotTest, HelpDocumentsTheOptions) {
   const ShotRun r = Shot({"--help"});
   EXPECT_EQ(r.status, 0);
-  for (const char* option : {"--keys", "--out", "--no-vesa", "--no-mouse", "--display", "--answer",
-                             "--date", "--seed", "--idle", "--all", "waiting", "exit N"}) {
+  for (const char* option :
+       {"--keys", "--out", "--no-vesa", "--no-mouse", "--display", "--answer", "--date", "--seed",
+        "--idle", "--all", "--size", "nativ", "waiting", "exit N"}) {
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
   }
 }

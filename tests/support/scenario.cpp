@@ -53,6 +53,7 @@ std::vector<std::string> ScenarioResult::ConsoleLines() const {
 ScenarioResult RunScenario(const ScenarioConfig& config) {
   ScriptedHostConfig host_config;
   host_config.display_modes = config.display_modes;
+  if (config.display) host_config.display = *config.display;
   host_config.vesa = config.vesa;
   host_config.mouse = config.mouse;
   host_config.console_input = config.answer;
@@ -111,7 +112,19 @@ void ProgramRig::OpenMenu(int16_t mode) {
   }
   ComputeLayout(p);
   p.frame.mouse_absent = ResetMouse(p) == 0;
-  LayoutButtons(p, ScaleToPixels(p, 5.0), ScaleToPixels(p, 1.5));
+  LayoutMenuButtons(p);
+}
+
+ScriptedHostConfig NativeDisplay(int width, int height) {
+  ScriptedHostConfig config;
+  std::vector<DisplaySize> modes;
+  for (const DisplaySize s : config.display_modes) {
+    if (s.width <= width && s.height <= height) modes.push_back(s);
+  }
+  modes.push_back({width, height});
+  config.display_modes = modes;
+  config.display = {"scripted", "display 0", width, height, 60, true};
+  return config;
 }
 
 decltype(MenuState::buttons) ButtonsAt(int16_t mode) {

@@ -28,6 +28,7 @@ struct ScenarioConfig {
   std::vector<std::string> switches = {};
   std::string keys = {};  // script for the scripted host ("F6 x", "click:230,90", "AltT&AltT")
   std::vector<DisplaySize> display_modes = ScriptedHostConfig{}.display_modes;
+  std::optional<DisplayInfo> display = {};  // the host's default otherwise
   bool vesa = true;
   bool mouse = true;
   std::string answer = {};             // console input bytes for the start-up questions
@@ -86,6 +87,10 @@ struct ProgramRig {
   GraphicsDevice gd;
   Program p;
 };
+
+// A scripted display whose own size is width x height: it shows that size 1:1 without a mode
+// change (offered as "nativ") and the default sizes that fit on it.
+ScriptedHostConfig NativeDisplay(int width, int height);
 
 // The button table the program lays out in `mode`.
 decltype(MenuState::buttons) ButtonsAt(int16_t mode);
