@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/switches.h"
 #include "menu/run_program.h"
 #include "platform/sdl/sdl_host.h"
 
@@ -12,7 +13,10 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   std::unique_ptr<rastex::SdlHost> host;
   try {
-    host = std::make_unique<rastex::SdlHost>();
+    // /z is the program's switch, but the window is the host's: it keeps the display's mode.
+    rastex::SdlHostOptions options;
+    options.keep_display_mode = rastex::HasSwitch(args, "z");
+    host = std::make_unique<rastex::SdlHost>(options);
   } catch (const std::exception& e) {
     std::cerr << "rastex: Bildschirmausgabe nicht startbar: \"" << e.what() << "\"\n";
     return 1;

@@ -26,14 +26,17 @@ struct IndentedLine {
   int indent;
   const char* text;  // UTF-8
 };
-constexpr std::array<IndentedLine, 11> kHelpText = {{
-    {0, "Aufruf: rastex /vXXX /rXXXX /nologo /sol7 /h oder /?"},
+constexpr std::array<IndentedLine, 14> kHelpText = {{
+    {0, "Aufruf: rastex /vXXX /rXXXX /z /nologo /sol7 /h oder /?"},
     {0, "Parameter:"},
     {11, "/v wählt die Farbdarstellung, /v16 = 16 Farben (nur auf"},
     {14, "Grafikkarten mit 512 KB RAM nötig  /v256 = Normalmodus"},
     {11, "/r Startauflösung, einige Karten mögen keine 640x480,"},
     {14, "dafür unterstützen sie höhere Modi /r800 oder /r1024"},
     {14, "(funktioniert nur im 256-Farben-Modus)"},
+    {14, "/rnativ = die eigene Auflösung des Bildschirms (auch F12)"},
+    {11, "/z wechselt nie den Bildschirmmodus: 640x480 bis 1280x1024"},
+    {14, "zentriert 1:1 auf Schwarz, scharf auf Flachbildschirmen"},
     {11, "/nologo überspringt das Eingangslogo"},
     {15, "NUR FÜR lux-ABONNENTEN!!!!...;->"},
     {11, "/sol7 ... selber ausprobieren"},

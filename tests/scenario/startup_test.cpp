@@ -15,13 +15,16 @@ using testing::ScenarioConfig;
 using testing::ScenarioResult;
 
 const std::string kHelp =
-    "Aufruf: rastex /vXXX /rXXXX /nologo /sol7 /h oder /?\n"
+    "Aufruf: rastex /vXXX /rXXXX /z /nologo /sol7 /h oder /?\n"
     "Parameter:\n"
     "           /v wählt die Farbdarstellung, /v16 = 16 Farben (nur auf\n"
     "              Grafikkarten mit 512 KB RAM nötig  /v256 = Normalmodus\n"
     "           /r Startauflösung, einige Karten mögen keine 640x480,\n"
     "              dafür unterstützen sie höhere Modi /r800 oder /r1024\n"
     "              (funktioniert nur im 256-Farben-Modus)\n"
+    "              /rnativ = die eigene Auflösung des Bildschirms (auch F12)\n"
+    "           /z wechselt nie den Bildschirmmodus: 640x480 bis 1280x1024\n"
+    "              zentriert 1:1 auf Schwarz, scharf auf Flachbildschirmen\n"
     "           /nologo überspringt das Eingangslogo\n"
     "               NUR FÜR lux-ABONNENTEN!!!!...;->\n"
     "           /sol7 ... selber ausprobieren\n"

@@ -459,7 +459,9 @@ struct SdlHost::Impl {
     const int count = SDL_GetNumDisplayModes(0);
     for (int i = 0; i < count; ++i) {
       SDL_DisplayMode m;
-      if (SDL_GetDisplayMode(0, i, &m) == 0) add({m.w, m.h});
+      if (SDL_GetDisplayMode(0, i, &m) != 0) continue;
+      if (options.keep_display_mode && (m.w > desktop.w || m.h > desktop.h)) continue;
+      add({m.w, m.h});
     }
     std::sort(sizes.begin(), sizes.end(), [](DisplaySize a, DisplaySize b) {
       return a.width * a.height < b.width * b.height ||
@@ -484,7 +486,7 @@ struct SdlHost::Impl {
       return fail("Anzeigemodus nicht lesbar: " + Quoted(SDL_GetError()));
     }
     SDL_DisplayMode exact;
-    const bool has_exact = ExactMode(w, h, exact);
+    const bool has_exact = !options.keep_display_mode && ExactMode(w, h, exact);
     const bool switch_mode = has_exact && (exact.w != desktop.w || exact.h != desktop.h);
     if (!has_exact && (w > desktop.w || h > desktop.h)) {
       return fail("ein Bild von " + SizeText(w, h) + " passt nicht auf die Anzeige von " +
@@ -1130,6 +1132,7 @@ DisplayInfo SdlHost::Display() {
   info.name = name && *name ? std::string("display 0 (") + name + ")" : "display 0";
   info.desktop_width = desktop.w;
   info.desktop_height = desktop.h;
+  info.desktop_frame = true;  // a frame of the desktop's size needs no mode change
   info.refresh_hz = desktop.refresh_rate;
   return info;
 }

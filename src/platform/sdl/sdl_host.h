@@ -12,6 +12,9 @@ namespace rastex {
 
 struct SdlHostOptions {
   bool vesa = true;  // false: the emulated card has no VESA BIOS
+  // Never change the display's mode: every frame smaller than the desktop is shown centred 1:1
+  // on black, as a flat panel shows its own grid sharply only (the program's /z).
+  bool keep_display_mode = false;
   // Where Print (or Ctrl+S) saves the screen; empty: the pictures folder as desktop tools find
   // it (PicturesFolder).
   std::string screenshot_dir;
