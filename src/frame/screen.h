@@ -1,4 +1,5 @@
-// What every screen draws with: the standard colours, the viewports and the titled box.
+// What every screen draws with: the viewports and the titled box (and, through the palette
+// header, the standard colours' names).
 #pragma once
 
 #include <cstdint>
@@ -6,26 +7,9 @@
 #include <string_view>
 
 #include "frame/program.h"
+#include "platform/default_palette.h"
 
 namespace rastex {
-
-// The default 16-colour meanings, by the names the screens use.
-inline constexpr int kBlack = 0;
-inline constexpr int kBlue = 1;
-inline constexpr int kGreen = 2;
-inline constexpr int kCyan = 3;
-inline constexpr int kRed = 4;
-inline constexpr int kMagenta = 5;
-inline constexpr int kBrown = 6;
-inline constexpr int kLightGrey = 7;
-inline constexpr int kDarkGrey = 8;
-inline constexpr int kLightBlue = 9;
-inline constexpr int kLightGreen = 10;
-inline constexpr int kLightCyan = 11;
-inline constexpr int kLightRed = 12;
-inline constexpr int kLightMagenta = 13;
-inline constexpr int kYellow = 14;
-inline constexpr int kWhite = 15;
 
 // Character sizes (mult x, div x, mult y, div y) at one classic size; other sizes take those of
 // their layout's reference size, scaled.

@@ -4,6 +4,7 @@
 
 #include "frame/layout.h"
 #include "platform/cp437.h"
+#include "platform/default_palette.h"
 #include "support/scenario.h"
 
 namespace rastex {
@@ -13,8 +14,6 @@ using testing::FindInk;
 using testing::InkBox;
 using testing::RunScenario;
 using testing::ScenarioResult;
-
-constexpr int kBlack = 0, kGreen = 2, kLightGrey = 7, kDarkGrey = 8, kLightBlue = 9, kWhite = 15;
 
 struct Place {
   int command;

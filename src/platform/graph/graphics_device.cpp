@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/graph/default_palette.h"
+#include "platform/default_palette.h"
 #include "platform/graph/driver_image.h"
 #include "platform/graph/font_image.h"
 #include "platform/graph/raster.h"

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/default_palette.h"
 #include "platform/host.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/video_bios.h"
@@ -65,28 +66,6 @@ constexpr double kTimerPumpMs = 1.0;
 // The mouse driver's text-mode coordinate space when no frame is open.
 constexpr int kTextModeWidth = 640;
 constexpr int kTextModeHeight = 200;
-
-// The 16 standard colours and the grey ramp the card loads on a mode set.
-constexpr std::array<std::array<uint8_t, 3>, 16> kDefaultColours = {{
-    {0, 0, 0},
-    {0, 0, 42},
-    {0, 42, 0},
-    {0, 42, 42},
-    {42, 0, 0},
-    {42, 0, 42},
-    {42, 21, 0},
-    {42, 42, 42},
-    {21, 21, 21},
-    {21, 21, 63},
-    {21, 63, 21},
-    {21, 63, 63},
-    {63, 21, 21},
-    {63, 21, 63},
-    {63, 63, 21},
-    {63, 63, 63},
-}};
-constexpr std::array<uint8_t, 16> kDefaultGreys = {0,  5,  8,  11, 14, 17, 20, 24,
-                                                   28, 32, 36, 40, 45, 50, 56, 63};
 
 // The video card: a frame the host shows and the DAC. Presenting is the PC's business.
 class EmulatedCard : public VideoCard {
@@ -149,11 +128,7 @@ class EmulatedCard : public VideoCard {
 
  private:
   void LoadDefaultPalette() {
-    dac_ = DacPalette();
-    for (int i = 0; i < 16; ++i) {
-      std::copy(kDefaultColours[i].begin(), kDefaultColours[i].end(), dac_.Entry(i));
-      std::fill_n(dac_.Entry(16 + i), 3, kDefaultGreys[i]);
-    }
+    dac_ = DefaultVgaPalette();
     ++dac_generation_;
   }
 

@@ -1,4 +1,4 @@
-#include "platform/graph/default_palette.h"
+#include "platform/default_palette.h"
 
 #include <array>
 #include <cstdint>
