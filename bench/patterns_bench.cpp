@@ -10,6 +10,7 @@
 #include "frame/program.h"
 #include "patterns/colour_fields.h"
 #include "patterns/detail_fields.h"
+#include "patterns/flat_panel.h"
 #include "patterns/grid.h"
 #include "patterns/moire.h"
 #include "patterns/pump.h"
@@ -106,6 +107,22 @@ void BM_Moire(benchmark::State& state) {
   RunDraw(state, [](Program& p) { DrawMoireImage(p); });
 }
 BENCHMARK(BM_Moire)->Unit(benchmark::kMillisecond);
+
+// Redrawn on every arrow key, so its cost is the delay a user sees.
+void BM_ClockPhasePitch1(benchmark::State& state) {
+  RunDraw(state, [](Program& p) { DrawClockPhase(p, 1); });
+}
+BENCHMARK(BM_ClockPhasePitch1)->Unit(benchmark::kMillisecond);
+
+void BM_GreyScalePage(benchmark::State& state) {
+  RunDraw(state, [](Program& p) { DrawGreyScalePage(p, 0); });
+}
+BENCHMARK(BM_GreyScalePage)->Unit(benchmark::kMillisecond);
+
+void BM_GammaCheck(benchmark::State& state) {
+  RunDraw(state, [](Program& p) { DrawGammaCheck(p); });
+}
+BENCHMARK(BM_GammaCheck)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace rastex
