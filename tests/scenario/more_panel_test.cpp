@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "menu/panel.h"
+#include "patterns/flat_panel.h"
 #include "support/scenario.h"
 
 namespace rastex {
@@ -95,6 +96,36 @@ TEST_F(MorePanelTest, XEndsTheProgramOnThePanelAndInItsPatterns) {
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_FALSE(r.graphics_open);
   }
+}
+
+// The whole program at a display's own size: the patterns fill it and keep their values.
+TEST_F(MorePanelTest, AtTheNative1920x1080ThePatternsFillTheScreenExactly) {
+  ScenarioConfig config{.switches = {"/v256", "/nologo"}};
+  config.display_modes.push_back({1920, 1080});
+  DisplayInfo display = ScriptedHostConfig{}.display;
+  display.desktop_width = 1920;
+  display.desktop_height = 1080;
+  display.desktop_frame = true;
+  config.display = display;
+  config.keys = "F12 AltW F4";
+  const ScenarioResult gamma = RunScenario(config);
+  ASSERT_EQ(gamma.width(), 1920);
+  ASSERT_EQ(gamma.height(), 1080);
+  ASSERT_EQ(gamma.dac.bits, 8);
+  const GammaLayout g = GammaGeometry(1920, 1080);
+  const int want[] = {174, 180, 186, 191, 195};
+  for (size_t i = 0; i < kGammas.size(); ++i) {
+    const Box& s = g.solid[i];
+    EXPECT_EQ(gamma.Pixel(s.x1 + s.width() / 2, s.y1 + s.height() / 2), want[i]);
+    EXPECT_EQ(gamma.dac.To8Bit(gamma.dac.Entry(want[i])[0]), want[i]);
+  }
+  config.keys = "F12 AltW F6";
+  const ScenarioResult safe = RunScenario(config);
+  // The 4:3 cut of a 16:9 picture: 1440 wide, centred.
+  EXPECT_EQ(safe.Pixel(240, 1080 / 4), 4);
+  EXPECT_EQ(safe.Pixel(1679, 1080 / 4), 4);
+  EXPECT_EQ(safe.Pixel(0, 1080 / 4), 1);
+  EXPECT_EQ(safe.Pixel(1919, 1080 / 4), 1);
 }
 
 TEST_F(MorePanelTest, SixteenColourOperationRefusesThePatternsWithABeep) {
