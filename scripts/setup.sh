@@ -10,7 +10,8 @@ RASTEX_BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libpng-dev l
   hershey-fonts-data console-setup-linux)
 # Packages the tests need on top: test frameworks, a virtual X server and the tools that drive it.
 RASTEX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-  xvfb xauth xdotool imagemagick openbox x11-apps x11-utils python3 hwdata)
+  xvfb xauth xdotool imagemagick openbox x11-apps x11-utils python3 hwdata
+  lintian)
 # The layout check of the sources.
 RASTEX_TEST_PACKAGES+=(clang-format)
 

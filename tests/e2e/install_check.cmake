@@ -1,5 +1,6 @@
 # Installs the build into STAGE_DIR (as DESTDIR, prefix /usr) and checks what arrived.
-# Inputs: BUILD_DIR, STAGE_DIR, RASTEX, RASTEX_SHOT (the build tree's executables).
+# Inputs: BUILD_DIR, STAGE_DIR, RASTEX, RASTEX_SHOT (the executables meant for installation:
+# the build tree's stripped copies, with their pictures).
 
 set(failures "")
 macro(fail message)
