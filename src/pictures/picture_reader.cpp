@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/printable.h"
+
 namespace rastex {
 namespace {
 
@@ -141,7 +143,8 @@ class PictureFile {
   void ReadExactly(uint64_t offset, uint8_t* out, size_t count, const char* what) {
     if (ReadAt(file_, offset, out, count) != count) {
       p_.pc.RunTimeError(100,
-                         "short read of the " + std::string(what) + " in " + p_.pc.ProgramPath());
+                         "short read of the " + std::string(what) + " in " +
+                                 EscapeControls(p_.pc.ProgramPath()));
     }
   }
 
@@ -230,7 +233,7 @@ void ReadAppendedPicture(Program& p, uint16_t offset, int x, int y, bool positiv
                          DacPalette& palette) {
   std::ifstream file;
   uint32_t file_size = 0, image_end = 0;
-  if (!FindAppendedData(p.pc.ProgramPath(), file, file_size, image_end)) return;
+  if (!FindAppendedData(p.pc.ProgramFile(), file, file_size, image_end)) return;
   PictureFile in(p, file);
 
   const uint64_t start = uint64_t{image_end} + offset;

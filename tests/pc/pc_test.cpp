@@ -514,8 +514,10 @@ TEST_F(PcTest, DateAndRandomComeFromTheHost) {
 
 TEST_F(PcTest, ProgramPathIsTheRunningExecutable) {
   EXPECT_NE(pc_->ProgramPath().find("test_pc"), std::string::npos) << pc_->ProgramPath();
-  pc_->SetProgramPath("/tmp/other");
-  EXPECT_EQ(pc_->ProgramPath(), "/tmp/other");
+  EXPECT_EQ(pc_->ProgramFile(), "/proc/self/exe");  // still this file when its name is taken
+  pc_->SetProgramPath("/somewhere/other");
+  EXPECT_EQ(pc_->ProgramPath(), "/somewhere/other");
+  EXPECT_EQ(pc_->ProgramFile(), "/somewhere/other");
 }
 
 }  // namespace

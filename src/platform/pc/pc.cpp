@@ -140,16 +140,21 @@ class EmulatedCard : public VideoCard {
   uint64_t mode_sets_ = 0;
 };
 
+constexpr const char* kRunningExecutable = "/proc/self/exe";
+
+// The running executable's name, for messages.
 std::string ExecutablePath() {
   std::array<char, 4096> buffer{};
-  const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-  if (n <= 0) return "/proc/self/exe";
-  std::string path(buffer.data(), static_cast<size_t>(n));
-  // An executable replaced while it runs (a package upgrade) is no longer at its name; the
-  // kernel's link still opens the file this process was started from, pictures and all.
-  constexpr std::string_view kDeleted = " (deleted)";
-  if (path.ends_with(kDeleted)) return "/proc/self/exe";
-  return path;
+  const ssize_t n = readlink(kRunningExecutable, buffer.data(), buffer.size() - 1);
+  if (n <= 0) return kRunningExecutable;
+  return std::string(buffer.data(), static_cast<size_t>(n));
+}
+
+// The running executable to read from. Whatever has its name now may be another file (a
+// package upgrade renames the new version over it) or nothing; the kernel's link opens the
+// file this process was started from, pictures and all, as long as the process lives.
+std::string ExecutableFile() {
+  return access(kRunningExecutable, R_OK) == 0 ? kRunningExecutable : ExecutablePath();
 }
 
 // Reads one UTF-8 character whose first byte is `lead`, the rest from `next` (a negative value
@@ -172,7 +177,8 @@ char32_t ReadUtf8(int lead, Next next) {
 
 struct Pc::Impl {
   explicit Impl(Host& h)
-      : host(h), memory(kMemorySize), keyboard(memory), card(h), program_path(ExecutablePath()) {
+      : host(h), memory(kMemorySize), keyboard(memory), card(h), program_path(ExecutablePath()),
+        program_file(ExecutableFile()) {
     keyboard.Reset();
     has_mouse = host.HasMouse();
     StartTimer();
@@ -516,7 +522,8 @@ struct Pc::Impl {
 
   bool tone_on = false;
   bool console_line_open = false;  // the console's last text did not end its line
-  std::string program_path;
+  std::string program_path;  // its name
+  std::string program_file;  // where to open it
   uint32_t random_seed = 0;
   ExitProc exit_proc;
 };
@@ -608,7 +615,11 @@ void Pc::ConsoleClear() {
 }
 
 const std::string& Pc::ProgramPath() const { return impl_->program_path; }
-void Pc::SetProgramPath(std::string path) { impl_->program_path = std::move(path); }
+const std::string& Pc::ProgramFile() const { return impl_->program_file; }
+void Pc::SetProgramPath(std::string path) {
+  impl_->program_file = path;
+  impl_->program_path = std::move(path);
+}
 
 DateTime Pc::GetDateTime() {
   const CivilTime t = impl_->host.WallClock();

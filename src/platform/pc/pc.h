@@ -79,7 +79,11 @@ class Pc {
   void ConsoleClear();
 
   // DOS services.
-  const std::string& ProgramPath() const;  // the running executable unless set otherwise
+  // The program's file: its name for messages, and the path that opens it (for the running
+  // executable the file it was started from, even when another has taken its name since).
+  // Both are the running executable unless set otherwise.
+  const std::string& ProgramPath() const;
+  const std::string& ProgramFile() const;
   void SetProgramPath(std::string path);
   DateTime GetDateTime();
   void Randomize();                 // seeds from the clock (or the host's fixed seed)
