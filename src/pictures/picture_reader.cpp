@@ -142,9 +142,8 @@ class PictureFile {
 
   void ReadExactly(uint64_t offset, uint8_t* out, size_t count, const char* what) {
     if (ReadAt(file_, offset, out, count) != count) {
-      p_.pc.RunTimeError(100,
-                         "short read of the " + std::string(what) + " in " +
-                                 EscapeControls(p_.pc.ProgramPath()));
+      p_.pc.RunTimeError(100, "short read of the " + std::string(what) + " in " +
+                                  EscapeControls(p_.pc.ProgramPath()));
     }
   }
 

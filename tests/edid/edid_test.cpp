@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/edid/describe.h"
+#include "support/temp_dir.h"
 
 namespace rastex::edid {
 namespace {
@@ -422,7 +423,7 @@ TEST(EdidFile, BinaryOrHexText) {
 }
 
 TEST(EdidFile, MakerNamesFromThePnpList) {
-  const std::string path = ::testing::TempDir() + "/rastex_pnp_ids_test.txt";
+  const std::string path = (testing::PrivateTempDir() / "pnp_ids_test.txt").string();
   {
     std::ofstream out(path);
     out << "AAA\tAvolites Ltd\nAOC\tAOC International\r\nAOCX\tnot a code\n";

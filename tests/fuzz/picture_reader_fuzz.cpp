@@ -15,12 +15,12 @@
 #include "pictures/picture_reader.h"
 #include "platform/pc/pc.h"
 #include "support/scenario.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 const std::string& FixturePath() {
-  static const std::string path =
-      "/tmp/rastex_picture_fuzz_" + std::to_string(static_cast<long>(getpid())) + ".bin";
+  static const std::string path = (rastex::testing::PrivateTempDir() / "picture_fuzz.bin").string();
   return path;
 }
 

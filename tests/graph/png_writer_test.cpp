@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "support/png_decode.h"
+#include "support/temp_dir.h"
 
 namespace rastex {
 namespace {
@@ -82,7 +83,7 @@ TEST_F(PngWriterTest, OutputIsTheSameEveryRunAndFileMatchesMemory) {
   const std::vector<uint8_t> a = EncodePng(surface_, dac_);
   const std::vector<uint8_t> b = EncodePng(surface_, dac_);
   EXPECT_EQ(a, b);
-  const std::string path = ::testing::TempDir() + "/rastex_png_writer_test.png";
+  const std::string path = (testing::PrivateTempDir() / "png_writer_test.png").string();
   std::string error;
   ASSERT_TRUE(WritePngFile(path, surface_, dac_, {}, &error)) << error;
   std::ifstream f(path, std::ios::binary);

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/temp_dir.h"
+
 namespace rastex::testing {
 namespace {
 
@@ -58,7 +60,7 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
 }
 
 std::string WriteTempFile(const std::string& name, const Bytes& data) {
-  const std::string path = ::testing::TempDir() + "rastex_" + name;
+  const std::string path = (testing::PrivateTempDir() / name).string();
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
   return path;

@@ -14,6 +14,7 @@
 #include "pcx_fixture.h"
 #include "platform/pc/pc.h"
 #include "support/scenario.h"
+#include "support/temp_dir.h"
 
 namespace rastex::testing {
 namespace {
@@ -281,7 +282,7 @@ TEST_P(PictureReaderTest, DrawsAndDelivers) {
   const ReaderCase& c = GetParam();
   ProgramRig rig;
   rig.OpenMenu(2);
-  rig.pc.SetProgramPath(c.missing ? ::testing::TempDir() + "rastex_no_such_file"
+  rig.pc.SetProgramPath(c.missing ? (testing::PrivateTempDir() / "no_such_file").string()
                                   : WriteTempFile(c.name + ".exe", c.file));
   rig.gd.SetFillStyle(1, kBackground);
   rig.gd.Bar(0, 0, 639, 479);
@@ -360,7 +361,7 @@ TEST(FindAppendedDataTest, ReportsSizeAndLoadImageEnd) {
   }
   std::ifstream file;
   uint32_t size = 1, end = 1;
-  EXPECT_FALSE(FindAppendedData(::testing::TempDir() + "rastex_missing", file, size, end));
+  EXPECT_FALSE(FindAppendedData((testing::PrivateTempDir() / "missing").string(), file, size, end));
   EXPECT_EQ(size, 0u);
   EXPECT_EQ(end, 0u);
 }
@@ -378,7 +379,7 @@ TEST(PictureReaderFuzzTest, DamagedFilesEndSoundly) {
   };
   std::mt19937 rng(20260101);
   auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
-  const std::string path = ::testing::TempDir() + "rastex_damaged.exe";
+  const std::string path = (testing::PrivateTempDir() / "damaged.exe").string();
   std::unique_ptr<ProgramRig> rig;
   int halts = 0;
   for (int i = 0; i < 3000; ++i) {

@@ -11,6 +11,7 @@
 #include "platform/cp437.h"
 #include "platform/pc/pc.h"
 #include "support/scenario.h"
+#include "support/temp_dir.h"
 
 namespace rastex::testing {
 namespace {
@@ -213,7 +214,7 @@ TEST(TitleScreenTest, StartUpShowsItAndAKeyRestoresThePalette) {
 TEST(TitleScreenTest, WithoutPicturesOnlyTheWordShowsOnBlack) {
   ProgramRig rig;
   rig.OpenMenu(2);
-  rig.pc.SetProgramPath(::testing::TempDir() + "rastex_no_program_file");
+  rig.pc.SetProgramPath((testing::PrivateTempDir() / "no_program_file").string());
   EXPECT_THROW(ShowTitleScreen(rig.p), ScriptWaiting);
   const Surface text = ReferenceTitleText(2, 319, 259);
   EXPECT_TRUE(

@@ -19,6 +19,7 @@
 #include "support/png_decode.h"
 #include "support/scenario.h"
 #include "support/shot_process.h"
+#include "support/temp_dir.h"
 
 namespace rastex {
 namespace {
@@ -105,8 +106,7 @@ std::set<std::string> ExpectedFiles() {
 class ExportTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    root_ = new fs::path(fs::temp_directory_path() /
-                         ("rastex-export-test-" + std::to_string(::getpid())));
+    root_ = new fs::path(testing::PrivateTempDir() / "export");
     fs::create_directories(*root_);
     first_ = new ExportRun(Shot({"--all", (*root_ / "first").string()}, *root_));
   }

@@ -177,7 +177,11 @@ char32_t ReadUtf8(int lead, Next next) {
 
 struct Pc::Impl {
   explicit Impl(Host& h)
-      : host(h), memory(kMemorySize), keyboard(memory), card(h), program_path(ExecutablePath()),
+      : host(h),
+        memory(kMemorySize),
+        keyboard(memory),
+        card(h),
+        program_path(ExecutablePath()),
         program_file(ExecutableFile()) {
     keyboard.Reset();
     has_mouse = host.HasMouse();
@@ -522,8 +526,8 @@ struct Pc::Impl {
 
   bool tone_on = false;
   bool console_line_open = false;  // the console's last text did not end its line
-  std::string program_path;  // its name
-  std::string program_file;  // where to open it
+  std::string program_path;        // its name
+  std::string program_file;        // where to open it
   uint32_t random_seed = 0;
   ExitProc exit_proc;
 };
