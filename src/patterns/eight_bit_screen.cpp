@@ -1,5 +1,6 @@
 #include "patterns/eight_bit_screen.h"
 
+#include "frame/input.h"
 #include "pictures/palette.h"
 #include "platform/cp437.h"
 
@@ -49,6 +50,14 @@ void LoadLevels(Program& p, const Levels& levels) {
 void EndLevels(Program& p, const DacPalette& saved) {
   SetDacWidth(p, 6);
   WritePaletteRange(p, 0, kRegisters, saved);
+}
+
+void ShowStill(Program& p, const Levels& levels, void (*draw)(Program&)) {
+  const DacPalette saved = BeginLevels(p, levels);
+  draw(p);
+  WaitEvent(p);
+  EndLevels(p, saved);
+  p.gd.ClearDevice();
 }
 
 int ScreenWidth(const Program& p) { return p.gd.GetMaxX() + 1; }

@@ -30,6 +30,10 @@ void LoadLevels(Program& p, const Levels& levels);
 // Back to 6 bits and the registers `saved` from BeginLevels.
 void EndLevels(Program& p, const DacPalette& saved);
 
+// One still picture: `draw` on `levels` until a key or click ("x" ends the program), then the
+// DAC as before and a cleared screen.
+void ShowStill(Program& p, const Levels& levels, void (*draw)(Program&));
+
 // Legend text: the 8x8 face, doubled on screens 900 lines high or more so it stays legible.
 int LegendScale(int screen_height);
 int LegendHeight(int screen_height);

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <string>
 
-#include "frame/input.h"
 #include "patterns/flat_panel.h"
 
 namespace rastex {
@@ -74,12 +73,6 @@ void DrawGammaCheck(Program& p) {
   }
 }
 
-void ShowGammaCheck(Program& p) {
-  const DacPalette saved = BeginLevels(p, GreyLevels());
-  DrawGammaCheck(p);
-  WaitEvent(p);
-  EndLevels(p, saved);
-  p.gd.ClearDevice();
-}
+void ShowGammaCheck(Program& p) { ShowStill(p, GreyLevels(), DrawGammaCheck); }
 
 }  // namespace rastex

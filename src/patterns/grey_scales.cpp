@@ -143,12 +143,6 @@ void DrawBlackWhiteLevels(Program& p) {
   }
 }
 
-void ShowBlackWhiteLevels(Program& p) {
-  const DacPalette saved = BeginLevels(p, GreyLevels());
-  DrawBlackWhiteLevels(p);
-  WaitEvent(p);
-  EndLevels(p, saved);
-  p.gd.ClearDevice();
-}
+void ShowBlackWhiteLevels(Program& p) { ShowStill(p, GreyLevels(), DrawBlackWhiteLevels); }
 
 }  // namespace rastex

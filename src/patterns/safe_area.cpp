@@ -3,7 +3,6 @@
 // every frame, where no frame line runs.
 #include <cmath>
 
-#include "frame/input.h"
 #include "patterns/flat_panel.h"
 
 namespace rastex {
@@ -52,12 +51,6 @@ void DrawSafeArea(Program& p) {
   }
 }
 
-void ShowSafeArea(Program& p) {
-  const DacPalette saved = BeginLevels(p, SafeAreaLevels());
-  DrawSafeArea(p);
-  WaitEvent(p);
-  EndLevels(p, saved);
-  p.gd.ClearDevice();
-}
+void ShowSafeArea(Program& p) { ShowStill(p, SafeAreaLevels(), DrawSafeArea); }
 
 }  // namespace rastex

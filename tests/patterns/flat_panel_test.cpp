@@ -30,10 +30,10 @@ struct Size {
 // Graphics open at any size: a driver whose one mode is that size, on a display that has it.
 class SizedCanvas {
  public:
-  SizedCanvas(Size size, std::string_view script = "")
+  SizedCanvas(Size size, std::string_view script = "", bool vesa = true)
       : modes_{{{size.width, size.height}}},
         image_{"SVGA256M", 256, modes_},
-        host_(Config(size), Steps(script)),
+        host_(Config(size, vesa), Steps(script)),
         pc_(host_),
         gd_(pc_.Video()),
         p_(pc_, gd_) {
@@ -73,9 +73,10 @@ class SizedCanvas {
   }
 
  private:
-  static ScriptedHostConfig Config(Size size) {
+  static ScriptedHostConfig Config(Size size, bool vesa) {
     ScriptedHostConfig config;
     config.display_modes = {{size.width, size.height}};
+    config.vesa = vesa;
     return config;
   }
   static std::vector<ScriptStep> Steps(std::string_view script) {
@@ -341,6 +342,18 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FlatPanelTest, ::testing::Values(Size{640, 480},
                            return std::to_string(info.param.width) + "_" +
                                   std::to_string(info.param.height);
                          });
+
+// A card without a VESA BIOS keeps its 6-bit DAC: the patterns still draw, their levels
+// rounded to the nearest of 64.
+TEST(FlatPanelWithoutVesaTest, LevelsAreRoundedToTheSixBitDac) {
+  SizedCanvas c({640, 480}, "", false);
+  ASSERT_TRUE(c.RunUntilWaiting(ShowGammaCheck));
+  EXPECT_EQ(c.host().dac().bits, 6);
+  const Box s = GammaGeometry(640, 480).solid[0];
+  EXPECT_EQ(c.At(s.x1, s.y1), 174);
+  EXPECT_EQ(c.host().dac().Entry(174)[0], 43);  // 174 * 63 / 255, rounded
+  EXPECT_EQ(c.Shown(s.x1, s.y1)[0], DacTo8Bit(43));
+}
 
 struct PitchCase {
   int pitch;
