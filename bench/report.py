@@ -226,8 +226,9 @@ def main():
                              f"{present / 16.7:.2f}", "< 16.7 ms " + ("✓" if present < 16.7 else "✗")))
     if "idle" in window:
         idle = window["idle"]
-        lines.append(row(f"idle CPU at the menu over {IDLE_SECONDS} s", f"{idle:.2f} % of a core",
-                         "1 %", f"{idle:.2f}", "< 1 % " + ("✓" if idle < 1 else "✗")))
+        # Three decimals, so that a figure just under the bound does not read as on it.
+        lines.append(row(f"idle CPU at the menu over {IDLE_SECONDS} s", f"{idle:.3f} % of a core",
+                         "1 %", f"{idle:.3f}", "< 1 % " + ("✓" if idle < 1 else "✗")))
     if "start" in window:
         median, low, high = window["start"]
         lines.append(row(f"start-up to first menu frame, /nologo (median of {START_RUNS})",
