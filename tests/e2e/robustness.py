@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""rastex started without what it needs: no display at all, a display that cannot be reached,
-stdin or stdout closed, stdout a pipe nobody reads. Each run must end by itself within a time
-limit, with its documented exit code and a message that says what failed, never by a signal.
+"""rastex started without what it needs: no display at all, a display that cannot be reached
+(also under a name that would command the terminal), stdin or stdout closed, stdout a pipe
+nobody reads. Each run must end by itself within a time limit, with its documented exit code
+and a message that says what failed, never by a signal.
 
 Python 3 standard library only. Exit code 0 pass, 1 fail.
 """
@@ -79,6 +80,10 @@ CASES = [
      {"DISPLAY": f":{free_display_number()}", "WAYLAND_DISPLAY": None}, (), False, 1, "stdout",
      [NO_GRAPHICS, "X-Anzeige", "nicht erreichbar: \""]),
     ("help with stdin and stdout closed", ["/h"], NO_DISPLAY, (0, 1), False, 1, None, []),
+    ("display names with control characters are printed escaped", ["/v256", "/nologo"],
+     {"DISPLAY": "\x1b]0;owned\x07:" + str(free_display_number()),
+      "WAYLAND_DISPLAY": "\x1b[2Jgone"}, (), False, 1, "stdout",
+     [NO_GRAPHICS, "\\x1b]0;owned\\x07:", "\\x1b[2Jgone"]),
 ]
 
 
@@ -95,6 +100,8 @@ def check(exe, case):
     missing = [w for w in words if w not in text]
     if missing:
         return f"{stream} lacks {missing}: stdout {out!r}, stderr {err!r}"
+    if "\x1b]" in out + err or "\x1b[2J" in out + err:
+        return f"a name's escape sequence reached the terminal: stdout {out!r}, stderr {err!r}"
     if "Sanitizer" in err or "runtime error" in err:
         return f"sanitizer report: {err}"
     return None
