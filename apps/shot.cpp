@@ -77,6 +77,7 @@ program with the keys that reach it, and each written file is named on a line of
   pump-bright|dark-WxH       one frame of each polarity of the pump image
   text-neg|pos-WxH           the text screen
   info-1|2|3-WxH             the three information pages
+  monitor-WxH                the monitor page (AltM): what the EDID says, "--edid" to give one
   keys-WxH                   the key list (? or h at the menu)
   more-WxH                   the second panel (AltW) and its patterns, on an 8-bit DAC:
   pure-black|white|red|green|blue|cyan|magenta|yellow|grey-WxH   pure colour fields
@@ -507,6 +508,7 @@ constexpr ExportScreen kMenuScreens[] = {
     {"info-1", "F11", 0, kNoProbe},
     {"info-2", "F11 Right", 0, kNoProbe},
     {"info-3", "F11 Right Right", 0, kNoProbe},
+    {"monitor", "AltM", 0, kNoProbe},
     {"keys", "?", 0, kNoProbe},
     {"more", "AltW", 0, kNoProbe},
     {"pure-black", "AltW F1", 0, kNoProbe},

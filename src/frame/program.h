@@ -85,7 +85,7 @@ struct MenuButton {
 };
 
 struct MenuState {
-  std::array<MenuButton, 19> buttons{};  // indexed 1..18 by menu command; [0] unused
+  std::array<MenuButton, 20> buttons{};  // indexed 1..19 by menu command; [0] unused
   InputEvent event;                      // the event shared by the main and info-page loops
   int16_t info_page = 1;
   // Set while a mouse button that produced the last click is still down, so the next wait

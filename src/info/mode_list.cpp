@@ -48,6 +48,8 @@ size_t FarPointerAt(std::span<const uint8_t> block, size_t offset) {
   return (seg << 4) + off;
 }
 
+}  // namespace
+
 std::string ReadOemString(Program& p) {
   const std::span<const uint8_t> memory = p.pc.Memory();
   std::string text;
@@ -57,6 +59,8 @@ std::string ReadOemString(Program& p) {
   }
   return text;
 }
+
+namespace {
 
 std::vector<uint16_t> ReadBiosModeList(Program& p) {
   const std::span<const uint8_t> memory = p.pc.Memory();

@@ -12,6 +12,8 @@
 namespace rastex {
 
 void WriteModeList(Program& p);
+// The OEM string the controller block of the last QueryVbeInfo points to.
+std::string ReadOemString(Program& p);
 std::string HexByte(uint8_t b);
 std::string HexWord(uint16_t w);
 std::string IntToStr(int32_t n);

@@ -8,6 +8,7 @@
 #include "frame/screen.h"
 #include "info/info_pages.h"
 #include "info/key_list.h"
+#include "info/monitor_page.h"
 #include "info/vesa_query.h"
 #include "menu/more_panel.h"
 #include "menu/panel.h"
@@ -130,6 +131,19 @@ void RunKeyList(Program& p) {
   RebuildMenu(p);
 }
 
+// The monitor page waits the same way.
+void RunMonitorPage(Program& p) {
+  SetMouseVisible(p, false);
+  p.gd.ClearDevice();
+  DrawMonitorPage(p);
+  FullViewport(p);
+  SetMouseVisible(p, true);
+  WaitAnyInput(p);
+  SetMouseVisible(p, false);
+  p.gd.ClearDevice();
+  RebuildMenu(p);
+}
+
 // Commands that have a key but no button.
 struct CharacterCommand {
   uint8_t ch;
@@ -147,7 +161,7 @@ struct Command {
 };
 
 // Everything but the resolutions; the page arrows and 0 do nothing at the menu.
-constexpr std::array<Command, 11> kCommands = {{
+constexpr std::array<Command, 12> kCommands = {{
     {kCmdTestCard, [](Program& p) { RunPattern(p, ShowTestCard); }},
     {kCmdGrid, [](Program& p) { RunPattern(p, ShowGrid); }},
     {kCmdColourFields, [](Program& p) { RunPattern(p, ShowColourFields); }},
@@ -159,6 +173,7 @@ constexpr std::array<Command, 11> kCommands = {{
     {kCmdPosNeg, [](Program& p) { Toggle(p, p.frame.positive_mode, kCmdPosNeg); }},
     {kCmdExit, [](Program& p) { p.menu.event.ch = 'x'; }},  // the main loop ends on it
     {kCmdMore, RunMorePanel},
+    {kCmdMonitor, RunMonitorPage},
 }};
 
 void RunCommand(Program& p, int c) {

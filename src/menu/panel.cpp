@@ -28,7 +28,7 @@ struct ButtonEntry {
   const char* name_label;  // UTF-8
 };
 
-constexpr std::array<ButtonEntry, 19> kButtons = {{
+constexpr std::array<ButtonEntry, 20> kButtons = {{
     {Anchor::kPanel, 0, 0, Face::kWide, "", 0, NameLabel::kNone, ""},  // [0] unused
     {Anchor::kPanel, 0.5, 0.5, Face::kWide, "F1", 0x3B00, NameLabel::kResolution, "640x480"},
     {Anchor::kPanel, 2.0, 0.5, Face::kWide, "F2", 0x3C00, NameLabel::kResolution, "800x600"},
@@ -49,11 +49,13 @@ constexpr std::array<ButtonEntry, 19> kButtons = {{
     {Anchor::kPanel, 4.5, 5.1, Face::kNarrow, "AltW", 0x1100, NameLabel::kToggle, "Mehr"},
     // Labelled with the display's size; only there while the display offers one.
     {Anchor::kPanel, 4.5, 3.0, Face::kWide, "F12", 0x8600, NameLabel::kResolution, ""},
+    {Anchor::kPanel, 4.5, 6.1, Face::kNarrow, "AltM", 0x3200, NameLabel::kToggle, "Monitor"},
 }};
 constexpr int kLastCommand = static_cast<int>(kButtons.size()) - 1;
 
 // The order DrawPanel draws in; the page arrows belong to the information pages.
-constexpr std::array<int, 16> kPanelOrder = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 16, 17, 18};
+constexpr std::array<int, 17> kPanelOrder = {1,  2,  3,  4,  5,  6,  7,  8, 9,
+                                             10, 11, 12, 13, 16, 17, 18, 19};
 
 // Character sizes that make each label fit its place.
 constexpr std::array<CharSize, 3> kCommandLabelSizes = {{

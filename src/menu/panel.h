@@ -30,6 +30,7 @@ enum MenuCommand : int {
   kCmdExit = 16,
   kCmdMore = 17,
   kCmdNative = 18,
+  kCmdMonitor = 19,
 };
 
 void LayoutButtons(Program& p, int ox, int oy);

@@ -66,6 +66,7 @@ std::set<std::string> ExpectedFiles() {
       "info-1",
       "info-2",
       "info-3",
+      "monitor",
       "keys",
       "more",
       "pure-black",

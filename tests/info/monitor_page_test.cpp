@@ -1,0 +1,238 @@
+#include "info/monitor_page.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frame/graphics_setup.h"
+#include "info_fixture.h"
+#include "platform/edid/edid.h"
+
+namespace rastex {
+namespace {
+
+using testing::FindColor;
+using ::testing::HasSubstr;
+using testing::ProgramRig;
+using testing::Snapshot;
+
+const std::filesystem::path kData = std::filesystem::path(RASTEX_SOURCE_DIR) / "tests/edid/data";
+
+// The bytes of one of the copied monitors (hex text).
+std::vector<uint8_t> Monitor(const std::string& file) {
+  std::ifstream in(kData / file);
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string error;
+  const auto bytes = edid::EdidFileBytes(text.str(), &error);
+  EXPECT_TRUE(bytes) << file << ": " << error;
+  return bytes.value_or(std::vector<uint8_t>{});
+}
+
+const char* const kAoc = "Analog_AOC_AOC2050_82AE9A3F8E6D.txt";     // 1600x900, analog
+const char* const kRoku = "Digital_Roku_RKU7824_4B23ACAD6432.txt";  // 3840x2160, many modes
+
+std::string Value(const std::vector<PageLine>& lines, const std::string& label) {
+  for (const PageLine& l : lines) {
+    if (l.label == label) return l.value;
+  }
+  return "(no " + label + ")";
+}
+
+std::string AllText(const std::vector<PageLine>& lines) {
+  std::string text;
+  for (const PageLine& l : lines) text += l.label + " " + l.value + "\n";
+  return text;
+}
+
+TEST(MonitorPage, TheNowLineSaysOneToOneOnlyForTheNativeSize) {
+  MonitorFacts facts;
+  facts.edid = Monitor(kAoc);
+  struct Case {
+    DesktopMode desktop;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{1600, 900, 60}, "1600x900 60 Hz - 1:1, die native Auflösung des Bildschirms"},
+      {{1280, 1024, 60},
+       "1280x1024 60 Hz - ACHTUNG: nicht nativ, der Bildschirm skaliert auf "
+       "1600x900 (unscharf)"},
+      {{1600, 1200, 0},
+       "1600x1200 - ACHTUNG: nicht nativ, der Bildschirm skaliert auf "
+       "1600x900 (unscharf)"},
+  };
+  for (const Case& c : cases) {
+    facts.desktop = c.desktop;
+    EXPECT_EQ(Value(ComposeMonitorPage(facts, 200), "Jetzt:"), c.says);
+  }
+}
+
+TEST(MonitorPage, TellsTheMonitorsFacts) {
+  const std::string pnp = ::testing::TempDir() + "/rastex_monitor_page_pnp.txt";
+  std::ofstream(pnp) << "AOC\tAOC International\n";
+  MonitorFacts facts;
+  facts.edid = Monitor(kAoc);
+  facts.desktop = DesktopMode{1600, 900, 60};
+  facts.pnp_list = pnp;
+  const auto lines = ComposeMonitorPage(facts, 200);
+  EXPECT_EQ(Value(lines, "Hersteller:"), "AOC International (AOC)");
+  EXPECT_EQ(Value(lines, "Modell:"), "2050, Produktcode 8272");
+  EXPECT_EQ(Value(lines, "Seriennummer:"), "DXBC5HA014159, Nummer 14159");
+  EXPECT_EQ(Value(lines, "Hergestellt:"), "Woche 21 2012");
+  EXPECT_EQ(Value(lines, "Größe:"), "44 x 25 cm, Diagonale 20,0 Zoll");  // 443 x 249 mm
+  EXPECT_EQ(Value(lines, "Eingang:"), "analog");
+  EXPECT_EQ(Value(lines, "Nativ:"), "1600x900, 60,000 Hz");
+  EXPECT_EQ(Value(lines, "Gamma:"), "2,20");
+  EXPECT_EQ(Value(lines, "Farben (x/y):"),
+            "Rot 0,638/0,349  Grün 0,330/0,608  Blau 0,154/0,059  Weiß 0,313/0,329");
+  EXPECT_THAT(Value(lines, "Farbumfang:"), HasSubstr("% der Fläche von sRGB"));
+  EXPECT_EQ(Value(lines, "Grenzen:"), "50-76 Hz vertikal, 30-83 kHz horizontal, bis 140 MHz");
+  EXPECT_EQ(Value(lines, "EDID:"), "1.3, Prüfsummen in Ordnung");
+  EXPECT_EQ(Value(lines, "Modi (Hz):"),
+            "640x480 60/67/73/75  720x400 70  800x600 56/60/72/75  832x624 75  1024x768 60/70/75  "
+            "1280x720 60  1600x900 60");
+  std::remove(pnp.c_str());
+
+  facts.pnp_list = pnp + ".missing";
+  EXPECT_EQ(Value(ComposeMonitorPage(facts, 200), "Hersteller:"), "AOC");
+}
+
+TEST(MonitorPage, GamutAreaAgainstTheTwoStandardTriangles) {
+  struct Case {
+    edid::Chromaticity r, g, b;
+    int srgb, p3;
+  };
+  const Case cases[] = {
+      {{0.64, 0.33}, {0.30, 0.60}, {0.15, 0.06}, 100, 74},
+      {{0.680, 0.320}, {0.265, 0.690}, {0.150, 0.060}, 136, 100},
+      {{0.3, 0.3}, {0.3, 0.3}, {0.3, 0.3}, 0, 0},  // no primaries given
+  };
+  for (const Case& c : cases) {
+    edid::Edid e;
+    e.red = c.r;
+    e.green = c.g;
+    e.blue = c.b;
+    EXPECT_EQ(GamutAreaPercentOfSrgb(e), c.srgb);
+    EXPECT_EQ(GamutAreaPercentOfP3(e), c.p3);
+  }
+}
+
+TEST(MonitorPage, SaysSoWhenThereIsNothingToTell) {
+  std::vector<uint8_t> bad_sum = Monitor(kAoc);
+  bad_sum[127] ^= 1;
+  struct Case {
+    const char* what;
+    bool vesa;
+    std::vector<uint8_t> edid;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"no EDID", true, {}, "Der Bildschirm meldet keine EDID"},
+      {"garbage", true, std::vector<uint8_t>(128, 0x41), "nicht lesbar: kein EDID-Kopf"},
+      {"no VESA BIOS", false, {}, "Ohne VESA-BIOS"},
+      {"a wrong checksum", true, bad_sum, "Prüfsumme FALSCH in Block 0 (trotzdem gelesen)"},
+  };
+  for (const Case& c : cases) {
+    MonitorFacts facts;
+    facts.vesa = c.vesa;
+    facts.edid = c.edid;
+    facts.desktop = DesktopMode{1024, 768, 60};
+    const std::string text = AllText(ComposeMonitorPage(facts, 80));
+    EXPECT_THAT(text, HasSubstr(c.says)) << c.what;
+  }
+}
+
+TEST(MonitorPage, DesktopModeFromTheBiosOemString) {
+  struct Case {
+    const char* oem;
+    std::optional<DesktopMode> mode;
+  };
+  const Case cases[] = {
+      {"rastex VBE on x11, display 0: 1920x1080 60 Hz", DesktopMode{1920, 1080, 60}},
+      {"rastex VBE on x11, display 0 (HDMI-1: left): 2560x1440 144 Hz",
+       DesktopMode{2560, 1440, 144}},
+      {"rastex VBE on scripted, display 0: 800x600", DesktopMode{800, 600, 0}},
+      {"rastex VBE on none, no display", std::nullopt},
+      {"rastex VBE on x11, display 0: soon", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const auto m = DesktopModeFromOem(c.oem);
+    ASSERT_EQ(m.has_value(), c.mode.has_value()) << c.oem;
+    if (!m) continue;
+    EXPECT_EQ(m->width, c.mode->width) << c.oem;
+    EXPECT_EQ(m->height, c.mode->height) << c.oem;
+    EXPECT_EQ(m->refresh_hz, c.mode->refresh_hz) << c.oem;
+  }
+}
+
+// Through the emulated BIOS: the EDID by DDC, the desktop from the OEM string.
+TEST(MonitorPage, ReadsItsFactsFromTheBios) {
+  ScriptedHostConfig config;
+  config.edid = Monitor(kRoku);
+  config.display.desktop_width = 3840;
+  config.display.desktop_height = 2160;
+  config.display.refresh_hz = 30;
+  ProgramRig g("", config);
+  g.OpenMenu(2);
+  const MonitorFacts facts = ReadMonitorFacts(g.p);
+  EXPECT_TRUE(facts.vesa);
+  EXPECT_EQ(facts.edid, config.edid);
+  ASSERT_TRUE(facts.desktop);
+  EXPECT_EQ(facts.desktop->width, 3840);
+  EXPECT_THAT(Value(ComposeMonitorPage(facts, 80), "Jetzt:"), HasSubstr("1:1"));
+
+  config.vesa = false;
+  ProgramRig without("", config);
+  without.OpenMenu(2);
+  EXPECT_FALSE(ReadMonitorFacts(without.p).vesa);
+}
+
+// Judged from the drawn frame, as for the information pages: no ink on the window's right edge
+// (where a cut line would end) or on its bottom row, with the longest page and the shortest.
+TEST(MonitorPage, FitsItsWindowAtEverySize) {
+  constexpr uint8_t kInk = 0;
+  struct Size {
+    int16_t mode;
+    int width, height;  // of the display's own size, for the native mode
+  };
+  std::vector<Size> sizes;
+  for (const auto& r : testing::kResolutions) sizes.push_back({r.mode, 0, 0});
+  for (const auto& [w, h] : {std::pair{1920, 1080}, {3840, 2160}, {1080, 1920}, {2560, 1080}}) {
+    sizes.push_back({kNativeMode, w, h});
+  }
+  for (const Size& size : sizes) {
+    for (const bool with_edid : {true, false}) {
+      SCOPED_TRACE("mode " + std::to_string(size.mode) + " " + std::to_string(size.width) + "x" +
+                   std::to_string(size.height) + (with_edid ? " with EDID" : " without"));
+      ScriptedHostConfig config;
+      if (with_edid) config.edid = Monitor(kRoku);
+      if (size.mode == kNativeMode) {
+        config.display.desktop_width = size.width;
+        config.display.desktop_height = size.height;
+        config.display.desktop_frame = true;
+        config.display_modes.push_back({size.width, size.height});
+      }
+      ProgramRig g("", config);
+      g.OpenMenu(size.mode);
+      DrawMonitorPage(g.p);
+      const Surface s = Snapshot(g.gd);
+      if (size.mode == kNativeMode) {
+        ASSERT_EQ(s.width(), size.width);
+      }
+      const ViewPortType v = g.gd.GetViewSettings();
+      const int space = g.gd.TextWidth(" ");
+      EXPECT_FALSE(FindColor(s, v.x2 - space, v.y1 + 1, v.x2, v.y2, kInk));
+      EXPECT_FALSE(FindColor(s, v.x1 + 1, v.y2, v.x2, v.y2, kInk));
+      EXPECT_TRUE(FindColor(s, v.x1 + 1, v.y1 + 1, v.x2, v.y2, kInk)) << "nothing written";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace rastex
