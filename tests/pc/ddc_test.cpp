@@ -5,6 +5,7 @@
 
 #include "platform/headless/scripted_host.h"
 #include "platform/pc/pc.h"
+#include "platform/pc/video_bios.h"
 
 namespace rastex {
 namespace {
@@ -65,6 +66,71 @@ TEST(VbeDdc, ReportsAndReadsTheBlocksTheMonitorHas) {
     EXPECT_EQ(a.bx, c.bx_after) << c.what;
     EXPECT_EQ(a.block, c.block) << c.what;
   }
+}
+
+// A sealed base block whose first detailed timing, the panel's own size, is `width` x `height`.
+std::vector<uint8_t> PanelEdid(int width, int height) {
+  std::vector<uint8_t> b = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
+  b.resize(128, 0);
+  b[18] = 1;
+  b[19] = 4;
+  const uint8_t dtd[18] = {0x02,
+                           0x3A,
+                           static_cast<uint8_t>(width),
+                           0x18,
+                           static_cast<uint8_t>((width >> 8) << 4 | 0x01),
+                           static_cast<uint8_t>(height),
+                           0x2D,
+                           static_cast<uint8_t>((height >> 8) << 4)};
+  std::copy(std::begin(dtd), std::end(dtd), b.begin() + 54);
+  uint8_t sum = 0;
+  for (int i = 0; i < 127; ++i) sum = static_cast<uint8_t>(sum + b[i]);
+  b[127] = static_cast<uint8_t>(-sum);
+  return b;
+}
+
+TEST(NativeDisplaySize, ThePanelsOwnSizeWhereTheDisplayShowsIt) {
+  const std::vector<DisplaySize> modes = {{1280, 1024}, {1920, 1080}, {2560, 1440}};
+  struct Case {
+    const char* what;
+    bool desktop_frame;
+    std::vector<uint8_t> edid;
+    std::optional<DisplaySize> native;
+  };
+  const Case cases[] = {
+      {"no EDID: the desktop", true, {}, DisplaySize{1920, 1080}},
+      {"the desktop is the panel's size", true, PanelEdid(1920, 1080), DisplaySize{1920, 1080}},
+      {"a larger exact mode of the panel's size", true, PanelEdid(2560, 1440),
+       DisplaySize{2560, 1440}},
+      {"a panel size the display has no mode for", true, PanelEdid(3840, 2160),
+       DisplaySize{1920, 1080}},
+      {"a smaller panel size may only fit centred", true, PanelEdid(1280, 1024),
+       DisplaySize{1920, 1080}},
+      {"an EDID that is none", true, std::vector<uint8_t>(128, 0x41), DisplaySize{1920, 1080}},
+      {"no desktop frame, no native size", false, PanelEdid(1920, 1080), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    DisplayInfo display{"x11", "display 0", 1920, 1080, 60};
+    display.desktop_frame = c.desktop_frame;
+    EXPECT_EQ(pc::NativeDisplaySize(display, modes, c.edid), c.native) << c.what;
+  }
+
+  // What the BIOS offers as the native mode follows.
+  ScriptedHostConfig config;
+  config.display = {"x11", "display 0", 1920, 1080, 60};
+  config.display.desktop_frame = true;
+  config.display_modes = modes;
+  config.edid = PanelEdid(2560, 1440);
+  ScriptedHost host(config);
+  Pc pc(host);
+  Registers r;
+  r.ax = 0x4F01;
+  r.cx = pc::kNativeVesaMode;
+  r.es = kSegment;
+  pc.Intr(0x10, r);
+  EXPECT_EQ(r.ax, 0x004F);
+  EXPECT_EQ(pc.PeekWord(kSegment, 0x12), 2560);
+  EXPECT_EQ(pc.PeekWord(kSegment, 0x14), 1440);
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ class EmulatedCard : public VideoCard {
   }
 
   std::optional<DisplaySize> NativeSize() override {
-    return pc::NativeDisplaySize(host_.Display());
+    return pc::NativeDisplaySize(host_.Display(), host_.DisplayModes(), host_.MonitorEdid());
   }
 
   void SetTextMode() override {
@@ -419,17 +419,21 @@ struct Pc::Impl {
   void VbeInfo(Registers& r) {
     if (!host.HasVesa()) return;
     const DisplayInfo display = host.Display();
-    pc::WriteVbeInfo(memory, Linear(r.es, r.di),
-                     pc::VesaModeList(host.DisplayModes(), pc::NativeDisplaySize(display)),
-                     pc::OemString(display));
+    const std::vector<DisplaySize> modes = host.DisplayModes();
+    pc::WriteVbeInfo(
+        memory, Linear(r.es, r.di),
+        pc::VesaModeList(modes, pc::NativeDisplaySize(display, modes, host.MonitorEdid())),
+        pc::OemString(display));
     r.ax = 0x004F;
   }
 
   void VbeModeInfo(Registers& r) {
     if (!host.HasVesa()) return;
-    const std::optional<DisplaySize> native = pc::NativeDisplaySize(host.Display());
+    const std::vector<DisplaySize> modes = host.DisplayModes();
+    const std::optional<DisplaySize> native =
+        pc::NativeDisplaySize(host.Display(), modes, host.MonitorEdid());
     const bool known = pc::WriteModeInfo(memory, Linear(r.es, r.di), r.cx,
-                                         pc::VesaModeList(host.DisplayModes(), native), native);
+                                         pc::VesaModeList(modes, native), native);
     r.ax = known ? 0x004F : 0x014F;
   }
 

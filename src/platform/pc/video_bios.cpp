@@ -9,6 +9,8 @@
 #include <array>
 #include <cstring>
 
+#include "platform/edid/edid.h"
+
 namespace rastex::pc {
 namespace {
 
@@ -116,9 +118,22 @@ bool IsServedFrameSize(DisplaySize size) {
          short_side <= kMaxServedHeight && 9 * long_side <= 32 * short_side;
 }
 
-std::optional<DisplaySize> NativeDisplaySize(const DisplayInfo& display) {
+std::optional<DisplaySize> NativeDisplaySize(const DisplayInfo& display,
+                                             const std::vector<DisplaySize>& display_modes,
+                                             std::span<const uint8_t> edid) {
   const DisplaySize desktop{display.desktop_width, display.desktop_height};
-  if (!display.desktop_frame || !IsServedFrameSize(desktop)) return std::nullopt;
+  if (!display.desktop_frame) return std::nullopt;
+  if (!edid.empty()) {
+    if (const auto n = edid::Decode(edid).native) {
+      const DisplaySize panel{n->width, n->height};
+      const bool beyond_desktop = panel.width > desktop.width || panel.height > desktop.height;
+      const bool shown = panel == desktop ||
+                         (beyond_desktop && std::find(display_modes.begin(), display_modes.end(),
+                                                      panel) != display_modes.end());
+      if (shown && IsServedFrameSize(panel)) return panel;
+    }
+  }
+  if (!IsServedFrameSize(desktop)) return std::nullopt;
   return desktop;
 }
 

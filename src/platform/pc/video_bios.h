@@ -29,10 +29,14 @@ inline constexpr uint16_t kNativeVesaMode = 0x180;
 // 9:16 to 32:9.
 bool IsServedFrameSize(DisplaySize size);
 
-// The size offered as the display's own ("nativ"): the desktop's size, when the host shows a
-// frame of it 1:1 without a mode change and the program serves that size. The one place that
-// decides it.
-std::optional<DisplaySize> NativeDisplaySize(const DisplayInfo& display);
+// The size offered as the display's own ("nativ"), when the host shows a frame of the desktop's
+// size 1:1 without a mode change: the panel's own size from the monitor's EDID where the display
+// shows it (as the desktop's size, or as a mode larger than the desktop, which only an exact
+// mode can be), else the desktop's size; in both cases only a size the program serves. The one
+// place that decides it.
+std::optional<DisplaySize> NativeDisplaySize(const DisplayInfo& display,
+                                             const std::vector<DisplaySize>& display_modes = {},
+                                             std::span<const uint8_t> edid = {});
 
 // The standard VBE mode numbers whose size the display shows 1:1, in number order, then the
 // native mode when there is one.
