@@ -8,37 +8,12 @@
 
 #include "platform/cp437.h"
 #include "platform/graph/graphics_device.h"
+#include "platform/graph/linked_graphics.h"
+#include "platform/memory_video_card.h"
 #include "platform/png_writer.h"
 
 namespace rastex {
 namespace {
-
-// A video card that only keeps the frame and the DAC in memory.
-class MemoryVideoCard : public VideoCard {
- public:
-  Surface* SetGraphicsMode(int width, int height, std::string* /*error*/) override {
-    surface_ = Surface(width, height);
-    return &surface_;
-  }
-  void SetTextMode() override {}
-  void SetDacRegister(int index, uint8_t red, uint8_t green, uint8_t blue) override {
-    uint8_t* e = dac_.Entry(index & 255);
-    e[0] = red;
-    e[1] = green;
-    e[2] = blue;
-  }
-  const DacPalette& Dac() const override { return dac_; }
-
- private:
-  Surface surface_;
-  DacPalette dac_;
-};
-
-struct Fonts {
-  int complex;
-  int small;
-  int bold;
-};
 
 void Caption(GraphicsDevice& gd, int x, int y, const char* text) {
   gd.SetColor(14);
@@ -126,7 +101,7 @@ void DrawPolygons(GraphicsDevice& gd) {
   gd.DrawPoly(open);
 }
 
-void DrawText(GraphicsDevice& gd, const Fonts& f) {
+void DrawText(GraphicsDevice& gd, const LinkedGraphics& f) {
   Caption(gd, 4, 128, "Text: fonts, sizes, umlauts");
   gd.SetColor(15);
   gd.SetTextJustify(0, 2);
@@ -134,10 +109,10 @@ void DrawText(GraphicsDevice& gd, const Fonts& f) {
   gd.OutTextXY(4, 142, Cp437("8x8: Auflösung Größe Übung Ärger Öl é ß 0123456789 ÄÖÜ"));
   gd.SetTextStyle(kDefaultFont, 0, 2);
   gd.OutTextXY(4, 154, Cp437("Size 2: Moirébild"));
-  gd.SetTextStyle(f.complex, 0, 4);
+  gd.SetTextStyle(f.complex_font, 0, 4);
   gd.OutTextXY(4, 174, Cp437("Complex 4: Auflösung Farbflächen"));
   gd.SetUserCharSize(1, 3, 3, 8);
-  gd.SetTextStyle(f.complex, 0, 0);
+  gd.SetTextStyle(f.complex_font, 0, 0);
   gd.OutTextXY(4, 208,
                Cp437(" Zur Beurteilung eines Monitors geht man am besten wie folgt vor: Zunächst "
                      "wählt man das Gitter und"));
@@ -145,13 +120,13 @@ void DrawText(GraphicsDevice& gd, const Fonts& f) {
                Cp437(" ÄÖÜ äöü ß é  The quick brown fox jumps over the lazy dog 1234567890"));
   gd.SetUserCharSize(5, 9, 5, 9);
   gd.OutTextXY(4, 238, Cp437("Farbflächen Testbild Gitter Pumpbild Moirébild Text Info Ende"));
-  gd.SetTextStyle(f.small, 0, 4);
+  gd.SetTextStyle(f.small_font, 0, 4);
   gd.OutTextXY(4, 262, Cp437("Small 4: 640x480 AltT AltP <- -> Größe"));
-  gd.SetTextStyle(f.small, 0, 7);
+  gd.SetTextStyle(f.small_font, 0, 7);
   gd.OutTextXY(330, 258, Cp437("Small 7: Übung ß"));
-  gd.SetTextStyle(f.bold, 0, 3);
+  gd.SetTextStyle(f.bold_font, 0, 3);
   gd.OutTextXY(4, 276, Cp437("Bold 3: Testbilder Äöü"));
-  gd.SetTextStyle(f.bold, 0, 2);
+  gd.SetTextStyle(f.bold_font, 0, 2);
   gd.OutTextXY(330, 284, Cp437("Bold 2: Größe"));
 
   // Justification: a cross at each anchor, centre/centre text on it.
@@ -161,14 +136,14 @@ void DrawText(GraphicsDevice& gd, const Fonts& f) {
     gd.Line(jx[h] - 6, 316, jx[h] + 6, 316);
     gd.Line(jx[h], 310, jx[h], 322);
     gd.SetColor(15);
-    gd.SetTextStyle(f.complex, 0, 0);
+    gd.SetTextStyle(f.complex_font, 0, 0);
     gd.SetUserCharSize(1, 2, 1, 2);
     gd.SetTextJustify(h, 1);
     gd.OutTextXY(jx[h], 316, "Hg");
   }
   // Vertical text.
   gd.SetTextJustify(0, 2);
-  gd.SetTextStyle(f.complex, 1, 0);
+  gd.SetTextStyle(f.complex_font, 1, 0);
   gd.SetUserCharSize(1, 2, 1, 2);
   gd.SetColor(11);
   gd.OutTextXY(566, 422, "Vertical");
@@ -220,25 +195,19 @@ int main(int argc, char** argv) {
   }
   MemoryVideoCard card;
   GraphicsDevice gd(card);
-  Fonts fonts{gd.RegisterFontImage(LinkedComplexFont()), gd.RegisterFontImage(LinkedSmallFont()),
-              gd.RegisterFontImage(LinkedBoldFont())};
-  const int driver256 = gd.InstallUserDriver("Svga256m", nullptr);
-  gd.RegisterDriverImage(LinkedSvga256Driver());
-  int driver = driver256;
-  int mode = 2;
-  gd.InitGraph(driver, mode, "");
-  if (const int r = gd.GraphResult(); r != grOk) {
-    std::fprintf(stderr, "rastex-demo: InitGraph failed: %s\n", gd.GraphErrorMsg(r).c_str());
+  const LinkedGraphics linked = RegisterLinkedGraphics(gd);
+  std::string error;
+  if (!OpenGraphicsMode(gd, linked.driver256, 2, &error)) {
+    std::fprintf(stderr, "rastex-demo: %s\n", error.c_str());
     return 1;
   }
   DrawLines(gd);
   DrawShapes(gd);
   DrawFills(gd);
   DrawPolygons(gd);
-  DrawText(gd, fonts);
+  DrawText(gd, linked);
   DrawViewportAndImages(gd);
   DrawPalette(gd);
-  std::string error;
   const std::vector<PngText> text = {{"Software", "rastex-demo"}};
   if (!WritePngFile(argv[1], *gd.Frame(), card.Dac(), text, &error)) {
     std::fprintf(stderr, "rastex-demo: %s\n", error.c_str());

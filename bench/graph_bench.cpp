@@ -4,37 +4,26 @@
 
 #include <cstring>
 #include <random>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "platform/graph/graphics_device.h"
+#include "platform/graph/linked_graphics.h"
+#include "platform/memory_video_card.h"
 
 namespace rastex {
 namespace {
 
-class BenchCard : public VideoCard {
- public:
-  Surface* SetGraphicsMode(int width, int height, std::string*) override {
-    surface_ = Surface(width, height);
-    return &surface_;
-  }
-  void SetTextMode() override {}
-  void SetDacRegister(int, uint8_t, uint8_t, uint8_t) override {}
-  const DacPalette& Dac() const override { return dac_; }
-
- private:
-  Surface surface_;
-  DacPalette dac_;
-};
-
+// A screen at 1280x1024 with 256 colours.
 struct Screen {
-  BenchCard card;
+  MemoryVideoCard card;
   GraphicsDevice gd{card};
   Screen() {
-    const int number = gd.InstallUserDriver("Svga256m", nullptr);
-    gd.RegisterDriverImage(LinkedSvga256Driver());
-    int driver = number;
-    int mode = 6;  // 1280x1024
-    gd.InitGraph(driver, mode, "");
+    std::string error;
+    if (!OpenGraphicsMode(gd, RegisterLinkedGraphics(gd).driver256, 6, &error)) {
+      throw std::runtime_error(error);
+    }
   }
 };
 

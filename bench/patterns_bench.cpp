@@ -18,6 +18,7 @@
 #include "platform/graph/graphics_device.h"
 #include "platform/headless/scripted_host.h"
 #include "platform/pc/pc.h"
+#include "support/program_rig.h"
 
 namespace rastex {
 namespace {
@@ -25,32 +26,14 @@ namespace {
 constexpr int kMode1280 = 6;
 
 // A program with graphics open at 1280x1024 with 256 colours.
-class Rig {
- public:
-  Rig() : pc_(host_), gd_(pc_.Video()), p_(pc_, gd_) {
-    p_.frame.driver256 = static_cast<int16_t>(gd_.InstallUserDriver("SVGA256M", [] { return 2; }));
-    gd_.RegisterDriverImage(LinkedSvga256Driver());
-    int driver = p_.frame.driver256;
-    int mode = kMode1280;
-    gd_.InitGraph(driver, mode, "");
-    if (gd_.GraphResult() != grOk) throw std::runtime_error("cannot open 1280x1024");
-    p_.frame.current_driver = static_cast<int16_t>(driver);
-    p_.frame.current_mode = kMode1280;
-    ComputeLayout(p_);
-  }
-  Program& p() { return p_; }
-
- private:
-  ScriptedHost host_;
-  Pc pc_;
-  GraphicsDevice gd_;
-  Program p_;
+struct Rig : testing::ProgramRig {
+  Rig() { Open(kMode1280); }
 };
 
 template <typename Draw>
 void RunDraw(benchmark::State& state, Draw draw) {
   Rig rig;
-  Program& p = rig.p();
+  Program& p = rig.p;
   for (auto _ : state) {
     draw(p);
     benchmark::DoNotOptimize(p.gd.Frame()->Row(0)[0]);
@@ -61,7 +44,7 @@ void RunDraw(benchmark::State& state, Draw draw) {
 
 void BM_MemsetFrame(benchmark::State& state) {
   Rig rig;
-  Surface& frame = const_cast<Surface&>(*rig.p().gd.Frame());
+  Surface& frame = const_cast<Surface&>(*rig.p.gd.Frame());
   uint8_t value = 0;
   for (auto _ : state) {
     std::memset(frame.pixels().data(), ++value, frame.pixels().size());

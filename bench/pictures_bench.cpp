@@ -17,6 +17,7 @@
 #include "platform/graph/graphics_device.h"
 #include "platform/headless/scripted_host.h"
 #include "platform/pc/pc.h"
+#include "support/program_rig.h"
 
 namespace rastex {
 namespace {
@@ -41,37 +42,19 @@ std::string ProgramFileWithPictures() {
   return path.string();
 }
 
-class Rig {
- public:
-  Rig() : pc_(host_), gd_(pc_.Video()), p_(pc_, gd_) {
-    p_.frame.driver256 = static_cast<int16_t>(gd_.InstallUserDriver("SVGA256M", [] { return 2; }));
-    gd_.RegisterDriverImage(LinkedSvga256Driver());
-    int driver = p_.frame.driver256;
-    int mode = 2;  // 640x480
-    gd_.InitGraph(driver, mode, "");
-    if (gd_.GraphResult() != grOk) throw std::runtime_error("cannot open 640x480");
-    p_.frame.current_driver = static_cast<int16_t>(driver);
-    p_.frame.current_mode = 2;
-    ComputeLayout(p_);
-  }
-  Program& p() { return p_; }
-  Pc& pc() { return pc_; }
-
- private:
-  ScriptedHost host_;
-  Pc pc_;
-  GraphicsDevice gd_;
-  Program p_;
+// A program with graphics open at 640x480 with 256 colours.
+struct Rig : testing::ProgramRig {
+  Rig() { Open(2); }
 };
 
 void BM_ReadTitlePicture(benchmark::State& state) {
   Rig rig;
   const std::string file = ProgramFileWithPictures();
-  rig.pc().SetProgramPath(file);
+  rig.pc.SetProgramPath(file);
   DacPalette palette;
   for (auto _ : state) {
-    ReadAppendedPicture(rig.p(), kTitlePictureOffset, 0, 0, true, palette);
-    benchmark::DoNotOptimize(rig.p().gd.Frame()->Row(479)[639]);
+    ReadAppendedPicture(rig.p, kTitlePictureOffset, 0, 0, true, palette);
+    benchmark::DoNotOptimize(rig.p.gd.Frame()->Row(479)[639]);
   }
   state.SetItemsProcessed(state.iterations() * 640 * 480);
   fs::remove(file);

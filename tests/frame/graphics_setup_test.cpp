@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/layout.h"
+#include "support/program_rig.h"
 #include "support/scenario.h"
 
 namespace rastex {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/program_rig.h"
 #include "support/scenario.h"
 
 namespace rastex {

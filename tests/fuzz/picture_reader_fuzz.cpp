@@ -14,6 +14,7 @@
 
 #include "pictures/picture_reader.h"
 #include "platform/pc/pc.h"
+#include "support/program_rig.h"
 #include "support/scenario.h"
 #include "support/temp_dir.h"
 

@@ -11,6 +11,7 @@
 #include "platform/graph/driver_image.h"
 #include "platform/graph/font_image.h"
 #include "platform/graph/graphics_device.h"
+#include "platform/graph/linked_graphics.h"
 #include "platform/graph/text_layout.h"
 #include "support/fake_video_card.h"
 
@@ -43,17 +44,11 @@ class DeviceTest : public ::testing::Test {
     ASSERT_TRUE(gd_.IsGraphicsOpen());
   }
 
-  // Registers the linked fonts and both linked drivers the way the program does; returns the
-  // 256-colour driver number.
+  // Registers the linked fonts and both linked drivers; returns the 256-colour driver number.
   int RegisterLinked() {
-    fonts_.complex = gd_.RegisterFontImage(LinkedComplexFont());
-    fonts_.small = gd_.RegisterFontImage(LinkedSmallFont());
-    fonts_.bold = gd_.RegisterFontImage(LinkedBoldFont());
-    const int d256 = gd_.InstallUserDriver("Svga256m", nullptr);
-    gd_.InstallUserDriver("Svga16m", nullptr);
-    gd_.RegisterDriverImage(LinkedSvga256Driver());
-    gd_.RegisterDriverImage(LinkedSvga16Driver());
-    return d256;
+    const LinkedGraphics linked = RegisterLinkedGraphics(gd_);
+    fonts_ = {linked.complex_font, linked.small_font, linked.bold_font};
+    return linked.driver256;
   }
 
   // The frame as text: '.' for colour 0, otherwise the colour as a hex digit (colours > 15 as

@@ -14,6 +14,7 @@
 #include "platform/headless/scripted_host.h"
 #include "platform/pc/pc.h"
 #include "platform/surface.h"
+#include "support/program_rig.h"
 #include "support/scenario.h"
 
 namespace rastex::testing {

@@ -6,6 +6,7 @@
 #include "info/info_pages.h"
 #include "info_fixture.h"
 #include "menu/panel.h"
+#include "support/program_rig.h"
 #include "support/scenario.h"
 
 namespace rastex {

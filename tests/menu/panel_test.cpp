@@ -5,6 +5,7 @@
 #include "frame/layout.h"
 #include "platform/cp437.h"
 #include "platform/default_palette.h"
+#include "support/program_rig.h"
 #include "support/scenario.h"
 
 namespace rastex {

@@ -14,10 +14,9 @@
 #include "platform/graph/graphics_device.h"
 #include "platform/headless/scripted_host.h"
 #include "platform/pc/pc.h"
+#include "support/program_rig.h"
 
 namespace rastex::testing {
-
-enum class Depth { k256, k16 };
 
 // A 256-colour resolution by its driver mode.
 struct Resolution {
@@ -47,9 +46,9 @@ class PatternCanvas {
   // Graphics open in `mode`, the layout computed; `script` answers the waits.
   PatternCanvas(int mode, Depth depth = Depth::k256, std::string_view script = "");
 
-  Program& program() { return *program_; }
-  GraphicsDevice& gd() { return *gd_; }
-  ScriptedHost& host() { return *host_; }
+  Program& program() { return rig_->p; }
+  GraphicsDevice& gd() { return rig_->gd; }
+  ScriptedHost& host() { return rig_->host; }
 
   int At(int x, int y) const;
   int MaxX() const;
@@ -60,7 +59,7 @@ class PatternCanvas {
   template <typename Body>
   bool RunUntilWaiting(Body body) {
     try {
-      body(*program_);
+      body(rig_->p);
     } catch (const ScriptWaiting&) {
       return true;
     }
@@ -68,10 +67,7 @@ class PatternCanvas {
   }
 
  private:
-  std::unique_ptr<ScriptedHost> host_;
-  std::unique_ptr<Pc> pc_;
-  std::unique_ptr<GraphicsDevice> gd_;
-  std::unique_ptr<Program> program_;
+  std::unique_ptr<ProgramRig> rig_;
 };
 
 // Whether pixel (x, y) of an 8x8 fill pattern anchored to the screen is lit.

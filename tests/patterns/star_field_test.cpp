@@ -11,25 +11,17 @@
 #include "frame/graphics_setup.h"
 #include "frame/layout.h"
 #include "platform/headless/scripted_host.h"
+#include "support/program_rig.h"
 
 namespace rastex {
 namespace {
 
 // A program with graphics open in one mode of the 256-colour driver, on a scripted host.
-struct StarRig {
+struct StarRig : testing::ProgramRig {
   explicit StarRig(int16_t mode, ScriptedHostConfig config = {})
-      : host(std::move(config)), pc(host), gd(pc.Video()), p(pc, gd) {
-    RegisterGraphics(p);
-    p.frame.current_driver = p.frame.driver256;
-    p.frame.current_mode = mode;
-    ReopenGraphics(p, p.frame.driver256, mode);
-    ComputeLayout(p);
+      : ProgramRig("", std::move(config)) {
+    Open(mode);
   }
-
-  ScriptedHost host;
-  Pc pc;
-  GraphicsDevice gd;
-  Program p;
 };
 
 // The radius every ring has after `frames` frames; the dots' angles play no part in it.

@@ -13,6 +13,7 @@
 
 #include "pcx_fixture.h"
 #include "platform/pc/pc.h"
+#include "support/program_rig.h"
 #include "support/scenario.h"
 #include "support/temp_dir.h"
 

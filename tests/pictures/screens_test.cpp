@@ -10,6 +10,7 @@
 #include "pictures/title_screen.h"
 #include "platform/cp437.h"
 #include "platform/pc/pc.h"
+#include "support/program_rig.h"
 #include "support/scenario.h"
 #include "support/temp_dir.h"
 

@@ -9,6 +9,7 @@
 
 #include "menu/panel.h"
 #include "patterns/flat_panel.h"
+#include "support/program_rig.h"
 #include "support/scenario.h"
 
 namespace rastex {

@@ -20,6 +20,7 @@
 #include "patterns/detail_fields.h"
 #include "patterns/grid.h"
 #include "patterns/test_card.h"
+#include "support/program_rig.h"
 #include "support/scenario.h"
 
 namespace rastex {

@@ -1,16 +1,16 @@
-// A video card for library tests: keeps the frame and the DAC in memory, counts mode switches,
-// and refuses the sizes a test names, as a display that cannot show them would.
+// A video card for library tests: the memory card that counts mode switches and refuses the
+// sizes a test names, as a display that cannot show them would.
 #pragma once
 
 #include <set>
 #include <string>
 #include <utility>
 
-#include "platform/video_card.h"
+#include "platform/memory_video_card.h"
 
 namespace rastex {
 
-class FakeVideoCard : public VideoCard {
+class FakeVideoCard : public MemoryVideoCard {
  public:
   Surface* SetGraphicsMode(int width, int height, std::string* error) override {
     ++mode_switches_;
@@ -19,21 +19,14 @@ class FakeVideoCard : public VideoCard {
       in_graphics_ = false;
       return nullptr;
     }
-    surface_ = Surface(width, height);
     in_graphics_ = true;
-    return &surface_;
+    return MemoryVideoCard::SetGraphicsMode(width, height, error);
   }
   void SetTextMode() override {
     in_graphics_ = false;
     ++text_mode_calls_;
+    MemoryVideoCard::SetTextMode();
   }
-  void SetDacRegister(int index, uint8_t red, uint8_t green, uint8_t blue) override {
-    uint8_t* e = dac_.Entry(index & 255);
-    e[0] = red & 63;
-    e[1] = green & 63;
-    e[2] = blue & 63;
-  }
-  const DacPalette& Dac() const override { return dac_; }
 
   void Refuse(int width, int height, std::string text = "display cannot show this size") {
     refused_.insert({width, height});
@@ -42,11 +35,8 @@ class FakeVideoCard : public VideoCard {
   bool in_graphics() const { return in_graphics_; }
   int mode_switches() const { return mode_switches_; }
   int text_mode_calls() const { return text_mode_calls_; }
-  Surface& surface() { return surface_; }
 
  private:
-  Surface surface_;
-  DacPalette dac_;
   std::set<std::pair<int, int>> refused_;
   std::string refusal_text_;
   bool in_graphics_ = false;

@@ -3,25 +3,10 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "frame/graphics_setup.h"
-#include "frame/input.h"
-#include "frame/layout.h"
-#include "frame/program.h"
-#include "menu/panel.h"
 #include "menu/run_program.h"
+#include "support/program_rig.h"
 
 namespace rastex::testing {
-
-namespace {
-
-std::vector<ScriptStep> ParseOrThrow(std::string_view keys) {
-  std::string error;
-  auto steps = ParseScript(keys, &error);
-  if (!steps) throw std::invalid_argument("bad keys \"" + std::string(keys) + "\": " + error);
-  return std::move(*steps);
-}
-
-}  // namespace
 
 int ScenarioResult::Pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= frame.width() || y >= frame.height()) return -1;
@@ -59,7 +44,7 @@ ScenarioResult RunScenario(const ScenarioConfig& config) {
   host_config.console_input = config.answer;
   if (config.date) host_config.wall_clock_start = *config.date;
   host_config.random_seed = config.seed;
-  ScriptedHost host(host_config, ParseOrThrow(config.keys));
+  ScriptedHost host(host_config, StepsOrThrow(config.keys));
   if (config.on_present) host.SetPresentCallback(config.on_present);
 
   ScenarioResult result;
@@ -98,23 +83,6 @@ InkBox FindInk(const Surface& frame, int x1, int y1, int x2, int y2, int colour)
   return box;
 }
 
-ProgramRig::ProgramRig(std::string_view keys, ScriptedHostConfig config)
-    : host(std::move(config), ParseOrThrow(keys)), pc(host), gd(pc.Video()), p(pc, gd) {}
-
-void ProgramRig::OpenMenu(int16_t mode) {
-  p.frame.args = {"/v256"};
-  RegisterGraphics(p);
-  OpenGraphics(p);
-  if (mode != p.frame.current_mode) {
-    gd.CloseGraph();
-    p.frame.current_mode = mode;
-    ReopenGraphics(p, p.frame.current_driver, mode);
-  }
-  ComputeLayout(p);
-  p.frame.mouse_absent = ResetMouse(p) == 0;
-  LayoutMenuButtons(p);
-}
-
 ScriptedHostConfig NativeDisplay(int width, int height) {
   ScriptedHostConfig config;
   std::vector<DisplaySize> modes;
@@ -125,12 +93,6 @@ ScriptedHostConfig NativeDisplay(int width, int height) {
   config.display_modes = modes;
   config.display = {"scripted", "display 0", width, height, 60, true};
   return config;
-}
-
-decltype(MenuState::buttons) ButtonsAt(int16_t mode) {
-  ProgramRig rig;
-  rig.OpenMenu(mode);
-  return rig.p.menu.buttons;
 }
 
 }  // namespace rastex::testing

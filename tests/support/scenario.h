@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "frame/program.h"
 #include "platform/graph/graphics_device.h"
 #include "platform/headless/scripted_host.h"
 #include "platform/pc/pc.h"
@@ -73,26 +72,8 @@ struct InkBox {
 };
 InkBox FindInk(const Surface& frame, int x1, int y1, int x2, int y2, int colour);
 
-// The pieces of one run without the start-up, for tests of single operations: a scripted host,
-// the PC on it, the graphics library and the program state.
-struct ProgramRig {
-  explicit ProgramRig(std::string_view keys = "", ScriptedHostConfig config = {});
-
-  // Registers the linked resources and opens the 256-colour driver in `mode` (2, 3, 4 or 6),
-  // computes the layout, resets the mouse and lays out the buttons, as the start-up does.
-  void OpenMenu(int16_t mode = 2);
-
-  ScriptedHost host;
-  Pc pc;
-  GraphicsDevice gd;
-  Program p;
-};
-
 // A scripted display whose own size is width x height: it shows that size 1:1 without a mode
 // change (offered as "nativ") and the default sizes that fit on it.
 ScriptedHostConfig NativeDisplay(int width, int height);
-
-// The button table the program lays out in `mode`.
-decltype(MenuState::buttons) ButtonsAt(int16_t mode);
 
 }  // namespace rastex::testing

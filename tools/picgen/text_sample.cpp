@@ -5,10 +5,11 @@
 #include <string_view>
 #include <vector>
 
-#include "memory_card.h"
 #include "platform/cp437.h"
 #include "platform/graph/driver_image.h"
 #include "platform/graph/graphics_device.h"
+#include "platform/graph/linked_graphics.h"
+#include "platform/memory_video_card.h"
 
 namespace picgen {
 namespace {
@@ -50,19 +51,8 @@ class Renderer {
   Renderer() : gd_(card_) {}
 
   bool Open(std::string& error) {
-    const int installed = gd_.InstallUserDriver("SVGA256M", [] { return kScratchMode; });
-    gd_.RegisterDriverImage(rastex::LinkedSvga256Driver());
-    complex_ = gd_.RegisterFontImage(rastex::LinkedComplexFont());
-    bold_ = gd_.RegisterFontImage(rastex::LinkedBoldFont());
-    small_ = gd_.RegisterFontImage(rastex::LinkedSmallFont());
-    int driver = installed, mode = kScratchMode;
-    gd_.InitGraph(driver, mode, "");
-    const int result = gd_.GraphResult();
-    if (result != rastex::grOk) {
-      error = "graphics initialisation failed: " + gd_.GraphErrorMsg(result);
-      return false;
-    }
-    return true;
+    linked_ = rastex::RegisterLinkedGraphics(gd_);
+    return rastex::OpenGraphicsMode(gd_, linked_.driver256, kScratchMode, &error);
   }
 
   // Draws one justified line whose words repeat at the tile period; returns its ink rows.
@@ -101,11 +91,11 @@ class Renderer {
       case Face::kBitmap:
         return rastex::kDefaultFont;
       case Face::kComplex:
-        return complex_;
+        return linked_.complex_font;
       case Face::kSmall:
-        return small_;
+        return linked_.small_font;
       case Face::kBold:
-        return bold_;
+        return linked_.bold_font;
     }
     return rastex::kDefaultFont;
   }
@@ -136,9 +126,9 @@ class Renderer {
     return rows;
   }
 
-  MemoryCard card_;
+  rastex::MemoryVideoCard card_;
   rastex::GraphicsDevice gd_;
-  int complex_ = 0, bold_ = 0, small_ = 0;
+  rastex::LinkedGraphics linked_;
 };
 
 }  // namespace
