@@ -5,6 +5,7 @@
 #include <string>
 
 #include "menu/panel.h"
+#include "support/program_rig.h"
 #include "support/scenario.h"
 
 namespace rastex {
