@@ -484,6 +484,7 @@ class Shot:
 
     def __init__(self, exe, work_dir):
         self.exe = exe
+        self.options = []  # rastex-shot's own, before the keys (e.g. --display)
         self.work_dir = work_dir
         self.runs = {}
         self.images = collections.OrderedDict()
@@ -500,7 +501,7 @@ class Shot:
                 return self.runs[key]
             self.counter += 1
             out = os.path.join(self.work_dir, f"shot-{self.counter}.png")
-        argv = ([self.exe] + (["--keys", keys] if keys else [])
+        argv = ([self.exe] + self.options + (["--keys", keys] if keys else [])
                 + ["--date", self.date, "--out", out, "--"] + list(switches))
         result = subprocess.run(argv, capture_output=True, timeout=120)
         text = result.stdout.decode(errors="replace")
