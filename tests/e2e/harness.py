@@ -482,10 +482,11 @@ class Shot:
     """`rastex-shot` for a key script. Runs are cached by script and switches as PNG files; the
     decoded images only for the last few, since a walk has hundreds of 4 MB screens."""
 
-    def __init__(self, exe, work_dir):
+    def __init__(self, exe, work_dir, options=()):
         self.exe = exe
         self.options = []  # rastex-shot's own, before the keys (e.g. --display)
         self.work_dir = work_dir
+        self.options = list(options)  # rastex-shot's own, before the keys
         self.runs = {}
         self.images = collections.OrderedDict()
         self.lock = threading.Lock()
@@ -547,7 +548,7 @@ def decode_png(path):
 
 XDOTOOL_KEYS = {
     "Enter": "Return", "Space": "space", "Escape": "Escape", "Left": "Left", "Right": "Right",
-    "AltT": "alt+t", "AltP": "alt+p", "AltW": "alt+w", "x": "x", "X": "X",
+    "AltT": "alt+t", "AltP": "alt+p", "AltW": "alt+w", "AltM": "alt+m", "x": "x", "X": "X",
     **{f"F{n}": f"F{n}" for n in range(1, 13)},
 }
 
@@ -939,6 +940,55 @@ def case_panels(args, xserver, shot):
     return drv.failures
 
 
+def mask_last_text_line(actual, expected, width, height):
+    """`actual` with the rows of `expected`'s last line of text taken from `expected`, when that
+    line holds ink in `actual` too; else `actual` unchanged."""
+    ox, oy = frame_origin(width, height)
+    bands = text_bands(expected, ox + 20, ox + width - 20, oy + 8, oy + height - 8)
+    if len(bands) < 2:
+        return actual
+    top, bottom = bands[-1][0] - 2, bands[-1][1] + 2
+    if not any(has_black(actual, ox + 20, ox + width - 20, y) for y in range(top, bottom + 1)):
+        return actual
+    row = SCREEN_W * 3
+    return Image(actual.width, actual.height,
+                 actual.rgb[:top * row] + expected.rgb[top * row:(bottom + 1) * row]
+                 + actual.rgb[(bottom + 1) * row:])
+
+
+def case_monitor(args, xserver, shot):
+    """The monitor page in the real window. The virtual screen has no EDID: the page must say so
+    exactly as the headless run does, without an error; only its last line, the desktop's mode,
+    may differ (the real display's refresh rate), and it must say something. A key goes back."""
+    switches = ["/v256", "/nologo"]
+    # The real screen offers its own size as "nativ"; so must the headless one.
+    shot = Shot(shot.exe, shot.work_dir, ["--display", f"{SCREEN_W}x{SCREEN_H}"])
+    drv = Driver(args, xserver, shot, switches, "monitor")
+    try:
+        drv.expect_screen("menu", 0.15, patience=10)
+        drv.send("AltM")
+        end, image = shot.image(drv.keys(), switches)
+        if end != "waiting" or image is None:
+            raise Failure(f"monitor page: rastex-shot ended with '{end}'")
+        expected = image.centred_on_screen()
+        actual = drv.wait_for(expected, 0.3, patience=1.5)
+        if actual != expected:
+            actual = mask_last_text_line(actual, expected, image.width, image.height)
+            if actual == expected:
+                print("NOTE monitor page: the desktop's mode line differs from the headless run; "
+                      "compared all but that line", flush=True)
+        if actual != expected:
+            drv.report("monitor page", actual, expected)
+        drv.last_expected = expected
+        drv.step("Space")
+        drv.finish("x", 0)
+        if "rastex:" in drv.program.stderr():
+            drv.failures.append(f"monitor page: an error on stderr: {drv.program.stderr().strip()}")
+    finally:
+        drv.program.stop()
+    return drv.failures
+
+
 def _menu_program(args, xserver, shot, name):
     drv = Driver(args, xserver, shot, ["/v256", "/nologo"], name)
     drv.expect_screen("menu", 0.15, patience=10)
@@ -1073,7 +1123,7 @@ def case_stdio(args, xserver, shot):
 
 
 CASES = {"panels": case_panels, "walk": case_walk, "stdio": case_stdio, "v16": case_v16, "clicks": case_clicks, "titles": case_titles, "close": case_close,
-         "signal": case_sigterm, "comparer": case_comparer}
+         "signal": case_sigterm, "comparer": case_comparer, "monitor": case_monitor}
 
 
 def main():
