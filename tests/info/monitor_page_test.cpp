@@ -187,6 +187,13 @@ TEST(MonitorPage, ReadsItsFactsFromTheBios) {
   EXPECT_EQ(facts.desktop->width, 3840);
   EXPECT_THAT(Value(ComposeMonitorPage(facts, 80), "Jetzt:"), HasSubstr("1:1"));
 
+  config.display.desktop_width = 1920;
+  config.display.desktop_height = 1080;
+  ProgramRig scaled("", config);
+  scaled.OpenMenu(2);
+  EXPECT_THAT(Value(ComposeMonitorPage(ReadMonitorFacts(scaled.p), 200), "Jetzt:"),
+              HasSubstr("1920x1080 30 Hz - ACHTUNG: nicht nativ"));
+
   config.vesa = false;
   ProgramRig without("", config);
   without.OpenMenu(2);

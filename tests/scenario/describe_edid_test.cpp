@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,23 @@ TEST_F(DescribeEdidTest, WhatIsNoEdidEndsWithTwoAndSaysWhy) {
   const testing::ShotProcess r = Shot({"--edid", (dir_ / "missing.bin").string()});
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("--edid"), std::string::npos) << r.err;
+}
+
+// The page's 1:1 line follows --display, the display's own size: the same monitor page differs
+// only where the display's size makes it (the two readings are checked in the page's tests).
+TEST_F(DescribeEdidTest, TheMonitorPageFollowsTheDisplayGiven) {
+  std::vector<std::vector<uint8_t>> screens;
+  for (const char* display : {"1600x900", "1280x1024", "1600x900"}) {
+    const std::string out = (dir_ / (std::string(display) + ".raw")).string();
+    const testing::ShotProcess r = Shot({"--edid", kAoc, "--display", display, "--keys", "AltM",
+                                         "--out", out, "--", "/v256", "/nologo"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream in(out, std::ios::binary);
+    screens.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  EXPECT_GT(screens[0].size(), 4u);
+  EXPECT_NE(screens[0], screens[1]);
+  EXPECT_EQ(screens[0], screens[2]);
 }
 
 }  // namespace
