@@ -43,6 +43,10 @@ Surface PageAlone(int16_t page) {
   return testing::Snapshot(rig.gd);
 }
 
+std::string ClickOn(const MenuButton& b) {
+  return "click:" + std::to_string(b.x + b.width / 2) + "," + std::to_string(b.y + b.height / 2);
+}
+
 Surface TopPart(const Surface& s) {
   Surface top(s.width(), kAboveButtons);
   for (int y = 0; y < kAboveButtons && y < s.height(); ++y) {
@@ -53,8 +57,9 @@ Surface TopPart(const Surface& s) {
 
 TEST(Leafing, ArrowsStepThroughThePagesAndOtherKeysDoNothing) {
   const Surface menu = RunKeys("").frame;
+  const auto b = testing::ButtonsAt(2);
   struct Case {
-    const char* keys;
+    std::string keys;
     int page;  // 0: back at the menu
   };
   const Case cases[] = {
@@ -67,6 +72,8 @@ TEST(Leafing, ArrowsStepThroughThePagesAndOtherKeysDoNothing) {
       {"F11 F5", 1},
       {"F11 x", 1},
       {"F11 Right F5 x Right", 3},
+      {"F11 " + ClickOn(b[kCmdNextPage]), 2},
+      {"F11 " + ClickOn(b[kCmdTestCard]), 1},  // only the arrows act there
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -82,10 +89,15 @@ TEST(Leafing, ArrowsStepThroughThePagesAndOtherKeysDoNothing) {
   }
 }
 
-TEST(Leafing, XEndsTheProgramOnlyOnceThePagesAreLeft) {
-  const ScenarioResult r = RunKeys("F11 x Left x");
-  EXPECT_FALSE(r.waiting);
-  EXPECT_EQ(r.exit_code, 0);
+// Leaving redraws the arrows over the page and takes the arrows' pause; they have the panel's look.
+TEST(Leafing, TheArrowsLookLikeThePanelAndLeavingTakesTheirPause) {
+  const auto b = testing::ButtonsAt(2);
+  const ScenarioResult first = RunKeys("F11");
+  const ScenarioResult last = RunKeys("F11 Right Right");
+  EXPECT_EQ(first.Pixel(b[kCmdPrevPage].x + 1, b[kCmdPrevPage].y + 1), 7);
+  EXPECT_EQ(first.Pixel(b[kCmdNextPage].x + 1, b[kCmdNextPage].y + 1), 7);
+  EXPECT_GE(RunKeys("F11 Right Right Right").virtual_ms - last.virtual_ms, 350.0);
+  EXPECT_GE(RunKeys("F11 Left").virtual_ms - first.virtual_ms, 350.0);
 }
 
 }  // namespace

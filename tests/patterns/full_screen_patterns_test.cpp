@@ -1,7 +1,8 @@
 // Colour fields, pump image and moiré image: what each draws in the four resolutions, and how
-// each ends.
+// each ends (how the menu starts and ends them is with the menu's own tests).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "patterns/colour_fields.h"
 #include "patterns/moire.h"
 #include "patterns/pump.h"
+#include "support/scenario.h"
 
 namespace rastex::testing {
 namespace {
@@ -72,6 +74,7 @@ TEST(ColourFieldsTest, EachKeyEndsOneFieldInTurn) {
     PatternCanvas canvas(2, Depth::k256, c.script);
     EXPECT_TRUE(canvas.RunUntilWaiting(ShowColourFields)) << c.script;
     EXPECT_EQ(canvas.At(100, 100), c.colour) << c.script;
+    EXPECT_EQ(canvas.At(0, 0), c.colour) << c.script;
     EXPECT_EQ(canvas.At(canvas.MaxX(), canvas.MaxY()), c.colour) << c.script;
     EXPECT_EQ(canvas.At(319 + 35, 239), 0) << c.script;
   }
@@ -144,10 +147,11 @@ INSTANTIATE_TEST_SUITE_P(FourResolutions, PumpFrameTest,
 
 // What the screen showed at each present, with the virtual time then.
 struct Shown {
-  char kind;  // 'B' bright pump frame, 'D' dark pump frame, '0' black, '?' other
+  char kind;  // as Classify tells
   double at_ms;
 };
 
+// 'B' bright pump frame, 'D' dark pump frame, '0' black, '?' anything else.
 char Classify(const Surface& s) {
   const int border = s.At(s.width() / 2, 2);
   const int centre = s.At(s.width() / 2, s.height() / 2);
@@ -195,6 +199,26 @@ TEST(PumpImageTest, AlternatesEveryFiftyMillisecondsAndEndsAfterADarkFrame) {
   // Afterwards: the screen cleared and thin lines again.
   EXPECT_TRUE(Filled(canvas, 0, 0, 0, canvas.MaxX(), canvas.MaxY()));
   EXPECT_EQ(canvas.gd().GetLineSettings().thickness, 1);
+}
+
+// In the running program: the pump loop checks for input only after a dark frame, and the key it
+// sees is used up, so F6 does not start the grid afterwards.
+TEST(PumpImageTest, EndsAfterADarkFrameAndUsesTheKeyUp) {
+  const std::vector<std::string> switches = {"/v256", "/nologo"};
+  std::string shown;
+  ScenarioConfig config{.switches = switches, .keys = "F8 pause:1000 F6"};
+  config.on_present = [&](const Surface& s, const DacPalette&, bool) {
+    const char kind = Classify(s);
+    if (kind == 'B' || kind == 'D') shown += kind;
+  };
+  const ScenarioResult r = RunScenario(config);
+  ASSERT_TRUE(r.waiting);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), 'D') << shown;
+  const ScenarioResult menu = RunScenario({.switches = switches});
+  EXPECT_TRUE(std::equal(r.frame.pixels().begin(), r.frame.pixels().end(),
+                         menu.frame.pixels().begin(), menu.frame.pixels().end()))
+      << "F6 reached the menu after the pump image";
 }
 
 // --- Moiré image --------------------------------------------------------------------------------

@@ -1,5 +1,5 @@
-// The star field as a user starts it: which spellings of /sol7 run it, and what is left on the
-// screen under the menu afterwards.
+// The star field as a user starts it: which spellings of /sol7 (or /swi2) run it, and what is
+// left on the screen under the menu afterwards.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -79,7 +79,9 @@ TEST(StarFieldStart, RunsForSol7InAnyPrefixAndLetterCaseButNotForUpperCaseValue)
     bool runs;
   };
   constexpr Case kCases[] = {
-      {"/sol7", true}, {"/Sol7", true}, {"-sol7", true}, {"/SOL7", false}, {"/sol", false},
+      {"/sol7", true},  {"/Sol7", true}, {"-sol7", true},
+      {"/swi2", true},  // the other value it takes
+      {"/SOL7", false}, {"/sol", false}, {"/sol7x", false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.sol7);

@@ -111,16 +111,21 @@ TEST(DispatchTest, LowerCaseXEndsTheProgramWhereverAWaitTakesIt) {
       {kMenuSwitches, "Alt+KP:120", true},  // any key whose character is "x"
       {kMenuSwitches, ClickOn(b[16]), true},
       {kMenuSwitches, "X", false},
-      {kMenuSwitches, "F5 x", true},  // test card
-      {kMenuSwitches, "F6 x", true},  // grid
-      {kMenuSwitches, "F9 x", true},  // moiré
-      {{"/v256"}, "x", true},         // title screen
+      {kMenuSwitches, "F5 x", true},     // test card
+      {kMenuSwitches, "F6 x", true},     // grid
+      {kMenuSwitches, "F9 x", true},     // moiré
+      {kMenuSwitches, "F2 F6 x", true},  // the same at 800x600
+      {kMenuSwitches, "F4 F9 x", true},  // and at 1280x1024
+      {{"/v256"}, "x", true},            // title screen
       {kMenuSwitches, "F5 X", false},
-      {kMenuSwitches, "F7 x", false},   // colour fields take any key as "next"
-      {kMenuSwitches, "F8 x", false},   // pump image: any key ends it
+      {kMenuSwitches, "F7 x", false},  // colour fields take any key as "next"
+      {kMenuSwitches, "F7 x x x x", false},
+      {kMenuSwitches, "F8 x", false},  // pump image: any key ends it
+      {kMenuSwitches, "F8 pause:200 x", false},
       {kMenuSwitches, "F10 x", false},  // text screen: any key ends it
       {kMenuSwitches, "F11 x", false},  // information pages ignore it
       {kMenuSwitches, "F11 Left x", true},
+      {kMenuSwitches, "F11 x Left x", true},  // once the pages are left
       {kMenuSwitches, "F3 AltT x", true},
   };
   for (const EndCase& c : kCases) {
@@ -130,36 +135,10 @@ TEST(DispatchTest, LowerCaseXEndsTheProgramWhereverAWaitTakesIt) {
     if (c.ends) {
       EXPECT_EQ(r.exit_code, 0);
       EXPECT_FALSE(r.graphics_open) << "graphics closed on the way out";
+    } else {
+      EXPECT_TRUE(r.graphics_open);
     }
   }
-}
-
-TEST(DispatchTest, InformationPagesLeafWithTheArrowsOnly) {
-  const ScenarioResult menu = AtMenu("");
-  const ScenarioResult page1 = AtMenu("F11");
-  const ScenarioResult page2 = AtMenu("F11 Right");
-  const ScenarioResult page3 = AtMenu("F11 Right Right");
-  ASSERT_TRUE(page1.waiting && page2.waiting && page3.waiting);
-  EXPECT_FALSE(SameScreen(page1, menu));
-  EXPECT_FALSE(SamePage(page1, page2));
-  EXPECT_FALSE(SamePage(page2, page3));
-  EXPECT_FALSE(SamePage(page1, page3));
-  EXPECT_TRUE(SamePage(AtMenu("F11 Right Left"), page1));
-  EXPECT_TRUE(SamePage(AtMenu("F11 F5"), page1)) << "other hot keys do nothing there";
-  EXPECT_TRUE(SamePage(AtMenu("F11 x"), page1));
-  const ScenarioResult past_last = AtMenu("F11 Right Right Right");
-  const ScenarioResult before_first = AtMenu("F11 Left");
-  EXPECT_TRUE(SameScreen(past_last, menu));
-  EXPECT_TRUE(SameScreen(before_first, menu));
-  // Leaving still redraws the arrows over the page and takes the arrows' pause.
-  EXPECT_GE(past_last.virtual_ms - page3.virtual_ms, 350.0);
-  EXPECT_GE(before_first.virtual_ms - page1.virtual_ms, 350.0);
-  const auto b = testing::ButtonsAt(2);
-  EXPECT_TRUE(SamePage(AtMenu("F11 " + ClickOn(b[15])), page2));
-  EXPECT_TRUE(SamePage(AtMenu("F11 " + ClickOn(b[5])), page1)) << "only the arrows act there";
-  // The arrows are drawn on the pages with the panel's look.
-  EXPECT_EQ(FaceColour(page1, b[14]), 7);
-  EXPECT_EQ(FaceColour(page1, b[15]), 7);
 }
 
 TEST(DispatchTest, TogglesFlipAndCostAPauseEach) {
@@ -200,8 +179,9 @@ TEST(DispatchTest, EveryKeyEndsEveryPattern) {
   const std::pair<const char*, int> kPatterns[] = {
       {"F5", 1}, {"F6", 1}, {"F7", 4}, {"F8", 1}, {"F9", 1}, {"F10", 1},  // F7: one per field
   };
-  const char* kKeys[] = {"F11",      "F12",   "Alt+Left", "Alt+Right", "Alt+Up",
-                         "Alt+Down", "Enter", "Escape",   "a"};
+  // A click ends a pattern as well; so does a key after the pattern has run a while.
+  const char* kKeys[] = {"F11",   "F12",    "Alt+Left", "Alt+Right", "Alt+Up",     "Alt+Down",
+                         "Enter", "Escape", "a",        "click:5,5", "pause:300 a"};
   for (const auto& [start, presses] : kPatterns) {
     for (const char* key : kKeys) {
       SCOPED_TRACE(::testing::Message() << start << " " << key);

@@ -213,24 +213,6 @@ TEST(StartupTest, NologoOnlyInLowerCase) {
   }
 }
 
-// The star field leaves its last dots on the screen and the panel is drawn over them, so dots
-// outside the box tell that it ran.
-TEST(StartupTest, TheStarFieldRunsForSol7InLowerCaseOnly) {
-  const ScenarioResult plain = RunScenario({.switches = {"/v256", "/nologo"}});
-  const std::pair<const char*, bool> kCases[] = {
-      {"/sol7", true},  {"/Sol7", true}, {"-sol7", true},   {"/swi2", true},
-      {"/SOL7", false}, {"/sol", false}, {"/sol7x", false},
-  };
-  for (const auto& [sw, runs] : kCases) {
-    SCOPED_TRACE(sw);
-    const ScenarioResult r = RunScenario({.switches = {"/v256", "/nologo", sw}});
-    ASSERT_TRUE(ShowsMenu(r));
-    const bool same =
-        std::equal(r.frame.pixels().begin(), r.frame.pixels().end(), plain.frame.pixels().begin());
-    EXPECT_EQ(!same, runs);
-  }
-}
-
 TEST(StartupTest, GraphicsFailureAfterTheQuestionStaysOnThePromptLine) {
   const ScenarioResult r = RunScenario({.display_modes = {{640, 400}}, .answer = "j"});
   EXPECT_FALSE(r.waiting);

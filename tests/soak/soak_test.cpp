@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "menu/panel.h"
+#include "support/program_rig.h"
 #include "support/scenario.h"
 
 namespace rastex {
@@ -51,57 +53,49 @@ constexpr std::array<const char*, 26> kKeys = {
     "F10",    "F11", "F12", "AltT", "AltP", "Left", "Right", "Enter",    "Space",
     "Escape", "X",   "a",   "ä",    "KP_4", "KP_6", "Up",    "Alt+KP:65"};
 
-// The frame sizes of the four resolutions, for clicks on buttons.
-constexpr std::array<std::array<int, 2>, 4> kSizes = {
-    {{640, 480}, {800, 600}, {1024, 768}, {1280, 1024}}};
-
-int Scale(int width, int height, double v) {
-  const double unit = width == 1280 ? (height - 1) / 12.0 : height / 12.0;
-  const int t = static_cast<int>(v * unit);
-  return t > 0 ? t - 1 : t;
+// The menu's buttons in the four resolutions, as the program lays them out.
+struct Place {
+  int x1, y1, x2, y2;
+  bool Contains(int x, int y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
+};
+struct Panel {
+  std::vector<Place> buttons;  // every button shown but "Ende"
+  std::vector<Place> ends;     // "Ende", with its bevel and a margin
+};
+const Panel& MenuPanel() {
+  static const Panel panel = [] {
+    Panel made;
+    for (const int16_t mode : {2, 3, 4, 6}) {
+      const auto buttons = testing::ButtonsAt(mode);
+      for (size_t i = 1; i < buttons.size(); ++i) {
+        const MenuButton& b = buttons[i];
+        if (b.width == 0 || b.height == 0) continue;  // not offered in this mode
+        if (i == kCmdExit) {
+          made.ends.push_back({b.x - 6, b.y - 6, b.x + b.width + 6, b.y + b.height + 6});
+        } else {
+          made.buttons.push_back({b.x, b.y, b.x + b.width, b.y + b.height});
+        }
+      }
+    }
+    return made;
+  }();
+  return panel;
 }
 
-// The "Ende" button's face in one resolution: clicks there would end the run early.
+// Clicks on "Ende" in any resolution would end the run early.
 bool OnEndButton(int x, int y) {
-  for (const auto& size : kSizes) {
-    const int bx = Scale(size[0], size[1], 5.0) + Scale(size[0], size[1], 3.8);
-    const int by = Scale(size[0], size[1], 1.5) + Scale(size[0], size[1], 8.0);
-    const int w = Scale(size[0], size[1], 1.0);
-    const int h = Scale(size[0], size[1], 0.5);
-    if (x >= bx - 6 && x <= bx + w + 6 && y >= by - 6 && y <= by + h + 6) return true;
+  for (const Place& end : MenuPanel().ends) {
+    if (end.Contains(x, y)) return true;
   }
   return false;
 }
 
 // A click on the centre of a menu button, in one of the resolutions.
 std::string ButtonClick(std::mt19937& rng) {
+  const std::vector<Place>& buttons = MenuPanel().buttons;
   for (;;) {
-    constexpr std::array<std::array<double, 2>, 15> kButtons = {{{0.5, 0.5},
-                                                                 {2.0, 0.5},
-                                                                 {3.5, 0.5},
-                                                                 {5.0, 0.5},
-                                                                 {0.5, 2.0},
-                                                                 {0.5, 3.0},
-                                                                 {0.5, 4.0},
-                                                                 {0.5, 5.0},
-                                                                 {0.5, 6.0},
-                                                                 {0.5, 7.0},
-                                                                 {0.5, 8.0},
-                                                                 {4.5, 1.9},
-                                                                 {4.5, 2.5},
-                                                                 {-1, 0},
-                                                                 {-2, 0}}};
-    const auto& size = kSizes[rng() % kSizes.size()];
-    const auto& b = kButtons[rng() % kButtons.size()];
-    const int w = size[0], h = size[1];
-    int x, y;
-    if (b[0] < 0) {  // the page arrows at the bottom right
-      x = (w - 1) - Scale(w, h, b[0] == -1 ? 2.5 : 1.6) + 4;
-      y = (h - 1) - Scale(w, h, 1.0) + 2;
-    } else {
-      x = Scale(w, h, 5.0) + Scale(w, h, b[0]) + 6;
-      y = Scale(w, h, 1.5) + Scale(w, h, b[1]) + 4;
-    }
+    const Place& b = buttons[rng() % buttons.size()];
+    const int x = (b.x1 + b.x2) / 2, y = (b.y1 + b.y2) / 2;
     // A button of one resolution can lie on "Ende" of another.
     if (!OnEndButton(x, y)) return "click:" + std::to_string(x) + "," + std::to_string(y);
   }
