@@ -45,6 +45,7 @@ void BM_PresentFrame(benchmark::State& state) {
 BENCHMARK(BM_PresentFrame)
     ->Args({640, 480})
     ->Args({1280, 1024})
+    ->Args({3840, 2160})  // skipped on a display smaller than that
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

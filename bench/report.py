@@ -35,7 +35,7 @@ PANEL_GREY = (170, 170, 170)
 # Google Benchmark figures.
 
 
-def run_benchmark(exe, min_time):
+def run_benchmark(exe, min_time, by_size=False):
     if not os.path.exists(exe):
         print(f"warning: {exe} is not built (configure with -DRASTEX_BUILD_BENCH=ON)",
               file=sys.stderr)
@@ -47,7 +47,8 @@ def run_benchmark(exe, min_time):
         return {}
     data = json.loads(out.stdout)
     scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
-    return {b["name"].split("/")[0]: b["real_time"] * scale[b["time_unit"]] for b in data["benchmarks"]
+    return {(b["name"] if by_size else b["name"].split("/")[0]): b["real_time"] * scale[b["time_unit"]]
+            for b in data["benchmarks"]
             if b.get("run_type", "iteration") == "iteration" and "error_occurred" not in b}
 
 
@@ -162,6 +163,54 @@ def window_figures(rastex):
     return figures
 
 
+def native_figures(rastex, size=(3840, 2160)):
+    """Pump pair periods on an X screen of `size`, shown there as the display's own size (F12)."""
+    saved = harness.SCREEN_W, harness.SCREEN_H
+    harness.SCREEN_W, harness.SCREEN_H = size
+    try:
+        with harness.XServer("none", tempfile.mkdtemp(prefix="rastex-bench-")) as xserver:
+            pixel = Pixel(xserver.display)
+            proc, _ = start_menu(rastex, xserver, pixel)
+            xserver.key("F12")
+            time.sleep(1.5)
+            periods = pump_pairs(xserver, pixel, *size, PUMP_PAIRS)
+            end(proc)
+    finally:
+        harness.SCREEN_W, harness.SCREEN_H = saved
+    if len(periods) < PUMP_PAIRS // 2:
+        raise RuntimeError(f"pump at {size}: only {len(periods)} pairs seen")
+    return periods
+
+
+def native_rows(native, native_pump):
+    """Draws at 3840x2160 and 7680x4320 against memset of the same frame, the growth from one to
+    the other, and the pump's period at 3840x2160 in a real window."""
+    lines = []
+    names = {"Grid": "grid", "TestCard": "test card", "TestCardWithText": "test card with text",
+             "ColourField": "colour field", "PumpFramePair": "pump frame pair", "Moire": "moiré",
+             "TextScreen": "text screen", "InfoPage": "information page"}
+    for size, label in (("3840/2160", "3840×2160"), ("7680/4320", "7680×4320")):
+        memset = native.get(f"BM_NativeMemsetFrame/{size}")
+        for name, text in names.items():
+            ms = native.get(f"BM_Native{name}/{size}")
+            if ms is None or not memset:
+                continue
+            if size == "3840/2160":
+                target = "≤ 8 ms " + ("✓" if ms <= 8 else "✗")
+            else:
+                small = native.get(f"BM_Native{name}/3840/2160")
+                growth = ms / small if small else 0
+                target = f"{growth:.1f}× the 3840×2160 draw, ≤ 4× " + ("✓" if growth <= 4 else "✗")
+            lines.append(row(f"draw at {label}: {text}", f"{ms:.2f} ms",
+                             f"memset {memset:.2f} ms", f"{ms / memset:.1f}×", target))
+    if native_pump:
+        mean = statistics.mean(native_pump)
+        lines.append(row(f"pump pair period at 3840×2160 (F12), {len(native_pump)} pairs",
+                         f"{mean:.1f} ms (sd {statistics.pstdev(native_pump):.1f})", "100 ms",
+                         f"{mean / 100:.3f}", "100 ± 5 ms " + ("✓" if abs(mean - 100) <= 5 else "✗")))
+    return lines
+
+
 # --------------------------------------------------------------------------------------------
 # The report.
 
@@ -182,10 +231,13 @@ def main():
 
     patterns = run_benchmark(os.path.join(bench, "patterns_bench"), args.min_time)
     pictures = run_benchmark(os.path.join(bench, "pictures_bench"), args.min_time)
+    native = run_benchmark(os.path.join(bench, "native_bench"), args.min_time, by_size=True)
     window = {}
+    native_pump = []
     if not args.no_x:
         try:
             window = window_figures(rastex)
+            native_pump = native_figures(rastex)
         except (harness.Skip, harness.Failure, RuntimeError, OSError) as e:
             print(f"warning: no window figures: {e}", file=sys.stderr)
 
@@ -224,6 +276,7 @@ def main():
             lines.append(row("present per frame under Xvfb at 1280×1024 (pump half period − 50 ms"
                              " − draw)", f"{present:.2f} ms", "one 60 Hz refresh 16.7 ms",
                              f"{present / 16.7:.2f}", "< 16.7 ms " + ("✓" if present < 16.7 else "✗")))
+    lines += native_rows(native, native_pump)
     if "idle" in window:
         idle = window["idle"]
         # Three decimals, so that a figure just under the bound does not read as on it.

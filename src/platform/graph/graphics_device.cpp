@@ -687,6 +687,9 @@ void GraphicsDevice::PutImage(int x, int y, std::span<const uint8_t> bitmap, int
   const int x_from = std::max(ax, clip.x1);
   const int x_to = std::min(ax + w - 1, clip.x2);
   if (x_from > x_to) return;
+  // A local copy: the rows are bytes, which may alias the device's own mask, and the compiler
+  // would read it again for every pixel.
+  const uint8_t mask = d.color_mask;
   for (int r = 0; r < rows; ++r) {
     const int sy = ay + r;
     if (sy < clip.y1 || sy > clip.y2) continue;
@@ -695,19 +698,23 @@ void GraphicsDevice::PutImage(int x, int y, std::span<const uint8_t> bitmap, int
     const int n = x_to - x_from + 1;
     switch (op) {
       case 1:  // XOR
-        for (int i = 0; i < n; ++i) dst[i] = static_cast<uint8_t>((dst[i] ^ src[i]) & d.color_mask);
+        for (int i = 0; i < n; ++i) dst[i] = static_cast<uint8_t>((dst[i] ^ src[i]) & mask);
         break;
       case 2:  // OR
-        for (int i = 0; i < n; ++i) dst[i] = static_cast<uint8_t>((dst[i] | src[i]) & d.color_mask);
+        for (int i = 0; i < n; ++i) dst[i] = static_cast<uint8_t>((dst[i] | src[i]) & mask);
         break;
       case 3:  // AND
-        for (int i = 0; i < n; ++i) dst[i] = static_cast<uint8_t>(dst[i] & src[i] & d.color_mask);
+        for (int i = 0; i < n; ++i) dst[i] = static_cast<uint8_t>(dst[i] & src[i] & mask);
         break;
       case 4:  // NOT: the inverted image
-        for (int i = 0; i < n; ++i) dst[i] = static_cast<uint8_t>(~src[i] & d.color_mask);
+        for (int i = 0; i < n; ++i) dst[i] = static_cast<uint8_t>(~src[i] & mask);
         break;
       default:  // 0: copy
-        for (int i = 0; i < n; ++i) dst[i] = static_cast<uint8_t>(src[i] & d.color_mask);
+        if (mask == 0xFF) {
+          std::memmove(dst, src, static_cast<size_t>(n));
+        } else {
+          for (int i = 0; i < n; ++i) dst[i] = static_cast<uint8_t>(src[i] & mask);
+        }
         break;
     }
   }

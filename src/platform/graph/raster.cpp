@@ -137,6 +137,25 @@ void Canvas::Span(int y, int x1, int x2, uint8_t color, WriteMode mode) {
   }
 }
 
+void Canvas::Column(int x, int y1, int y2, uint8_t color, WriteMode mode) {
+  if (x < clip_.x1 || x > clip_.x2) return;
+  if (y1 > y2) std::swap(y1, y2);
+  y1 = std::max(y1, clip_.y1);
+  y2 = std::min(y2, clip_.y2);
+  if (y1 > y2) return;
+  uint8_t* const pixels = surface_.pixels().data();
+  const size_t stride = static_cast<size_t>(surface_.width());
+  // Locals, not members: pixel stores may alias anything.
+  const uint8_t mask = mask_;
+  const uint8_t c = color & mask;
+  uint8_t* px = pixels + static_cast<size_t>(y1) * stride + static_cast<size_t>(x);
+  if (mode == WriteMode::kXor) {
+    for (int y = y1; y <= y2; ++y, px += stride) *px = static_cast<uint8_t>((*px ^ c) & mask);
+  } else {
+    for (int y = y1; y <= y2; ++y, px += stride) *px = c;
+  }
+}
+
 void Canvas::FillSpan(int y, int x1, int x2, const FillBrush& brush) {
   if (y < clip_.y1 || y > clip_.y2) return;
   if (x1 > x2) std::swap(x1, x2);
@@ -171,6 +190,10 @@ void Canvas::FillRect(int x1, int y1, int x2, int y2, const FillBrush& brush) {
 void Canvas::Line(int x1, int y1, int x2, int y2, const Pen& pen) {
   if (y1 == y2 && pen.thickness < 3 && pen.pattern == 0xFFFF) {
     Span(y1, x1, x2, pen.color, pen.mode);  // the common horizontal line: one memset
+    return;
+  }
+  if (x1 == x2 && pen.thickness < 3 && pen.pattern == 0xFFFF) {
+    Column(x1, y1, y2, pen.color, pen.mode);  // the common vertical line: no error term
     return;
   }
   const bool x_major =

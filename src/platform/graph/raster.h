@@ -48,6 +48,8 @@ class Canvas {
   }
   // Row y from x1 to x2 inclusive, clipped.
   void Span(int y, int x1, int x2, uint8_t color, WriteMode mode);
+  // Column x from y1 to y2 inclusive, clipped.
+  void Column(int x, int y1, int y2, uint8_t color, WriteMode mode);
   void FillSpan(int y, int x1, int x2, const FillBrush& brush);
   void FillRect(int x1, int y1, int x2, int y2, const FillBrush& brush);
 
