@@ -174,20 +174,32 @@ TEST_F(ScreenshotTest, AFolderThatCannotTakeTheFileRefusesItAndSaysWhere) {
   EXPECT_EQ(Names(root_ / "outside"), std::set<std::string>{});
 }
 
-// Full is the same to the save whether the disk, a quota or a file size limit says so; the
-// limit needs no privileges. Nothing of the file is left, under its name or any other.
+// Full is the same to the save whether the disk, a quota or a file size limit says so: nothing
+// of the file is left, under its name or any other. The limit needs no privileges; a small
+// file system is mounted where that is allowed.
 TEST_F(ScreenshotTest, AFullFolderKeepsNoPartOfTheFile) {
+  const fs::path shots = root_ / "shots";
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
   rlimit small = saved;
   small.rlim_cur = 2048;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const ScreenshotResult result = Save((root_ / "shots").string());
+  const ScreenshotResult limited = Save(shots.string());
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
-  EXPECT_FALSE(result.saved);
-  EXPECT_NE(result.message.find("File too large"), std::string::npos) << result.message;
-  EXPECT_NE(result.message.find(kName), std::string::npos) << result.message;
-  EXPECT_EQ(Names(root_ / "shots"), std::set<std::string>{});
+  EXPECT_FALSE(limited.saved);
+  EXPECT_NE(limited.message.find("File too large"), std::string::npos) << limited.message;
+  EXPECT_NE(limited.message.find(kName), std::string::npos) << limited.message;
+  EXPECT_EQ(Names(shots), std::set<std::string>{});
+
+  if (mount("tmpfs", shots.c_str(), "tmpfs", 0, "size=8k") != 0) {
+    std::cout << "left out here: a small file system (cannot mount one)\n";
+    return;
+  }
+  mounted_ = true;
+  const ScreenshotResult full = Save(shots.string());
+  EXPECT_FALSE(full.saved);
+  EXPECT_NE(full.message.find("No space left on device"), std::string::npos) << full.message;
+  EXPECT_EQ(Names(shots), std::set<std::string>{});
 }
 
 TEST_F(ScreenshotTest, AWorkingDirectoryThatWasRemovedIsRefused) {

@@ -55,6 +55,13 @@ class ProgramTerminalTest : public ::testing::Test {
       dup2(slave_, STDOUT_FILENO);
       dup2(slave_, STDERR_FILENO);
       if (!with_display) unsetenv("DISPLAY");
+      // The X, D-Bus and driver libraries keep what they allocate when the connection breaks;
+      // under the sanitizers that is no finding of ours.
+      if (with_display) {
+        const char* asan = getenv("ASAN_OPTIONS");
+        const std::string options = std::string(asan ? asan : "") + ":detect_leaks=0";
+        setenv("ASAN_OPTIONS", options.c_str(), 1);
+      }
       unsetenv("WAYLAND_DISPLAY");
       const rlimit no_core{0, 0};  // SIGQUIT would leave a core file in the working directory
       setrlimit(RLIMIT_CORE, &no_core);
