@@ -997,6 +997,93 @@ def _menu_program(args, xserver, shot, name):
     return drv
 
 
+class _CursorImage(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short),
+                ("width", ctypes.c_ushort), ("height", ctypes.c_ushort),
+                ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                ("cursor_serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong)),
+                ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
+
+
+def pointer_look(xserver):
+    """Where the X server shows the pointer, and whether its image is an arrow: drawn, with the
+    hot spot at its tip in the top left (the server's own cross, which shows where no window
+    sets a cursor, has it in the middle)."""
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    xfixes = ctypes.CDLL(ctypes.util.find_library("Xfixes") or "libXfixes.so.3")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(_CursorImage)
+    xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(xserver.display.encode())
+    if not display:
+        raise Failure(f"cannot open display {xserver.display}")
+    try:
+        image = xfixes.XFixesGetCursorImage(display)
+        if not image:
+            raise Failure("the X server gives no cursor image")
+        c = image.contents
+        drawn = any(c.pixels[i] >> 24 for i in range(c.width * c.height))
+        look = (c.x, c.y, drawn and c.xhot * 4 < c.width and c.yhot * 4 < c.height)
+        x11.XFree(image)
+        return look
+    finally:
+        x11.XCloseDisplay(display)
+
+
+def wait_for_change(xserver, program, before, settle=0.6, timeout=20.0):
+    """Waits until the screen differs from `before` and then stands still for `settle` seconds;
+    returns it."""
+    deadline = time.monotonic() + timeout
+    last, since = before, time.monotonic()
+    while time.monotonic() < deadline:
+        if not program.alive():
+            program.raise_known_fault()
+            raise Failure(f"rastex ended with code {program.proc.returncode}; "
+                          f"stderr: {program.stderr()}")
+        screen = xserver.screenshot()
+        now = time.monotonic()
+        if screen != last:
+            last, since = screen, now
+        elif screen != before and now - since >= settle:
+            return screen
+        time.sleep(0.08)
+    raise Failure(f"the screen did not settle on a new picture within {timeout:.0f} s")
+
+
+def case_pointer(args, xserver, shot):
+    """The pointer is an arrow over the program's window, and a resolution change, which gives
+    the program a new window, leaves it where the user put it. The screens themselves are the
+    other cases' business: here each change only has to show up and settle."""
+    program = RealProgram(args.rastex, ["/v256", "/nologo"], xserver, args.work_dir)
+    failures = []
+    try:
+        screen = wait_for_change(xserver, program, None)
+        xserver.move(700, 600)
+        for key in ("", "F3", "F1", "F2", "F4", "F1"):
+            if key:
+                xserver.key(key)
+                screen = wait_for_change(xserver, program, screen)
+            x, y, arrow = pointer_look(xserver)
+            where = f"after {key}" if key else "at the start"
+            if (x, y) != (700, 600):
+                failures.append(f"{where} the pointer is at {x},{y}, not at 700,600")
+            if not arrow:
+                failures.append(f"{where} the pointer is not an arrow")
+        xserver.key("x")
+        code = program.wait_exit(10)
+        if code != 0:
+            program.raise_known_fault()
+            failures.append(f"x ended rastex with {code}; stderr: {program.stderr()}")
+    finally:
+        program.stop()
+    for text in failures:
+        print("FAIL " + text, flush=True)
+    return failures
+
+
 # Ends of the program that are known to go wrong: reported as XFAIL (and as XPASS once fixed,
 # so the entry can go) instead of failing the suite.
 KNOWN_FAULTS = {
@@ -1123,7 +1210,8 @@ def case_stdio(args, xserver, shot):
 
 
 CASES = {"panels": case_panels, "walk": case_walk, "stdio": case_stdio, "v16": case_v16, "clicks": case_clicks, "titles": case_titles, "close": case_close,
-         "signal": case_sigterm, "comparer": case_comparer, "monitor": case_monitor}
+         "signal": case_sigterm, "comparer": case_comparer, "monitor": case_monitor,
+         "pointer": case_pointer}
 
 
 def main():
