@@ -118,11 +118,11 @@ void RunInfoPages(Program& p) {
   RebuildMenu(p);
 }
 
-// The key list waits like a pattern: any key or click goes back to the menu.
-void RunKeyList(Program& p) {
+// The key list and the monitor page wait like a pattern: any key or click goes back to the menu.
+void ShowPageUntilInput(Program& p, void (*draw)(Program&)) {
   SetMouseVisible(p, false);
   p.gd.ClearDevice();
-  DrawKeyList(p);
+  draw(p);
   FullViewport(p);
   SetMouseVisible(p, true);
   WaitAnyInput(p);
@@ -131,18 +131,8 @@ void RunKeyList(Program& p) {
   RebuildMenu(p);
 }
 
-// The monitor page waits the same way.
-void RunMonitorPage(Program& p) {
-  SetMouseVisible(p, false);
-  p.gd.ClearDevice();
-  DrawMonitorPage(p);
-  FullViewport(p);
-  SetMouseVisible(p, true);
-  WaitAnyInput(p);
-  SetMouseVisible(p, false);
-  p.gd.ClearDevice();
-  RebuildMenu(p);
-}
+void RunKeyList(Program& p) { ShowPageUntilInput(p, DrawKeyList); }
+void RunMonitorPage(Program& p) { ShowPageUntilInput(p, DrawMonitorPage); }
 
 // Commands that have a key but no button.
 struct CharacterCommand {

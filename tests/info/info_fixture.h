@@ -60,4 +60,15 @@ inline std::optional<std::pair<int, int>> FindColor(const Surface& s, int x1, in
   return std::nullopt;
 }
 
+// Text of colour `ink` drawn into the current viewport: something was written, nothing within a
+// space of the right edge and nothing on the bottom row (the lines wrap and stop in time).
+inline void ExpectTextInsideViewport(GraphicsDevice& gd, uint8_t ink) {
+  const Surface s = Snapshot(gd);
+  const ViewPortType v = gd.GetViewSettings();
+  const int space = gd.TextWidth(" ");
+  EXPECT_FALSE(FindColor(s, v.x2 - space, v.y1 + 1, v.x2, v.y2, ink));
+  EXPECT_FALSE(FindColor(s, v.x1 + 1, v.y2, v.x2, v.y2, ink));
+  EXPECT_TRUE(FindColor(s, v.x1 + 1, v.y1 + 1, v.x2, v.y2, ink)) << "nothing written";
+}
+
 }  // namespace rastex::testing

@@ -12,6 +12,7 @@
 namespace rastex {
 namespace {
 
+using testing::ExpectTextInsideViewport;
 using testing::FindColor;
 using testing::kResolutions;
 using testing::ProgramRig;
@@ -52,12 +53,7 @@ TEST(KeyListTest, FitsItsWindowAtEveryResolution) {
     ProgramRig g;
     g.OpenMenu(r.mode);
     DrawKeyList(g.p);
-    const Surface s = Snapshot(g.gd);
-    const ViewPortType v = g.gd.GetViewSettings();
-    const int space = g.gd.TextWidth(" ");
-    EXPECT_FALSE(FindColor(s, v.x2 - space, v.y1 + 1, v.x2, v.y2, kInk));
-    EXPECT_FALSE(FindColor(s, v.x1 + 1, v.y2, v.x2, v.y2, kInk));
-    EXPECT_TRUE(FindColor(s, v.x1 + 1, v.y1 + 1, v.x2, v.y2, kInk)) << "nothing written";
+    ExpectTextInsideViewport(g.gd, kInk);
   }
 }
 

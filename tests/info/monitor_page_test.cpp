@@ -17,6 +17,7 @@
 namespace rastex {
 namespace {
 
+using testing::ExpectTextInsideViewport;
 using testing::FindColor;
 using ::testing::HasSubstr;
 using testing::ProgramRig;
@@ -228,15 +229,10 @@ TEST(MonitorPage, FitsItsWindowAtEverySize) {
       ProgramRig g("", config);
       g.OpenMenu(size.mode);
       DrawMonitorPage(g.p);
-      const Surface s = Snapshot(g.gd);
       if (size.mode == kNativeMode) {
-        ASSERT_EQ(s.width(), size.width);
+        ASSERT_EQ(Snapshot(g.gd).width(), size.width);
       }
-      const ViewPortType v = g.gd.GetViewSettings();
-      const int space = g.gd.TextWidth(" ");
-      EXPECT_FALSE(FindColor(s, v.x2 - space, v.y1 + 1, v.x2, v.y2, kInk));
-      EXPECT_FALSE(FindColor(s, v.x1 + 1, v.y2, v.x2, v.y2, kInk));
-      EXPECT_TRUE(FindColor(s, v.x1 + 1, v.y1 + 1, v.x2, v.y2, kInk)) << "nothing written";
+      ExpectTextInsideViewport(g.gd, kInk);
     }
   }
 }
