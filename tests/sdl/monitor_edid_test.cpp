@@ -45,7 +45,7 @@ std::vector<uint8_t> EdidListing(int width, int height, uint8_t serial) {
   return b;
 }
 
-class DrmEdidTest : public ::testing::Test {
+class SdlHostDrmEdidTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("rastex-drm-" + std::to_string(::getpid()));
@@ -62,7 +62,7 @@ class DrmEdidTest : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST_F(DrmEdidTest, TheConnectedConnectorWhoseMonitorListsTheDisplaySize) {
+TEST_F(SdlHostDrmEdidTest, TheConnectedConnectorWhoseMonitorListsTheDisplaySize) {
   const auto full_hd = EdidListing(1920, 1080, 1);
   const auto wqhd = EdidListing(2560, 1440, 2);
   Connector("card0-HDMI-A-1", "connected", full_hd);
@@ -105,7 +105,7 @@ uint16_t DdcCapabilities(Pc& pc) {
   return r.ax;
 }
 
-TEST(RandrEdidTest, AVirtualScreenHasNoneAndAnOutputPropertyIsRead) {
+TEST(SdlHostRandrEdidTest, AVirtualScreenHasNoneAndAnOutputPropertyIsRead) {
   XServer x(1024, 768, XServer::WindowManager::kNone);
   if (!x.ok()) GTEST_SKIP() << "no X server for this test: " << x.error();
   SdlHost host;
