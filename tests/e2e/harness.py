@@ -484,9 +484,8 @@ class Shot:
 
     def __init__(self, exe, work_dir, options=()):
         self.exe = exe
-        self.options = []  # rastex-shot's own, before the keys (e.g. --display)
         self.work_dir = work_dir
-        self.options = list(options)  # rastex-shot's own, before the keys
+        self.options = list(options)  # rastex-shot's own, before the keys (e.g. --display)
         self.runs = {}
         self.images = collections.OrderedDict()
         self.lock = threading.Lock()
