@@ -37,9 +37,7 @@ PATTERN_STEPS = [
 
 def display_shot(exe, work_dir, size):
     """rastex-shot for a display whose own size is the X screen's."""
-    shot = harness.Shot(exe, work_dir)
-    shot.options = ["--display", size]
-    return shot
+    return harness.Shot(exe, work_dir, ["--display", size])
 
 
 def screen_size(xserver):
