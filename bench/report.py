@@ -271,11 +271,8 @@ def main():
                          f"{mean:.1f} ms (sd {statistics.pstdev(periods):.1f}, worst ±{worst:.1f})",
                          "100 ms", f"{mean / 100:.3f}",
                          "100 ± 5 ms " + ("✓" if abs(mean - 100) <= 5 else "✗")))
-        if size == 1280 and "BM_PumpFramePair" in patterns:
-            present = (mean - 100 - patterns["BM_PumpFramePair"]) / 2
-            lines.append(row("present per frame under Xvfb at 1280×1024 (pump half period − 50 ms"
-                             " − draw)", f"{present:.2f} ms", "one 60 Hz refresh 16.7 ms",
-                             f"{present / 16.7:.2f}", "< 16.7 ms " + ("✓" if present < 16.7 else "✗")))
+        # The pump keeps its beat whatever the present takes, so the present is no longer
+        # read off its period: present_bench times it (bench/side_by_side.py reports it).
     lines += native_rows(native, native_pump)
     if "idle" in window:
         idle = window["idle"]

@@ -279,7 +279,7 @@ TEST_P(SdlHostTest, WaitingAtAPollCostsAlmostNoCpu) {
   }
   const double cpu_share = (ProcessCpuMicros() - cpu_before) / 1000.0 / (host.NowMs() - start);
   std::printf("idle poll: %d passes in 5 s, %.2f%% of one core\n", passes, 100 * cpu_share);
-  EXPECT_GT(passes, 10);  // each poll came back: the wait for input has a bound
+  EXPECT_GE(passes, 5);  // each poll came back: the wait for input has a bound
   EXPECT_LT(cpu_share, 0.02);
   // And a key is still seen at once.
   ASSERT_EQ(x_->Run("xdotool key y"), 0);

@@ -53,12 +53,12 @@ constexpr double kTicksPerMs = kPitHz / 65536.0 / 1000.0;  // 18.2065 Hz
 // How long an idle status poll lets the host wait for input (the wait ends early when input
 // arrives), and the last stretch of a Delay that is slept rather than waited. A poll loop that
 // has neither drawn nor seen input for a while waits longer per pass: nothing on the screen
-// changes, so nothing is late, and the process wakes ten times a second while it waits at a
-// menu; input still ends the wait at once.
+// changes, so nothing is late, and the process wakes twice a second while it waits at a menu;
+// input, a close request and a signal still end the wait at once.
 constexpr double kIdlePollMs = 1.0;
-constexpr double kQuietPollMs = 100.0;
+constexpr double kQuietPollMs = 500.0;
 constexpr double kQuietAfterMs = 100.0;
-constexpr double kBlockingPollMs = 100.0;
+constexpr double kBlockingPollMs = 500.0;
 constexpr double kDelayFinishMs = 2.0;
 // Timer-tick reads in a spin loop pump the host at most this often.
 constexpr double kTimerPumpMs = 1.0;
