@@ -31,12 +31,24 @@ struct ResultText {
   int code;
   const char* text;
 };
-constexpr std::array<ResultText, 4> kResultTexts = {{
+constexpr std::array<ResultText, 8> kResultTexts = {{
     {grNotDetected, "keine Anzeige gefunden"},
     {grFileNotFound, "Grafiktreiber nicht eingetragen"},
     {grInvalidDriver, "ungültiger Grafiktreiber"},
     {grInvalidMode, "Grafikmodus vom Treiber nicht unterstützt"},
+    {grInvalidVersion, "ungültige Treiberversion"},
+    {grFontNotFound, "Schrift nicht eingetragen"},
+    {grInvalidFont, "ungültige Schrift"},
+    {grInvalidFontNum, "ungültige Schriftnummer"},
 }};
+
+// In UTF-8; the library's text where no German one is known.
+std::string ResultInGerman(const Program& p, int code) {
+  for (const ResultText& r : kResultTexts) {
+    if (r.code == code) return r.text;
+  }
+  return p.gd.GraphErrorMsg(code);
+}
 
 struct StartMode {
   const char* value;  // of /r
@@ -46,7 +58,7 @@ constexpr std::array<StartMode, 2> kStartModes = {{{"800", 3}, {"1024", 4}}};
 
 [[noreturn]] void RegistrationFailed(Program& p, const char* label) {
   const int code = p.gd.GraphResult();
-  p.pc.ConsoleWriteLine(std::string(label) + ": " + p.gd.GraphErrorMsg(code));
+  p.pc.ConsoleWriteLine(std::string(label) + ": " + Cp437(ResultInGerman(p, code)));
   p.pc.Halt(1);
 }
 
@@ -114,10 +126,7 @@ void NoteNativeSize(Program& p) {
 // is reported on the console and ends the program.
 // What failed in German, then the display's own reason as it gave it.
 std::string GraphicsFailure(const Program& p, int code) {
-  std::string text = p.gd.GraphErrorMsg(code);
-  for (const ResultText& r : kResultTexts) {
-    if (r.code == code) text = r.text;
-  }
+  std::string text = ResultInGerman(p, code);
   const std::string& refusal = p.gd.CardRefusal();
   if (code == grNotDetected && !refusal.empty()) text += " (" + refusal + ")";
   return Cp437(kUnsupportedCard) + Cp437(text);

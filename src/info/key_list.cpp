@@ -11,7 +11,7 @@ namespace {
 
 // One table for the whole list, in the order a user meets the keys; a new key is one line here.
 constexpr KeyLine kKeyLines[] = {
-    {nullptr, "Im Menü (jede Taste auch als Knopf zum Anklicken)"},
+    {nullptr, "Im Menü (die Knöpfe auch zum Anklicken)"},
     {"F1 F2 F3 F4", "Auflösung 640x480, 800x600, 1024x768, 1280x1024"},
     {"F12", "nativ: die eigene Auflösung des Bildschirms"},
     {"F5", "Testbild: Schärfe in der Mitte und in den Ecken"},
@@ -27,6 +27,10 @@ constexpr KeyLine kKeyLines[] = {
     {"Alt+M", "Monitor: was der Bildschirm über sich meldet"},
     {"? oder h", "diese Tastenliste"},
     {"x", "Ende"},
+    {nullptr, "Im Menü Mehr (Alt+W)"},
+    {"F1 F2 F3", "Reine Farben, Graustufen, Schwarz/Weiß"},
+    {"F4 F5 F6", "Gamma, Takt/Phase (Pfeiltasten: Linien 1 bis 8 Pixel breit), Sicherer Bereich"},
+    {"Esc", "zurück zum Menü"},
     {nullptr, "In den Mustern und in dieser Liste"},
     {"jede Taste, Klick", "zurück zum Menü (Farbflächen: eine Taste je Fläche)"},
     {"x", "im Testbild, Gitter und Moirébild: Programmende"},

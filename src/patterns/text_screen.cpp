@@ -27,8 +27,8 @@ std::vector<uint8_t> ObtainImage(Program& p, uint32_t size) {
   try {
     return std::vector<uint8_t>(size);
   } catch (const std::bad_alloc&) {
-    p.pc.RunTimeError(203,
-                      "no memory for a text screen image of " + std::to_string(size) + " bytes");
+    p.pc.RunTimeError(
+        203, "kein Speicher für ein Textschirmbild von " + std::to_string(size) + " Bytes");
   }
 }
 

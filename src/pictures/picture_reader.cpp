@@ -142,8 +142,8 @@ class PictureFile {
 
   void ReadExactly(uint64_t offset, uint8_t* out, size_t count, const char* what) {
     if (ReadAt(file_, offset, out, count) != count) {
-      p_.pc.RunTimeError(100, "short read of the " + std::string(what) + " in " +
-                                  EscapeControls(p_.pc.ProgramPath()));
+      p_.pc.RunTimeError(100, std::string(what) + " in " + EscapeControls(p_.pc.ProgramPath()) +
+                                  " nicht ganz lesbar");
     }
   }
 
@@ -161,28 +161,28 @@ void ReadPicturePalette(PictureFile& in, uint64_t file_size, const PcxHeader& h,
                         DacPalette& palette) {
   uint8_t mark = 0;
   if (file_size >= kPaletteTrailerSize) {
-    in.ReadExactly(file_size - kPaletteTrailerSize, &mark, 1, "palette trailer");
+    in.ReadExactly(file_size - kPaletteTrailerSize, &mark, 1, "Palettenanhang");
   }
   if (mark != kPaletteTrailerMark) {
     SetFromEightBit(palette, h.palette16, kHeaderPaletteColours);
     return;
   }
   std::array<uint8_t, 768> rgb;
-  in.ReadExactly(file_size - kPaletteTrailerSize + 1, rgb.data(), rgb.size(), "palette trailer");
+  in.ReadExactly(file_size - kPaletteTrailerSize + 1, rgb.data(), rgb.size(), "Palettenanhang");
   SetFromEightBit(palette, rgb.data(), 256);
 }
 
 [[noreturn]] void BufferIndexError(Program& p, size_t index) {
-  p.pc.RunTimeError(201, "picture line reaches buffer index " + std::to_string(index) +
-                             ", beyond the reader's limit of " + std::to_string(kMaxBufferIndex));
+  p.pc.RunTimeError(201, "Bildzeile reicht bis Pufferindex " + std::to_string(index) +
+                             ", über die Grenze " + std::to_string(kMaxBufferIndex) + " hinaus");
 }
 
 std::vector<uint8_t> ObtainBuffer(Program& p, size_t size) {
   try {
     return std::vector<uint8_t>(size);
   } catch (const std::bad_alloc&) {
-    p.pc.RunTimeError(203,
-                      "no memory for a picture line buffer of " + std::to_string(size) + " bytes");
+    p.pc.RunTimeError(
+        203, "kein Speicher für einen Bildzeilenpuffer von " + std::to_string(size) + " Bytes");
   }
 }
 
@@ -237,7 +237,7 @@ void ReadAppendedPicture(Program& p, uint16_t offset, int x, int y, bool positiv
 
   const uint64_t start = uint64_t{image_end} + offset;
   std::array<uint8_t, kPcxHeaderSize> raw;
-  in.ReadExactly(start, raw.data(), raw.size(), "picture header");
+  in.ReadExactly(start, raw.data(), raw.size(), "Bildkopf");
   const PcxHeader h = ParseHeader(raw);
   if (h.manufacturer != kPcxManufacturer || h.encoding != kPcxRunLength) return;
   if (h.version == 5 || h.version == 2) ReadPicturePalette(in, file_size, h, palette);
@@ -259,7 +259,7 @@ void ReadAppendedPicture(Program& p, uint16_t offset, int x, int y, bool positiv
   for (int32_t row = 0; row < h.height && consumed < total; ++row) {
     const size_t available =
         static_cast<size_t>(std::min<uint64_t>(window.size(), total - consumed));
-    in.ReadExactly(start + consumed, window.data(), available, "picture data");
+    in.ReadExactly(start + consumed, window.data(), available, "Bilddaten");
     const size_t addressable = std::min<size_t>(available, kMaxBufferIndex + 1);
     const DecodeResult d =
         DecodeLine(window.data(), addressable, line.data() + kLineImageHeader, length, invert);

@@ -446,12 +446,12 @@ TEST_F(PcTest, HaltRunsTheExitChainThenUnwinds) {
 
 TEST_F(PcTest, RunTimeErrorWritesOneLineAndHaltsWithItsNumber) {
   try {
-    pc_->RunTimeError(100, "short read of /x");
+    pc_->RunTimeError(100, "/x nicht ganz lesbar");
     FAIL();
   } catch (const ProgramHalt& halt) {
     EXPECT_EQ(halt.code, 100);
   }
-  EXPECT_EQ(host_->error_transcript(), "rastex: run-time error 100: short read of /x\n");
+  EXPECT_EQ(host_->error_transcript(), "rastex: Laufzeitfehler 100: /x nicht ganz lesbar\n");
 }
 
 TEST_F(PcTest, QuitRequestEndsTheRunInOrder) {

@@ -298,7 +298,7 @@ TEST_P(PictureReaderTest, DrawsAndDelivers) {
   }
   if (c.exit_code != 0) {
     ASSERT_EQ(halted, c.exit_code);
-    EXPECT_NE(rig.host.error_transcript().find("run-time error " + std::to_string(c.exit_code)),
+    EXPECT_NE(rig.host.error_transcript().find("Laufzeitfehler " + std::to_string(c.exit_code)),
               std::string::npos)
         << rig.host.error_transcript();
   } else {

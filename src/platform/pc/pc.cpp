@@ -667,7 +667,7 @@ void Pc::Halt(int code) {
 }
 
 void Pc::RunTimeError(int number, std::string_view what) {
-  impl_->host.ErrorWrite("rastex: run-time error " + std::to_string(number) + ": " +
+  impl_->host.ErrorWrite("rastex: Laufzeitfehler " + std::to_string(number) + ": " +
                          std::string(what) + "\n");
   Halt(number);
 }

@@ -94,7 +94,7 @@ class Pc {
   ExitProc GetExitProc() const;
   void SetExitProc(ExitProc proc);
   [[noreturn]] void Halt(int code);
-  // Writes "rastex: run-time error N: <what>" to stderr and halts with N (100, 201, 203).
+  // Writes "rastex: Laufzeitfehler N: <what>" to stderr and halts with N (100, 201, 203).
   [[noreturn]] void RunTimeError(int number, std::string_view what);
 
   VideoCard& Video();
