@@ -1230,7 +1230,9 @@ def main():
     started = time.monotonic()
     try:
         with XServer(args.wm, args.work_dir) as xserver:
-            shot = Shot(args.shot, args.work_dir)
+            # The real screen offers its own size as "nativ" (F12, VESA mode 180h); so must
+            # the headless one.
+            shot = Shot(args.shot, args.work_dir, ["--display", f"{SCREEN_W}x{SCREEN_H}"])
             failures = CASES[args.case](args, xserver, shot)
     except Skip as e:
         print(f"SKIP: {e}")

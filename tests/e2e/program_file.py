@@ -114,7 +114,8 @@ def main():
     failures = []
     try:
         with harness.XServer("none", args.work_dir) as xserver:
-            shot = harness.Shot(args.shot, args.work_dir)
+            shot = harness.Shot(args.shot, args.work_dir,
+                                ["--display", f"{harness.SCREEN_W}x{harness.SCREEN_H}"])
             for name, change in CASES:
                 try:
                     check(name, change, args, xserver, shot)
