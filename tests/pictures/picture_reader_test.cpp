@@ -367,6 +367,19 @@ TEST(FindAppendedDataTest, ReportsSizeAndLoadImageEnd) {
   EXPECT_EQ(end, 0u);
 }
 
+// The program file's name is told with the run-time error; a name that would command the
+// terminal reaches it escaped.
+TEST(PictureReaderMessageTest, AShortReadNamesTheFileEscaped) {
+  ProgramRig rig;
+  rig.OpenMenu(2);
+  rig.pc.SetProgramPath(WriteTempFile("cut\x1b]0;owned\x07.exe", Truncated(PcxHeader({}), 60)));
+  DacPalette palette;
+  EXPECT_THROW(ReadAppendedPicture(rig.p, 0, kX, kY, true, palette), ProgramHalt);
+  const std::string said = rig.host.error_transcript();
+  EXPECT_NE(said.find("cut\\x1b]0;owned\\x07.exe"), std::string::npos) << said;
+  EXPECT_EQ(said.find('\x1b'), std::string::npos) << said;
+}
+
 // Random damage to well-formed program files: the run ends normally or with a documented
 // run-time error, and nothing is drawn above or left of the picture's place.
 TEST(PictureReaderFuzzTest, DamagedFilesEndSoundly) {

@@ -1,6 +1,7 @@
 // rastex-shot --all: every screen as a PNG file, the same bytes each time, refused with 2 when
 // the directory cannot take them.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -342,6 +343,23 @@ TEST_F(ExportTest, ADirectoryThatCannotTakeTheFilesIsRefusedWithTwo) {
     EXPECT_NE(r.err.find(dir.string()), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("export directory"), std::string::npos) << r.err;
   }
+}
+
+// A folder that fills up keeps no part of a picture: the export stops at the first file it
+// cannot write whole.
+TEST_F(ExportTest, AFullFolderKeepsNoHalfWrittenPicture) {
+  const fs::path dir = *root_ / "full";
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const ExportRun r = Shot({"--all", dir.string()}, *root_);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "") << "no file was written";
+  EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::is_empty(dir)) << "nothing is left behind";
 }
 
 }  // namespace
