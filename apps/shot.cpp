@@ -8,12 +8,15 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "menu/panel.h"
 #include "menu/run_program.h"
 #include "platform/edid/describe.h"
 #include "platform/edid/edid.h"
@@ -52,6 +55,11 @@ Options:
   --seed N             seed of the random generator (default 1)
   --idle MS            when the keys are used up, let the program run on MS ms of virtual time
                        without input before the screen is taken (an animation goes on)
+  --report-steps       before the end line, one line per step: "step N STEP ready MS", the
+                       virtual ms from handing STEP over until the program next looked for
+                       input, ready for another step ("step N STEP ended" when it ended first)
+  --buttons            before the end line, the menu's hit table as it stands when the run
+                       stops: "button NAME X0 Y0 X1 Y1" (frame pixels, corners included)
   --all DIR            export: every screen at every resolution as DIR/SCREEN-WxH.png (see
                        below); takes no --keys, --out, --idle or SWITCHES
   --size LIST          with --all: every screen at these sizes instead, e.g. 3840x2160 or
@@ -106,6 +114,8 @@ struct ShotOptions {
   std::string export_dir;                         // --all
   std::vector<rastex::DisplaySize> export_sizes;  // --size
   std::string describe_edid;                      // --describe-edid
+  bool report_steps = false;
+  bool buttons = false;
   bool date_given = false;
   bool seed_given = false;
   rastex::ScriptedHostConfig host;
@@ -342,6 +352,10 @@ ShotOptions ParseCommandLine(const std::vector<std::string>& args, bool& help) {
       }
     } else if (a == "--describe-edid") {
       o.describe_edid = value(a);
+    } else if (a == "--report-steps") {
+      o.report_steps = true;
+    } else if (a == "--buttons") {
+      o.buttons = true;
     } else if (a == "--all") {
       o.export_dir = value(a);
       if (o.export_dir.empty()) throw UsageError{"--all needs a directory"};
@@ -424,6 +438,8 @@ struct RunResult {
   rastex::DacPalette dac;
   std::string console;
   std::string errors;
+  std::vector<double> ready_after_ms;
+  std::vector<rastex::ButtonPlace> buttons;
 };
 
 // One run of the program on a script. A bad script throws UsageError.
@@ -433,11 +449,16 @@ RunResult RunOnce(const RunRequest& request) {
   if (!steps) throw UsageError{"--keys: " + error};
   IdleHost host(request.host, std::move(*steps), request.idle_ms);
   RunResult result;
+  rastex::RunOptions options;
+  options.on_stop = [&result](const rastex::Program& p) {
+    result.buttons = rastex::ButtonPlaces(p);
+  };
   try {
-    result.exit_code = rastex::RunProgram(request.switches, host);
+    result.exit_code = rastex::RunProgram(request.switches, host, options);
   } catch (const rastex::ScriptWaiting&) {
     result.waiting = true;
   }
+  result.ready_after_ms = host.ready_after_ms();
   result.frame = host.frame();
   result.dac = host.dac();
   result.console = host.console_transcript();
@@ -454,6 +475,34 @@ bool WriteScreen(const std::string& path, const RunResult& run, std::string* err
   return rastex::WritePngFile(path, run.frame, run.dac, {}, error);
 }
 
+// Steps are separated by blanks, so the script's words name them in order.
+std::vector<std::string> ScriptWords(const std::string& keys) {
+  std::vector<std::string> words;
+  std::istringstream in(keys);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+void PrintStepReport(const std::string& keys, const std::vector<double>& ready_after_ms) {
+  const std::vector<std::string> words = ScriptWords(keys);
+  for (size_t i = 0; i < words.size(); ++i) {
+    std::cout << "step " << i + 1 << ' ' << words[i];
+    if (i < ready_after_ms.size()) {
+      std::cout << " ready " << std::fixed << std::setprecision(1) << ready_after_ms[i];
+    } else {
+      std::cout << " ended";
+    }
+    std::cout << '\n';
+  }
+}
+
+void PrintButtons(const std::vector<rastex::ButtonPlace>& buttons) {
+  for (const rastex::ButtonPlace& b : buttons) {
+    std::cout << "button " << b.name << ' ' << b.x0 << ' ' << b.y0 << ' ' << b.x1 << ' ' << b.y1
+              << '\n';
+  }
+}
+
 // One run of the program on the script. Prints the transcript and the end line.
 int RunShot(const ShotOptions& o) {
   RunResult run;
@@ -465,6 +514,8 @@ int RunShot(const ShotOptions& o) {
   }
   std::cout << run.console;
   if (!run.console.empty() && run.console.back() != '\n') std::cout << '\n';
+  if (o.report_steps) PrintStepReport(o.keys, run.ready_after_ms);
+  if (o.buttons) PrintButtons(run.buttons);
   std::cout << (run.waiting ? "waiting" : "exit " + std::to_string(run.exit_code)) << std::endl;
   std::cerr << run.errors;
   std::string error;

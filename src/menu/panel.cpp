@@ -221,6 +221,16 @@ bool PointInButton(int x, int y, const MenuButton& button) {
          uy <= button.y + button.height;
 }
 
+std::vector<ButtonPlace> ButtonPlaces(const Program& p) {
+  std::vector<ButtonPlace> places;
+  for (int i = 1; i <= 16; ++i) {
+    const MenuButton& b = p.menu.buttons[i];
+    if (b.width == 0) continue;
+    places.push_back({kButtons[i].key_label, b.x, b.y, b.x + b.width, b.y + b.height});
+  }
+  return places;
+}
+
 int HitTest(const Program& p, const InputEvent& event) {
   int result = kCmdNone;
   for (int i = 1; i <= kLastCommand; ++i) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame/program.h"
 
@@ -52,6 +53,14 @@ void LayoutMenuButtons(Program& p);
 bool NativeOffered(const Program& p);
 std::string NativeSizeLabel(const Program& p);
 bool PointInButton(int x, int y, const MenuButton& button);
+// One row of the hit table: a button by its key label and the frame pixels a click on it hits,
+// corners included.
+struct ButtonPlace {
+  std::string_view name;
+  int x0, y0, x1, y1;
+};
+// The buttons as the hit test finds them now; none before the panel is first laid out.
+std::vector<ButtonPlace> ButtonPlaces(const Program& p);
 int HitTest(const Program& p, const InputEvent& event);
 
 }  // namespace rastex

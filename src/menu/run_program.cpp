@@ -188,6 +188,9 @@ int RunProgram(const std::vector<std::string>& args, Host& host, const RunOption
     Run(p);
   } catch (const ProgramHalt& halt) {
     return halt.code;
+  } catch (...) {
+    if (options.on_stop) options.on_stop(p);
+    throw;
   }
 }
 

@@ -1,15 +1,19 @@
 // Start-up and the main loop: the whole program on a host.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace rastex {
 
 class Host;
+struct Program;
 
 struct RunOptions {
   std::string program_path;  // the file the pictures are read from; empty: the running executable
+  // Shown the program's state when the host stops the run early, before it unwinds.
+  std::function<void(const Program&)> on_stop;
 };
 
 // The one entry: runs the program with its command-line parameters on a host, returns the

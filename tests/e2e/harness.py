@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """End-to-end tests of the real rastex window.
 
-Each case starts its own virtual X server (Xvfb, 1280x1024x24, on a free display number),
+Each case starts its own virtual X server (Xvfb, 1280x1024x24, see xvfb.py),
 optionally a window manager (openbox), then `rastex` in it. It drives the window with xdotool,
 reads the screen back with xwd and compares it pixel for pixel with what `rastex-shot` writes for
 the same keys: the frame centred on a black screen when it is smaller than the screen.
@@ -16,7 +16,6 @@ import ctypes
 import ctypes.util
 import os
 import pty
-import random
 import re
 import shutil
 import signal
@@ -29,16 +28,14 @@ import threading
 import time
 import zlib
 
+import xvfb
+
 SKIP = 77
 SCREEN_W, SCREEN_H = 1280, 1024
 
 
 class Failure(Exception):
     pass
-
-
-class KnownFault(Exception):
-    """The program hit a fault listed in KNOWN_FAULTS; the case cannot go on."""
 
 
 class Skip(Exception):
@@ -229,100 +226,24 @@ def write_png(image, path):
 # The virtual X server and its window manager.
 
 
-def _x_env(display):
-    env = dict(os.environ)
-    env["DISPLAY"] = display
-    for name in ("WAYLAND_DISPLAY", "XAUTHORITY", "SDL_VIDEODRIVER"):
-        env.pop(name, None)
-    return env
-
-
 class XServer:
+    """The test's own X server (see xvfb.py) and the X tools that drive and read it."""
+
     def __init__(self, window_manager, log_dir):
-        self.window_manager = window_manager
-        self.log_dir = log_dir
-        self.xvfb = None
-        self.wm = None
-        self.display = None
+        self.server = xvfb.XServer(SCREEN_W, SCREEN_H, window_manager, log_dir)
 
     def __enter__(self):
-        if shutil.which("Xvfb") is None:
-            raise Skip("Xvfb is not installed")
-        # A display number nobody uses: no lock file and no socket, abstract ones included (a
-        # server whose files were cleaned away still answers on its abstract socket).
-        rng = random.Random(os.getpid() ^ int(time.time() * 1000))
-        for _ in range(20):
-            number = rng.randrange(200, 2000)
-            if self._display_in_use(number):
-                continue
-            if self._start_xvfb(number):
-                break
-        else:
-            self.__exit__(None, None, None)
-            raise Skip("Xvfb cannot start (see xvfb.log)")
-        self.display = f":{number}"
-        self.env = _x_env(self.display)
-        if self.window_manager == "openbox":
-            self._start_openbox()
+        try:
+            self.server.__enter__()
+        except xvfb.XServerError as e:
+            if shutil.which("Xvfb") is None:
+                raise Skip(str(e))
+            raise Failure(str(e))
+        self.display, self.env = self.server.display, self.server.env
         return self
 
-    @staticmethod
-    def _display_in_use(number):
-        if os.path.exists(f"/tmp/.X{number}-lock"):
-            return True
-        try:
-            with open("/proc/net/unix") as f:
-                return f"/tmp/.X11-unix/X{number}\n" in f.read()
-        except OSError:
-            return os.path.exists(f"/tmp/.X11-unix/X{number}")
-
-    def _start_xvfb(self, number):
-        with open(os.path.join(self.log_dir, "xvfb.log"), "ab") as log:
-            try:
-                self.xvfb = subprocess.Popen(
-                    ["Xvfb", f":{number}", "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24",
-                     "-nolisten", "tcp", "-noreset"], stdout=log, stderr=log)
-            except OSError as e:
-                raise Skip(f"Xvfb cannot start: {e}")
-        deadline = time.monotonic() + 20
-        while time.monotonic() < deadline:
-            if self.xvfb.poll() is not None:
-                return False  # lost the race for this number, or cannot start at all
-            if self._display_in_use(number) and subprocess.run(
-                    ["xdpyinfo"], env=_x_env(f":{number}"), capture_output=True).returncode == 0:
-                return True
-            time.sleep(0.05)
-        self.xvfb.kill()
-        self.xvfb.wait()
-        return False
-
-    def _start_openbox(self):
-        if shutil.which("openbox") is None:
-            raise Failure("openbox is not installed")
-        log = open(os.path.join(self.log_dir, "openbox.log"), "wb")
-        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdout=log,
-                                   stderr=log)
-        log.close()
-        deadline = time.monotonic() + 15
-        # The client list is set late in openbox's start, just before it takes existing windows
-        # and starts answering; a window mapped before that may never be mapped at all.
-        while time.monotonic() < deadline:
-            out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK", "_NET_CLIENT_LIST"],
-                                 env=self.env, capture_output=True, text=True).stdout
-            if "window id" in out and "_NET_CLIENT_LIST(WINDOW)" in out:
-                return
-            time.sleep(0.1)
-        raise Failure("openbox did not come up within 15 s")
-
     def __exit__(self, *exc):
-        for proc in (self.wm, self.xvfb):
-            if proc is not None and proc.poll() is None:
-                proc.terminate()
-                try:
-                    proc.wait(5)
-                except subprocess.TimeoutExpired:
-                    proc.kill()
-                    proc.wait()
+        self.server.__exit__(*exc)
 
     def run(self, *argv):
         result = subprocess.run(list(argv), env=self.env, capture_output=True)
@@ -390,6 +311,35 @@ class XServer:
         x11.XFlush(dpy)
         x11.XCloseDisplay(dpy)
 
+    def window_state(self, window):
+        """(x, y, width, height, viewable) of a window on the screen; None once it is gone."""
+        result = subprocess.run(["xwininfo", "-id", str(window)], env=self.env,
+                                capture_output=True, text=True)
+        if result.returncode != 0:
+            return None
+        fields = dict(line.strip().split(":", 1) for line in result.stdout.splitlines()
+                      if ":" in line)
+        try:
+            x, y = int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"])
+            w, h = int(fields["Width"]), int(fields["Height"])
+        except (KeyError, ValueError):
+            return None
+        return x, y, w, h, fields.get("Map State", "").strip() == "IsViewable"
+
+    def wait_for_sole_window(self, pid, timeout):
+        """Polls X until `pid` shows exactly one window and it covers the screen: the frame of
+        the last mode set is in place and its predecessor gone."""
+        deadline = time.monotonic() + timeout
+        while True:
+            states = [self.window_state(w) for w in self.windows_of(pid)]
+            shown = [s for s in states if s is not None and s[4]]
+            if len(shown) == 1 and shown[0][:4] == (0, 0, SCREEN_W, SCREEN_H):
+                return
+            if time.monotonic() > deadline:
+                raise Failure(f"the program's windows are not one covering the screen after "
+                              f"{timeout:.0f} s: {states}")
+            time.sleep(0.01)
+
     def protocol_window(self, pid):
         """The top-level window of `pid` that takes WM_DELETE_WINDOW."""
         for window in self.windows_of(pid):
@@ -443,12 +393,8 @@ class RealProgram:
     def alive(self):
         return self.proc.poll() is None
 
-    def raise_known_fault(self):
-        text = self.stderr()
-        if "BadWindow" in text and "X_SendEvent" in text:
-            raise KnownFault("BadWindow on X_SendEvent")
-
-    def wait_exit(self, timeout=10):
+    def wait_exit(self, timeout=None):
+        timeout = MATCH_TIMEOUT_S if timeout is None else timeout
         try:
             return self.proc.wait(timeout)
         except subprocess.TimeoutExpired:
@@ -478,6 +424,40 @@ class RealProgram:
                 pass
 
 
+class ShotRun:
+    """What rastex-shot says about one script: its end line, the PNG of the screen it waits on
+    (None when the program ended), per step how long the program ran on before it looked for
+    input again (virtual ms; None for a step after which it ended), and the menu's hit table."""
+
+    def __init__(self, end, png, ready_ms, buttons):
+        self.end, self.png, self.ready_ms, self.buttons = end, png, ready_ms, buttons
+
+
+def parse_shot_output(text, steps):
+    """The end line, the step report and the buttons from rastex-shot's stdout for a script of
+    `steps` steps run with --report-steps --buttons. Both reports stand right before the end line,
+    after whatever the program wrote to its console."""
+    lines = text.rstrip("\n").split("\n") if text.strip() else []
+    if not lines or (lines[-1] != "waiting" and not lines[-1].startswith("exit ")):
+        raise Failure(f"rastex-shot gave no end line: {text!r}")
+    end, pos = lines[-1], len(lines) - 1
+    buttons = {}
+    while pos > 0 and lines[pos - 1].startswith("button "):
+        pos -= 1
+        name, *box = lines[pos].split()[1:]
+        buttons[name] = tuple(int(v) for v in box)
+    report = lines[pos - steps:pos] if steps else []
+    ready = []
+    for number, line in enumerate(report, 1):
+        words = line.split()
+        if len(words) < 4 or words[:2] != ["step", str(number)]:
+            raise Failure(f"rastex-shot's step report is cut short at {line!r}: {text!r}")
+        ready.append(float(words[-1]) if words[-2] == "ready" else None)
+    if len(ready) != steps:
+        raise Failure(f"rastex-shot reported {len(ready)} of {steps} steps: {text!r}")
+    return end, ready, buttons
+
+
 class Shot:
     """`rastex-shot` for a key script. Runs are cached by script and switches as PNG files; the
     decoded images only for the last few, since a walk has hundreds of 4 MB screens."""
@@ -494,7 +474,7 @@ class Shot:
         self.date = time.strftime("%Y-%m-%dT%H:%M:%S")
 
     def run(self, keys, switches):
-        """(last line of rastex-shot, PNG path or None)."""
+        """The ShotRun of `keys` (steps separated by blanks) with `switches`."""
         key = (keys, tuple(switches))
         with self.lock:
             if key in self.runs:
@@ -502,29 +482,30 @@ class Shot:
             self.counter += 1
             out = os.path.join(self.work_dir, f"shot-{self.counter}.png")
         argv = ([self.exe] + self.options + (["--keys", keys] if keys else [])
-                + ["--date", self.date, "--out", out, "--"] + list(switches))
+                + ["--report-steps", "--buttons", "--date", self.date, "--out", out, "--"]
+                + list(switches))
         result = subprocess.run(argv, capture_output=True, timeout=120)
-        text = result.stdout.decode(errors="replace")
-        lines = text.strip().splitlines()
-        last = lines[-1] if lines else ""
-        if result.returncode != 0 or (last != "waiting" and not last.startswith("exit ")):
-            raise Failure(f"rastex-shot gave no end line for {argv}: {text!r} "
+        if result.returncode != 0:
+            raise Failure(f"rastex-shot failed ({result.returncode}) for {argv}: "
                           f"{result.stderr.decode(errors='replace')!r}")
-        found = (last, out if last == "waiting" and os.path.exists(out) else None)
+        end, ready, buttons = parse_shot_output(result.stdout.decode(errors="replace"),
+                                                len(keys.split()))
+        found = ShotRun(end, out if end == "waiting" and os.path.exists(out) else None, ready,
+                        buttons)
         with self.lock:
             self.runs[key] = found
         return found
 
     def image(self, keys, switches):
-        """(last line, the frame as rastex-shot wrote it, or None when the program ended)."""
-        last, path = self.run(keys, switches)
-        if path is None:
-            return last, None
-        if path not in self.images:
-            self.images[path] = decode_png(path)
+        """(the ShotRun, the frame as rastex-shot wrote it or None when the program ended)."""
+        run = self.run(keys, switches)
+        if run.png is None:
+            return run, None
+        if run.png not in self.images:
+            self.images[run.png] = decode_png(run.png)
             while len(self.images) > 6:
                 self.images.popitem(last=False)
-        return last, self.images[path]
+        return run, self.images[run.png]
 
     def prefetch(self, jobs):
         with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
@@ -551,44 +532,19 @@ XDOTOOL_KEYS = {
     **{f"F{n}": f"F{n}" for n in range(1, 13)},
 }
 
-# Steps after which the program pauses 350 ms before it polls again: a key sent in that pause
-# stays queued, and a second one would be flushed with it, so these get a longer settle time.
-PAUSING_STEPS = {"AltT", "AltP", "F10", "F11", "Left", "Right",
-                 "button:AltT", "button:AltP", "button:F10", "button:F11", "button:<-",
-                 "button:->"}
+RESOLUTION_STEPS = {"F1", "F2", "F3", "F4"}
 
-
-def layout_unit(width, height):
-    return (height - 1) / 12 if (width, height) == (1280, 1024) else height / 12
-
-
-def scale(width, height, v):
-    t = int(v * layout_unit(width, height))
-    return t - 1 if t > 0 else t
-
-
-# Button places in layout units from the panel origin (5.0, 1.5): (dx, dy, width, height), the
-# sizes as ("w1" one unit, "h1" half a unit, "h2" a quarter, or units).
-BUTTONS = {
-    "F1": (0.5, 0.5, "w1", "h1"), "F2": (2.0, 0.5, "w1", "h1"), "F3": (3.5, 0.5, "w1", "h1"),
-    "F4": (5.0, 0.5, "w1", "h1"), "F5": (0.5, 2.0, "w1", "h1"), "F6": (0.5, 3.0, "w1", "h1"),
-    "F7": (0.5, 4.0, "w1", "h1"), "F8": (0.5, 5.0, "w1", "h1"), "F9": (0.5, 6.0, "w1", "h1"),
-    "F10": (0.5, 7.0, "w1", "h1"), "F11": (0.5, 8.0, "w1", "h1"),
-    "AltT": (4.5, 1.9, 0.7, "h2"), "AltP": (4.5, 2.5, 0.7, "h2"), "X": (3.8, 8.0, "w1", "h1"),
-}
-
-
-def button_centre(name, width, height):
-    """Centre of a menu button's face in frame pixels."""
-    s = lambda v: scale(width, height, v)  # noqa: E731
-    h1 = s(0.5)
-    if name in ("<-", "->"):
-        x = (width - 1) - s(2.5 if name == "<-" else 1.6)
-        return x + s(0.7) // 2, (height - 1) - s(1.0) + (h1 // 2) // 2
-    dx, dy, w, h = BUTTONS[name]
-    w = s(1.0) if w == "w1" else s(w)
-    h = h1 if h == "h1" else h1 // 2
-    return s(5.0) + s(dx) + w // 2, s(1.5) + s(dy) + h // 2
+# After a step the screen must show rastex-shot's frame, and the program must have run on as
+# long as rastex-shot says it does before it looks for input again (its pauses): a step sent
+# earlier would be flushed or, for a click, not be seen at all. The time counts from the first
+# screen that matched, which is never before the program took the step when the step changes the
+# screen; this much more covers the way of a step to a program whose screen it does not change,
+# and a pause that ends a little late.
+READY_MARGIN_S = 0.15
+# A window that never shows what rastex-shot shows: failed after this long. Once a run has
+# failed, its later screens get only the short wait, so a run that went astray ends soon.
+MATCH_TIMEOUT_S = 60.0
+MATCH_TIMEOUT_AFTER_FAILURE_S = 3.0
 
 
 class Driver:
@@ -600,7 +556,9 @@ class Driver:
         self.script = []
         self.frame_size = None
         self.last_expected = None
+        self.buttons = {}
         self.failures = []
+        self.timeout = None  # None: MATCH_TIMEOUT_S, then the short one after a failure
         self.info_page = 0  # 0: not on the information pages
         self.program = RealProgram(args.rastex, switches, xserver, args.work_dir, closed)
 
@@ -617,6 +575,14 @@ class Driver:
         elif name in ("Left", "<-"):
             self.info_page = max(self.info_page - 1, 0)
 
+    def button_centre(self, name):
+        """The middle of a button as the program's hit table has it on the current screen."""
+        if name not in self.buttons:
+            raise Failure(f"no button {name} on this screen; rastex-shot lists "
+                          f"{sorted(self.buttons)}")
+        x0, y0, x1, y1 = self.buttons[name]
+        return (x0 + x1) // 2, (y0 + y1) // 2
+
     def send(self, step):
         self.track_info_page(step)
         if step.startswith("click:"):
@@ -624,7 +590,7 @@ class Driver:
             ox, oy = frame_origin(*self.frame_size)
             self.xserver.click(ox + fx, oy + fy)
         elif step.startswith("button:"):
-            self.send("click:%d,%d" % button_centre(step[7:], *self.frame_size))
+            self.send("click:%d,%d" % self.button_centre(step[7:]))
             return
         elif step.startswith("Alt+KP:"):  # a character typed as its code on the keypad
             self.xserver.run("xdotool", "keydown", "alt", "key",
@@ -633,69 +599,88 @@ class Driver:
             self.xserver.key(XDOTOOL_KEYS[step])
         self.script.append(step)
 
-    def expect_screen(self, label, settle, patience=3.0):
-        end, image = self.shot.image(self.keys(), self.switches)
-        if end != "waiting" or image is None:
-            raise Failure(f"{label}: rastex-shot ended with '{end}' where a screen was expected")
+    def expect_screen(self, label, mask=None):
+        """Waits until the window shows what rastex-shot shows for the script so far and the
+        program is ready for the next step; reports it when the window never gets there."""
+        run, image = self.shot.image(self.keys(), self.switches)
+        if run.end != "waiting" or image is None:
+            raise Failure(f"{label}: rastex-shot ended with '{run.end}' where a screen was "
+                          "expected")
         expected = image.centred_on_screen()
+        new_size = self.frame_size != (image.width, image.height)
         self.frame_size = (image.width, image.height)
-        actual = self.wait_for(expected, settle, patience)
-        if actual != expected and self.info_page == 3:
-            actual = self.mask_display_name(label, actual, expected)
+        self.buttons = run.buttons
+        ready_ms = run.ready_ms[-1] if run.ready_ms else 0.0
+        actual = self.wait_for(expected, ready_ms or 0.0, mask)
         if actual != expected:
             self.report(label, actual, expected)
+        elif new_size or (self.script and self.script[-1].split(":")[-1] in RESOLUTION_STEPS):
+            # The next click must reach the new window, not the old one or one on its way.
+            self.xserver.wait_for_sole_window(self.program.proc.pid, self.remaining_timeout())
         self.last_expected = expected
         return actual
 
-    def mask_display_name(self, label, actual, expected):
-        """The VESA page names the real display in its manufacturer line ("rastex VBE on x11,
-        ..."), which a headless run cannot know. Only that line may differ; it is taken from
-        rastex-shot when everything else is equal."""
+    def remaining_timeout(self):
+        if self.timeout is not None:
+            return self.timeout
+        return MATCH_TIMEOUT_AFTER_FAILURE_S if self.failures else MATCH_TIMEOUT_S
+
+    def display_line_rows(self, expected):
+        """The frame rows of the VESA page's manufacturer line ("rastex VBE on x11, ..."), which
+        names the real display, so a headless run cannot know it; None when not found."""
         w, h = self.frame_size
         ox, oy = frame_origin(w, h)
         bands = text_bands(expected, ox + 20, ox + w - 20, oy + 8, oy + h - 8)
         if len(bands) < 2:
-            return actual
+            return None
         # Lines of text may touch, so the first band can hold several lines: everything below the
         # version line's ink down to where the third line's cell begins is the maker's line.
         pitch = bands[1][0] - bands[0][0]
-        top = bands[0][1] + 1
-        bottom = bands[0][0] + 2 * pitch - 1
-        row = SCREEN_W * 3
-        inked = any(has_black(actual, ox + 20, ox + w - 20, y) for y in range(top, bottom + 1))
-        masked = Image(actual.width, actual.height,
-                       actual.rgb[:top * row] + expected.rgb[top * row:(bottom + 1) * row]
-                       + actual.rgb[(bottom + 1) * row:])
-        if masked == expected and inked:
-            print(f"NOTE {label}: the VESA page's manufacturer line (frame rows {top - oy}-"
-                  f"{bottom - oy}) names the real display; compared all but that line", flush=True)
-            return masked
-        return actual
+        return bands[0][1] + 1, bands[0][0] + 2 * pitch - 1
 
-    def wait_for(self, expected, settle, patience, timeout=20.0):
-        """Waits until the screen shows `expected` and stays unchanged for `settle` seconds, or
-        until it has stood still for `patience` seconds without showing it; returns the last
-        screen."""
-        if self.info_page == 3:
-            # The manufacturer line differs on purpose: stop as soon as the screen stands still.
-            patience = min(patience, max(settle, 0.6))
-        deadline = time.monotonic() + timeout
-        last, since = None, time.monotonic()
+    def compared(self, screen, expected, masked_rows):
+        """`screen`, or on the VESA page the screen with its inked display line taken from
+        rastex-shot, when all else is equal."""
+        if screen == expected or masked_rows is None:
+            return screen
+        top, bottom = masked_rows
+        w = self.frame_size[0]
+        ox = frame_origin(*self.frame_size)[0]
+        row = SCREEN_W * 3
+        masked = Image(screen.width, screen.height,
+                       screen.rgb[:top * row] + expected.rgb[top * row:(bottom + 1) * row]
+                       + screen.rgb[(bottom + 1) * row:])
+        inked = any(has_black(screen, ox + 20, ox + w - 20, y) for y in range(top, bottom + 1))
+        return masked if masked == expected and inked else screen
+
+    def wait_for(self, expected, ready_ms, mask=None):
+        """Polls the screen until it shows `expected` and has shown it for as long as the program
+        runs on after the step; returns the last screen (not `expected` after the timeout).
+        `mask(screen, expected)` may take parts the headless run cannot know from `expected`."""
+        masked_rows = self.display_line_rows(expected) if self.info_page == 3 else None
+        ready_s = ready_ms / 1000.0 + READY_MARGIN_S if ready_ms > 0 else 0.0
+        deadline = time.monotonic() + self.remaining_timeout()
+        matched_at = None
         while True:
-            if not self.program.alive():
-                self.program.raise_known_fault()
-                raise Failure(f"rastex ended with code {self.program.proc.returncode} "
-                              f"while a screen was expected; stderr: {self.program.stderr()}")
-            screen = self.xserver.screenshot()
+            self.check_alive()
+            screen = self.compared(self.xserver.screenshot(), expected, masked_rows)
+            if mask is not None and screen != expected:
+                screen = mask(screen, expected)
             now = time.monotonic()
-            if screen != last:
-                last, since = screen, now
-            stable_for = now - since
-            if screen == expected and stable_for >= settle:
+            if screen == expected:
+                matched_at = now if matched_at is None else matched_at
+                if now >= matched_at + ready_s:
+                    return screen
+                time.sleep(matched_at + ready_s - now)  # then look again: it must still match
+                continue
+            matched_at = None
+            if now > deadline:
                 return screen
-            if screen != expected and stable_for >= patience or now > deadline:
-                return screen
-            time.sleep(0.08)
+
+    def check_alive(self):
+        if not self.program.alive():
+            raise Failure(f"rastex ended with code {self.program.proc.returncode} while a "
+                          f"screen was expected; stderr: {self.program.stderr()}")
 
     def report(self, label, actual, expected):
         stem = re.sub(r"[^A-Za-z0-9]+", "_", f"{self.name}-{len(self.failures)}-{label}")
@@ -708,28 +693,21 @@ class Driver:
 
     def step(self, step):
         """Sends one step and checks the still screen it leads to."""
-        before = self.last_expected
         self.send(step)
-        label = f"after {step}"
-        end, image = self.shot.image(self.keys(), self.switches)
-        if end != "waiting":
-            raise Failure(f"{label}: rastex-shot ended with '{end}' in the middle of the walk")
-        unchanged = image is not None and before is not None and image.centred_on_screen() == before
-        settle = 0.45 if step in PAUSING_STEPS or unchanged else 0.15
-        if step.split(":")[-1] in ("F1", "F2", "F3", "F4"):
-            # A new mode is a new window: give the window manager time to place it before the
-            # next click, which would otherwise land on the old one.
-            settle = max(settle, 0.6)
-        self.expect_screen(label, settle)
+        run = self.shot.run(self.keys(), self.switches)
+        if run.end != "waiting":
+            raise Failure(f"after {step}: rastex-shot ended with '{run.end}' in the middle of "
+                          "the walk")
+        self.expect_screen(f"after {step}")
 
     def pump(self, step):
-        """The pump image never stands still: every screen must be one of its two frames, and
-        both must be seen. rastex-shot shows the dark one (the input test follows it); the bright
-        one is the same with its two colours swapped."""
+        """The pump image never stands still: from its first frame on every screen must be one
+        of its two frames, and both must be seen. rastex-shot shows the dark one (the input test
+        follows it); the bright one is the same with its two colours swapped."""
         self.send(step)
-        end, dark = self.shot.image(self.keys(), self.switches)
-        if end != "waiting" or dark is None:
-            raise Failure(f"pump: rastex-shot ended with '{end}'")
+        run, dark = self.shot.image(self.keys(), self.switches)
+        if run.end != "waiting" or dark is None:
+            raise Failure(f"pump: rastex-shot ended with '{run.end}'")
         self.frame_size = (dark.width, dark.height)
         colours = {dark.rgb[i:i + 3] for i in range(0, len(dark.rgb), 3)}
         if len(colours) != 2:
@@ -744,33 +722,33 @@ class Driver:
             swapped = b"".join(swap[dark.rgb[i:i + 3]] for i in range(0, len(dark.rgb), 3))
         bright = Image(dark.width, dark.height, swapped)
         frames = {dark.centred_on_screen(), bright.centred_on_screen()}
-        deadline = time.monotonic() + 5
-        screen = self.xserver.screenshot()
-        while screen not in frames and time.monotonic() < deadline:
-            time.sleep(0.02)
+        ready_s = (run.ready_ms[-1] or 0.0) / 1000.0 + READY_MARGIN_S
+        deadline = time.monotonic() + self.remaining_timeout()
+        seen, first_at = set(), None
+        while len(seen) < 2 or time.monotonic() < first_at + ready_s:
+            self.check_alive()
             screen = self.xserver.screenshot()
-        seen = set()
-        for _ in range(40):
-            if screen not in frames:
+            if screen in frames:
+                seen.add(screen)
+                first_at = time.monotonic() if first_at is None else first_at
+            elif seen:
                 closest = min(frames, key=lambda f: differences(screen, f, 0)[0])
                 self.report("pump frame", screen, closest)
                 return
-            seen.add(screen)
-            time.sleep(0.023)
-            screen = self.xserver.screenshot()
-        if len(seen) < 2:
-            self.failures.append(f"pump: the screen showed {len(seen)} of its two frames in 40 "
-                                 "screenshots")
-            print("FAIL " + self.failures[-1], flush=True)
+            if time.monotonic() > deadline:
+                self.failures.append(f"pump: the screen showed {len(seen)} of its two frames "
+                                     f"in {self.remaining_timeout():.0f} s")
+                print("FAIL " + self.failures[-1], flush=True)
+                return
+        self.last_expected = None
 
     def finish(self, step, code=0):
         self.send(step)
-        end, _ = self.shot.run(self.keys(), self.switches)
-        if end != f"exit {code}":
-            raise Failure(f"rastex-shot ends with '{end}' after {step}, expected exit {code}")
-        got = self.program.wait_exit(10)
+        run = self.shot.run(self.keys(), self.switches)
+        if run.end != f"exit {code}":
+            raise Failure(f"rastex-shot ends with '{run.end}' after {step}, expected exit {code}")
+        got = self.program.wait_exit(self.remaining_timeout())
         if got != code:
-            self.program.raise_known_fault()
             raise Failure(f"rastex ended with {got} after {step}, expected {code}; "
                           f"stderr: {self.program.stderr()}")
         self.program.check_terminal_restored()
@@ -847,7 +825,7 @@ def case_walk(args, xserver, shot):
     prefetch.start()
     drv = Driver(args, xserver, shot, switches, f"walk-{args.wm}")
     try:
-        drv.expect_screen("title screen", 0.15, patience=10)
+        drv.expect_screen("title screen")
         for kind, step in steps:
             if kind == "pump":
                 drv.pump(step)
@@ -863,7 +841,7 @@ def case_clicks(args, xserver, shot):
     switches = ["/v256", "/nologo"]
     drv = Driver(args, xserver, shot, switches, f"clicks-{args.wm}")
     try:
-        drv.expect_screen("menu", 0.15, patience=10)
+        drv.expect_screen("menu")
         # Buttons by click; a click anywhere ends a pattern; the info arrows are buttons too.
         for step in ("button:F5", "click:20,20", "button:AltT", "button:F6", "click:600,400",
                      "button:F2", "button:F9", "click:10,590", "button:F11", "button:->",
@@ -883,7 +861,7 @@ def case_titles(args, xserver, shot):
     failures = []
     drv = Driver(args, xserver, shot, ["/v256", "/nologo"], "alt-keypad-x")
     try:
-        drv.expect_screen("menu", 0.15, patience=10)
+        drv.expect_screen("menu")
         drv.step("X")  # upper case does nothing
         drv.finish("Alt+KP:120", 0)
     finally:
@@ -892,7 +870,7 @@ def case_titles(args, xserver, shot):
     for switches in (["/v256"], ["/v256", "/r800"], ["/v256", "/r1024"]):
         drv = Driver(args, xserver, shot, switches, "title" + "".join(switches))
         try:
-            drv.expect_screen(f"title screen {' '.join(switches)}", 0.15, patience=10)
+            drv.expect_screen(f"title screen {' '.join(switches)}")
             drv.finish("x", 0)
         finally:
             drv.program.stop()
@@ -905,7 +883,7 @@ def case_v16(args, xserver, shot):
     every resolution switch."""
     drv = Driver(args, xserver, shot, ["/v16", "/nologo"], "v16")
     try:
-        drv.expect_screen("menu in 16 colours", 0.15, patience=10)
+        drv.expect_screen("menu in 16 colours")
         for step in ("F5", "Enter", "AltP", "F5", "Enter", "F6", "Enter", "F7", "Enter", "Enter",
                      "Enter", "Enter", "F9", "Enter", "F10", "Enter", "F11", "Right", "Right",
                      "Right", "F2", "F3", "F4", "F5", "Enter", "F1"):
@@ -964,21 +942,22 @@ def case_monitor(args, xserver, shot):
     shot = Shot(shot.exe, shot.work_dir, ["--display", f"{SCREEN_W}x{SCREEN_H}"])
     drv = Driver(args, xserver, shot, switches, "monitor")
     try:
-        drv.expect_screen("menu", 0.15, patience=10)
+        drv.expect_screen("menu")
         drv.send("AltM")
-        end, image = shot.image(drv.keys(), switches)
-        if end != "waiting" or image is None:
-            raise Failure(f"monitor page: rastex-shot ended with '{end}'")
-        expected = image.centred_on_screen()
-        actual = drv.wait_for(expected, 0.3, patience=1.5)
-        if actual != expected:
-            actual = mask_last_text_line(actual, expected, image.width, image.height)
-            if actual == expected:
+        run, image = shot.image(drv.keys(), switches)
+        if run.end != "waiting" or image is None:
+            raise Failure(f"monitor page: rastex-shot ended with '{run.end}'")
+        noted = []
+
+        def all_but_mode_line(screen, expected):
+            masked = mask_last_text_line(screen, expected, image.width, image.height)
+            if masked == expected and screen != expected and not noted:
+                noted.append(True)
                 print("NOTE monitor page: the desktop's mode line differs from the headless run; "
                       "compared all but that line", flush=True)
-        if actual != expected:
-            drv.report("monitor page", actual, expected)
-        drv.last_expected = expected
+            return masked
+
+        drv.expect_screen("monitor page", mask=all_but_mode_line)
         drv.step("Space")
         drv.finish("x", 0)
         if "rastex:" in drv.program.stderr():
@@ -990,7 +969,7 @@ def case_monitor(args, xserver, shot):
 
 def _menu_program(args, xserver, shot, name):
     drv = Driver(args, xserver, shot, ["/v256", "/nologo"], name)
-    drv.expect_screen("menu", 0.15, patience=10)
+    drv.expect_screen("menu")
     if drv.failures:
         raise Failure("the menu differs from rastex-shot: " + drv.failures[0])
     return drv
@@ -1032,67 +1011,30 @@ def pointer_look(xserver):
         x11.XCloseDisplay(display)
 
 
-def wait_for_change(xserver, program, before, settle=0.6, timeout=20.0):
-    """Waits until the screen differs from `before` and then stands still for `settle` seconds;
-    returns it."""
-    deadline = time.monotonic() + timeout
-    last, since = before, time.monotonic()
-    while time.monotonic() < deadline:
-        if not program.alive():
-            program.raise_known_fault()
-            raise Failure(f"rastex ended with code {program.proc.returncode}; "
-                          f"stderr: {program.stderr()}")
-        screen = xserver.screenshot()
-        now = time.monotonic()
-        if screen != last:
-            last, since = screen, now
-        elif screen != before and now - since >= settle:
-            return screen
-        time.sleep(0.08)
-    raise Failure(f"the screen did not settle on a new picture within {timeout:.0f} s")
-
-
 def case_pointer(args, xserver, shot):
     """The pointer is an arrow over the program's window, and a resolution change, which gives
-    the program a new window, leaves it where the user put it. The screens themselves are the
-    other cases' business: here each change only has to show up and settle."""
-    program = RealProgram(args.rastex, ["/v256", "/nologo"], xserver, args.work_dir)
+    the program a new window, leaves it where the user put it. Each screen is awaited as in the
+    other cases."""
+    drv = Driver(args, xserver, shot, ["/v256", "/nologo"], "pointer")
     failures = []
     try:
-        screen = wait_for_change(xserver, program, None)
+        drv.expect_screen("menu")
         xserver.move(700, 600)
         for key in ("", "F3", "F1", "F2", "F4", "F1"):
             if key:
-                xserver.key(key)
-                screen = wait_for_change(xserver, program, screen)
+                drv.step(key)
             x, y, arrow = pointer_look(xserver)
             where = f"after {key}" if key else "at the start"
             if (x, y) != (700, 600):
                 failures.append(f"{where} the pointer is at {x},{y}, not at 700,600")
             if not arrow:
                 failures.append(f"{where} the pointer is not an arrow")
-        xserver.key("x")
-        code = program.wait_exit(10)
-        if code != 0:
-            program.raise_known_fault()
-            failures.append(f"x ended rastex with {code}; stderr: {program.stderr()}")
+        drv.finish("x", 0)
     finally:
-        program.stop()
+        drv.program.stop()
     for text in failures:
         print("FAIL " + text, flush=True)
-    return failures
-
-
-# Ends of the program that are known to go wrong: reported as XFAIL (and as XPASS once fixed,
-# so the entry can go) instead of failing the suite.
-KNOWN_FAULTS = {
-    "BadWindow on X_SendEvent": "now and then, on a loaded machine, rastex dies at a resolution "
-                                "change or at its end: Xlib reports BadWindow for an XSendEvent "
-                                "to a window it destroyed before",
-    "xdotool-windowclose": "the window destroyed by another client: Xlib's default error "
-                           "handler ends the program with 1 (BadWindow), or it runs on without "
-                           "a window",
-}
+    return drv.failures + failures
 
 
 def case_close(args, xserver, shot):
@@ -1113,23 +1055,12 @@ def case_close(args, xserver, shot):
                 xserver.run("xdotool", "windowclose", str(window))
             else:
                 xserver.send_wm_delete(window)
-            problem = None
-            try:
-                code = drv.program.wait_exit(10)
-            except Failure as e:
-                code, problem = None, f"{way}: {e}"
-            if code not in (0, None):
-                problem = (f"{way}: rastex ended with {code}, expected 0; "
-                           f"stderr: {drv.program.stderr().strip()}")
-            elif code == 0:
-                drv.program.check_terminal_restored()
-            if problem and way in KNOWN_FAULTS:
-                print(f"XFAIL {problem} ({KNOWN_FAULTS[way]})", flush=True)
-            elif problem:
-                drv.program.raise_known_fault()
-                raise Failure(problem)
-            elif way in KNOWN_FAULTS:
-                print(f"XPASS {way}: fixed; remove it from KNOWN_FAULTS", flush=True)
+            print(f"{way} sent", flush=True)
+            code = drv.program.wait_exit()
+            if code != 0:
+                raise Failure(f"{way}: rastex ended with {code}, expected 0; "
+                              f"stderr: {drv.program.stderr().strip()}")
+            drv.program.check_terminal_restored()
         finally:
             drv.program.stop()
     return []
@@ -1141,9 +1072,8 @@ def case_sigterm(args, xserver, shot):
         drv = _menu_program(args, xserver, shot, f"signal-{sig.name}")
         try:
             drv.program.proc.send_signal(sig)
-            code = drv.program.wait_exit(10)
+            code = drv.program.wait_exit()
             if code != 0:
-                drv.program.raise_known_fault()
                 raise Failure(f"{sig.name}: rastex ended with {code}, expected 0; "
                               f"stderr: {drv.program.stderr()}")
             drv.program.check_terminal_restored()
@@ -1184,7 +1114,28 @@ def case_comparer(args, xserver, shot):
             raise Failure("PNG round trip changes the screen")
     finally:
         drv.program.stop()
+    check_catches_window_behind(args, xserver, shot)
     return []
+
+
+def check_catches_window_behind(args, xserver, shot):
+    """A window one step behind fails the comparison: the second colour-field click reaches
+    rastex-shot's script but not the window, as when a click arrives while the program pauses."""
+    drv = _menu_program(args, xserver, shot, "behind")
+    try:
+        drv.step("F7")
+        drv.step("click:5,5")
+        if drv.failures:
+            raise Failure("the colour fields differ from rastex-shot: " + drv.failures[0])
+        drv.script.append("click:5,5")  # lost on its way: the window stays on the red field
+        drv.timeout = MATCH_TIMEOUT_AFTER_FAILURE_S
+        drv.expect_screen("one step behind")
+        if not drv.failures or "window differs" not in drv.failures[0]:
+            raise Failure("a window one step behind passed as matching rastex-shot")
+        print("PASS a window one step behind is reported: " + drv.failures[0].split("\n")[1],
+              flush=True)
+    finally:
+        drv.program.stop()
 
 
 def case_stdio(args, xserver, shot):
@@ -1197,7 +1148,7 @@ def case_stdio(args, xserver, shot):
                                    (["/v256"], (0, 1), "stdin and stdout closed")):
         drv = Driver(args, xserver, shot, switches, "stdio-" + what.replace(" ", "-"), closed)
         try:
-            drv.expect_screen(what, 0.15, patience=10)
+            drv.expect_screen(what)
             drv.finish("x", 0)
         except Failure as e:
             drv.failures.append(f"{what}: {e}")
@@ -1223,7 +1174,7 @@ def main():
     args = parser.parse_args()
     args.work_dir = args.work_dir or tempfile.mkdtemp(prefix=f"rastex-e2e-{args.case}-")
     os.makedirs(args.work_dir, exist_ok=True)
-    for tool in ("xdotool", "xwd", "xprop", "xdpyinfo"):
+    for tool in ("xdotool", "xwd", "xprop", "xwininfo"):
         if shutil.which(tool) is None:
             print(f"FAIL: {tool} is not installed", file=sys.stderr)
             return 1
@@ -1240,10 +1191,6 @@ def main():
     except Failure as e:
         print(f"FAIL: {e}\n(work files in {args.work_dir})")
         return 1
-    except KnownFault as e:
-        print(f"XFAIL {e}: {KNOWN_FAULTS[str(e)]} (the case stopped there; work files in "
-              f"{args.work_dir})")
-        return 0
     took = time.monotonic() - started
     if failures:
         print(f"FAIL: {len(failures)} screens differ (work files in {args.work_dir}), {took:.1f} s")

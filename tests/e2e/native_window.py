@@ -55,7 +55,7 @@ def walk(args, xserver, shot, switches, steps, name):
     prefetch.start()
     drv = harness.Driver(args, xserver, shot, switches, name)
     try:
-        drv.expect_screen("menu", 0.15, patience=10)
+        drv.expect_screen("menu")
         for kind, step in steps:
             if kind == "pump":
                 drv.pump(step)
@@ -112,9 +112,6 @@ def main():
     except harness.Failure as e:
         print(f"FAIL: {e}\n(work files in {args.work_dir})")
         return 1
-    except harness.KnownFault as e:
-        print(f"XFAIL {e}: {harness.KNOWN_FAULTS[str(e)]} (work files in {args.work_dir})")
-        return 0
     if failures:
         print(f"FAIL: {len(failures)} screens differ (work files in {args.work_dir})")
         return 1

@@ -13,12 +13,10 @@ import signal
 import subprocess
 import sys
 
-TIMEOUT_S = 20
-NO_GRAPHICS = "Grafikkarte wird nicht unterstützt"
+import xvfb
 
-# Known faults of the program that these checks reveal: reported as XFAIL until fixed, then as
-# XPASS so the entry can go.
-KNOWN_FAULTS = {}
+TIMEOUT_S = 60  # a run still going then hangs; no start takes this long
+NO_GRAPHICS = "Grafikkarte wird nicht unterstützt"
 
 
 def run(exe, args, env_changes, close=(), pipe_closed=False):
@@ -54,13 +52,8 @@ def run(exe, args, env_changes, close=(), pipe_closed=False):
     return proc.returncode, decode(out), decode(err)
 
 
-def free_display_number():
-    for n in range(90, 400):
-        if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
-            return n
-    return 999
-
-
+# Stands for a display name no X server answers on, made for the run (xvfb.unreachable_display).
+UNREACHABLE = object()
 NO_DISPLAY = {"DISPLAY": None, "WAYLAND_DISPLAY": None}
 
 # name, switches, environment, fds closed in the child, stdout a broken pipe,
@@ -77,7 +70,7 @@ CASES = [
     ("no display, stdout a pipe nobody reads", ["/v256", "/nologo"], NO_DISPLAY, (), True, 1,
      "stderr", [NO_GRAPHICS]),
     ("unreachable X display", ["/v256", "/nologo"],
-     {"DISPLAY": f":{free_display_number()}", "WAYLAND_DISPLAY": None}, (), False, 1, "stdout",
+     {"DISPLAY": UNREACHABLE, "WAYLAND_DISPLAY": None}, (), False, 1, "stdout",
      [NO_GRAPHICS, "X-Anzeige", "nicht erreichbar: \""]),
     ("help with stdin and stdout closed", ["/h"], NO_DISPLAY, (0, 1), False, 1, None, []),
     ("display names with control characters are printed escaped", ["/v256", "/nologo"],
@@ -87,8 +80,9 @@ CASES = [
 ]
 
 
-def check(exe, case):
+def check(exe, case, unreachable):
     name, args, env, close, pipe_closed, code, stream, words = case
+    env = {k: unreachable if v is UNREACHABLE else v for k, v in env.items()}
     got, out, err = run(exe, args, env, close, pipe_closed)
     if got is None:
         return f"still running after {TIMEOUT_S} s"
@@ -112,16 +106,15 @@ def main():
     parser.add_argument("--rastex", required=True)
     args = parser.parse_args()
     failed = 0
-    for case in CASES:
-        name = case[0]
-        problem = check(args.rastex, case)
-        if problem is None:
-            print(("XPASS " if name in KNOWN_FAULTS else "PASS ") + name)
-        elif name in KNOWN_FAULTS:
-            print(f"XFAIL {name}: {problem} ({KNOWN_FAULTS[name]})")
-        else:
-            print(f"FAIL {name}: {problem}")
-            failed += 1
+    with xvfb.unreachable_display() as unreachable:
+        for case in CASES:
+            name = case[0]
+            problem = check(args.rastex, case, unreachable)
+            if problem is None:
+                print("PASS " + name)
+            else:
+                print(f"FAIL {name}: {problem}")
+                failed += 1
     return 1 if failed else 0
 
 

@@ -162,6 +162,31 @@ TEST(ScriptedHostTest, HandsOverOneStepPerWantedPollAndThenWaits) {
   }
 }
 
+// How long the program runs on after a step before it can take the next: from the hand-over to
+// the next look for input with the step finished (for a click, after its release was seen).
+TEST(ScriptedHostTest, ReadyTimeRunsFromHandOverToTheNextLookForInput) {
+  ScriptedHost host({}, Steps("F1 click:5,6 x"));
+  host.PollEvents(InputDemand::kWanted);  // F1
+  host.SleepMs(300);
+  host.PollEvents(InputDemand::kPump);    // a pump is no look for input
+  host.PollEvents(InputDemand::kWanted);  // the click, at 300 ms
+  host.SleepMs(50);
+  host.PollEvents(InputDemand::kWanted);  // sees the release
+  host.SleepMs(10);
+  host.PollEvents(InputDemand::kWanted);  // x, at 360 ms; the program ends on it
+  ASSERT_EQ(host.ready_after_ms().size(), 2u);
+  EXPECT_NEAR(host.ready_after_ms()[0], 300, 0.01);
+  EXPECT_NEAR(host.ready_after_ms()[1], 60, 0.01);
+
+  ScriptedHost waiting({}, Steps("F1"));
+  waiting.PollEvents(InputDemand::kWanted);
+  waiting.SleepMs(20);
+  EXPECT_THROW(waiting.PollEvents(InputDemand::kWanted), ScriptWaiting);
+  EXPECT_THROW(waiting.PollEvents(InputDemand::kWanted), ScriptWaiting);
+  ASSERT_EQ(waiting.ready_after_ms().size(), 1u) << "the first look after the step counts";
+  EXPECT_NEAR(waiting.ready_after_ms()[0], 20, 0.01);
+}
+
 TEST(ScriptedHostTest, VirtualClockAdvancesBySleepsWaitsAndReads) {
   ScriptedHost host({}, Steps("pause:350"));
   const double t0 = host.NowMs();

@@ -91,6 +91,38 @@ TEST(PanelTest, HitTestByPositionOrKeyWithTheLastMatchWinning) {
   }
 }
 
+// The table handed out (to rastex-shot --buttons and the tests that click) is the one the hit test
+// uses: each place's corners hit its button, the pixel beyond its right edge does not.
+TEST(PanelTest, ButtonPlacesAreWhereTheHitTestFindsTheButtons) {
+  for (const int16_t mode : {2, 6}) {
+    testing::ProgramRig rig;
+    rig.OpenMenu(mode);
+    const std::vector<ButtonPlace> places = ButtonPlaces(rig.p);
+    ASSERT_EQ(places.size(), 16u) << "mode " << mode;
+    const auto hit = [&](int x, int y) {
+      InputEvent e;
+      e.x = static_cast<int16_t>(x);
+      e.y = static_cast<int16_t>(y);
+      e.buttons = 1;
+      return HitTest(rig.p, e);
+    };
+    for (size_t i = 0; i < places.size(); ++i) {
+      const ButtonPlace& b = places[i];
+      SCOPED_TRACE(::testing::Message() << "mode " << mode << " button " << b.name);
+      const int command = static_cast<int>(i) + 1;
+      EXPECT_EQ(rig.p.menu.buttons[command].key_label, b.name);
+      EXPECT_EQ(hit(b.x0, b.y0), command);
+      EXPECT_EQ(hit(b.x1, b.y1), command);
+      EXPECT_EQ(hit(b.x1 + 1, b.y1), kCmdNone);
+    }
+  }
+}
+
+TEST(PanelTest, NoButtonPlacesBeforeThePanelIsLaidOut) {
+  testing::ProgramRig rig;
+  EXPECT_TRUE(ButtonPlaces(rig.p).empty());
+}
+
 class MenuPixels : public ::testing::Test {
  protected:
   static const ScenarioResult& Menu640() {

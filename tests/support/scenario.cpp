@@ -49,7 +49,8 @@ ScenarioResult RunScenario(const ScenarioConfig& config) {
 
   ScenarioResult result;
   try {
-    result.exit_code = RunProgram(config.switches, host, {.program_path = config.program_path});
+    result.exit_code =
+        RunProgram(config.switches, host, {.program_path = config.program_path, .on_stop = {}});
   } catch (const ScriptWaiting&) {
     result.waiting = true;
   }

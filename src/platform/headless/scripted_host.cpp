@@ -473,7 +473,10 @@ HostInput ScriptedHost::PollEvents(InputDemand demand) {
     // it again, as it would between two real clicks.
     release_unseen_ = false;
   } else if (demand == InputDemand::kWanted && !StepActive()) {
+    if (ready_after_ms_.size() < next_step_)
+      ready_after_ms_.push_back(virtual_ms() - last_handed_ms_);
     if (next_step_ >= steps_.size()) throw ScriptWaiting{virtual_ms()};
+    last_handed_ms_ = virtual_ms();
     StartStep(steps_[next_step_++], input);
   }
   if (mouse_changed_) {

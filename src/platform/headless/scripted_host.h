@@ -106,6 +106,10 @@ class ScriptedHost : public Host {
   double virtual_ms() const { return static_cast<double>(now_us_) / 1000.0; }
   // True when every step has been handed over and finished.
   bool script_done() const;
+  // Per step handed over: the virtual ms from its hand-over until the program next looked for
+  // input with the step finished, i.e. was ready for the next one. A step after which the
+  // program ended without looking again has none, so this can be one short.
+  const std::vector<double>& ready_after_ms() const { return ready_after_ms_; }
 
   // Host.
   bool OpenFrame(int width, int height, std::string* error) override;
@@ -138,6 +142,8 @@ class ScriptedHost : public Host {
   ScriptedHostConfig config_;
   std::vector<ScriptStep> steps_;
   size_t next_step_ = 0;
+  double last_handed_ms_ = 0;
+  std::vector<double> ready_after_ms_;
 
   int64_t now_us_ = 0;
   int64_t button_release_us_ = -1;  // pending release of a scripted press

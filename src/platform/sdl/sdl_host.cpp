@@ -264,6 +264,24 @@ std::optional<SDL_Point> XPointerOf(SDL_Window* window) {
   return at;
 }
 
+// SDL hides a window before it destroys it and then waits for the UnmapNotify of its hiding;
+// a window another client destroyed was unmapped already and sends none, so the wait would never
+// end. One is put back into Xlib's queue for it to find.
+void PutBackUnmapNotify(Display* display, unsigned long window) {
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+  if (xlib == nullptr) return;
+  using PutBack = int (*)(Display*, XEvent*);
+  if (const auto put_back = reinterpret_cast<PutBack>(dlsym(xlib, "XPutBackEvent"))) {
+    XEvent e{};
+    e.xunmap.type = UnmapNotify;
+    e.xunmap.display = display;
+    e.xunmap.event = window;
+    e.xunmap.window = window;
+    put_back(display, &e);
+  }
+  dlclose(xlib);
+}
+
 unsigned long XWindowOf(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -410,6 +428,7 @@ struct SdlHost::Impl {
       return false;
     }
     if (driver == "x11") InstallXIoErrorHandler();
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // see OnSystemEvent
     video_ready = true;
     return true;
   }
@@ -523,6 +542,7 @@ struct SdlHost::Impl {
     SDL_StartTextInput();
     frame_x_window.store(XWindowOf(window));
     frame_x_window_lost.store(false);
+    window_gone = false;
     // After the window and its renderer: making them sets handlers of SDL's and the GL
     // driver's own and puts back what was there before they began.
     if (frame_x_window.load() != 0) InstallXErrorHandler();
@@ -540,6 +560,7 @@ struct SdlHost::Impl {
     SDL_GetMouseState(&mx, &my);
     ToFramePixels(mx, my, mouse.x, mouse.y);
     TakeButtonsFromTheDevice();
+    report_mouse = true;
     Render();
     return true;
   }
@@ -618,6 +639,7 @@ struct SdlHost::Impl {
       frame_x_window.store(0);
       SDL_StopTextInput();
       ::Display* display = XDisplayOf(window);
+      if (window_gone && display != nullptr) PutBackUnmapNotify(display, XWindowOf(window));
       SDL_DestroyWindow(window);
       SyncX(display);
     }
@@ -837,7 +859,7 @@ struct SdlHost::Impl {
       }
     }
     if (max_ms >= 1) {
-      SDL_WaitEventTimeout(nullptr, static_cast<int>(max_ms));  // reads the queue itself
+      WaitForEvents(static_cast<int>(max_ms));
       last_pump_ms = Now();
     } else if (max_ms > 0) {
       std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(max_ms));
@@ -917,21 +939,67 @@ struct SdlHost::Impl {
           OnMouse(e.button.x, e.button.y, in);
           break;
         case SDL_MOUSEBUTTONUP:
-          if (const uint8_t bit = ButtonBit(e.button.button)) ReleaseButton(bit);
+          if (const uint8_t bit = ButtonBit(e.button.button)) {
+            // SDL keeps a button down whose release went to a window since destroyed (a click
+            // on a resolution button) and then drops the next press as no change: the release
+            // of a button that is up here ends such a click, which it completes.
+            if ((mouse.buttons & bit) == 0) PressButton(bit);
+            ReleaseButton(bit);
+          }
           OnMouse(e.button.x, e.button.y, in);
+          break;
+        case SDL_SYSWMEVENT:
+          OnSystemEvent(e.syswm.msg);
           break;
         default:
           break;
       }
     }
-    if (frame_x_window_lost.exchange(false)) quit = true;
+    if (frame_x_window_lost.exchange(false)) LoseWindow();
+    // A new window tells the PC where the buttons are even before the pointer does anything:
+    // a press held over from the old window must be seen released before the next click.
+    if (report_mouse && !in.mouse) in.mouse = mouse;
+    report_mouse = false;
     in.quit = quit;
     return in;
   }
 
+  // SDL's own wait has a second X connection send the window a wake-up message for each event
+  // queued while it waits, and one still on its way when the window goes (a mode switch, the
+  // end) fails there with BadWindow, which no handler of ours sees before Xlib's default one
+  // ends the process. So under X the wait is a poll of the display's socket, and SDL only reads
+  // what came; it never waits itself and so never sends a wake-up.
+  void WaitForEvents(int ms) {
+    SDL_PumpEvents();
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+    ::Display* display = window ? XDisplayOf(window) : nullptr;
+    if (display == nullptr) {
+      SDL_WaitEventTimeout(nullptr, ms);  // no window: nothing to wake
+      return;
+    }
+    // The pump left Xlib's queue empty, so a new event shows on the socket.
+    pollfd p{ConnectionNumber(display), POLLIN, 0};
+    poll(&p, 1, ms);
+    SDL_PumpEvents();
+  }
+
+  // Another client destroying the window (`xdotool windowclose`) asks the program to close
+  // like the close button does; SDL itself lets the run go on without a window.
+  void OnSystemEvent(const SDL_SysWMmsg* msg) {
+    if (msg == nullptr || msg->subsystem != SDL_SYSWM_X11) return;
+    const XEvent& e = msg->msg.x11.event;
+    const unsigned long own = frame_x_window.load();
+    if (e.type == DestroyNotify && own != 0 && e.xdestroywindow.window == own) LoseWindow();
+  }
+
+  void LoseWindow() {
+    window_gone = true;
+    quit = true;
+  }
+
   bool QuitPending() {
     SDL_PumpEvents();
-    if (frame_x_window_lost.exchange(false)) quit = true;
+    if (frame_x_window_lost.exchange(false)) LoseWindow();
     return quit || SDL_HasEvent(SDL_QUIT);
   }
 
@@ -1060,6 +1128,8 @@ struct SdlHost::Impl {
   uint8_t deferred_release = 0;              // buttons up on the device, still down for the PC
   std::array<double, 3> pressed_at_ms = {};  // by button bit number
   bool suppress_text = false;
+  bool report_mouse = false;  // the next poll reports the pointer, changed or not
+  bool window_gone = false;   // destroyed by another client
   bool quit = false;
 
   SDL_AudioDeviceID audio_device = 0;

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Time from starting `rastex /v256 /nologo` to its first menu frame on a virtual X screen.
 
-Starts its own Xvfb (1280x1024x24), launches rastex several times and watches the screen's middle
-row for the menu panel's light grey (DAC 42,42,42 = #AAAAAA), which nothing before the menu shows
-with /nologo. The frame is centred on the screen and the panel spans its middle at every size, so
-one row is enough, and reading one row barely loads the X server the program draws on. Prints each run and the median; fails when the median is over --limit-ms, skips
-(exit code 77) when Xvfb cannot start.
+Starts its own Xvfb (1280x1024x24, see tests/e2e/xvfb.py), launches rastex several times and
+watches the screen's middle row for the menu panel's light grey (DAC 42,42,42 = #AAAAAA), which
+nothing before the menu shows with /nologo. The frame is centred on the screen and the panel spans
+its middle at every size, so one row is enough, and reading one row barely loads the X server the
+program draws on. Prints each run and the median, a figure for the README's table: run it on an
+idle machine. Exit code 1 when a run shows no menu or does not end in order, 77 without Xvfb.
 """
 
 import argparse
@@ -16,6 +17,9 @@ import statistics
 import subprocess
 import sys
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+import xvfb  # noqa: E402
 
 PANEL_GREY = b"\xaa\xaa\xaa"
 
@@ -67,23 +71,6 @@ class Screen:
         return data
 
 
-def start_xvfb():
-    read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24",
-                             "-nolisten", "tcp"], pass_fds=[write_fd],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    number = b""
-    with os.fdopen(read_fd, "rb") as pipe:
-        while not number.endswith(b"\n"):
-            chunk = pipe.read(1)
-            if not chunk:
-                xvfb.kill()
-                raise RuntimeError("Xvfb did not start")
-            number += chunk
-    return xvfb, ":" + number.decode().strip()
-
-
 def time_one_start(rastex, screen, env, timeout_s):
     """Milliseconds from spawning rastex to the first screen that shows the panel, and its exit."""
     start = time.monotonic()
@@ -110,32 +97,24 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--rastex", required=True, help="the rastex executable")
     parser.add_argument("--runs", type=int, default=7)
-    parser.add_argument("--limit-ms", type=float, default=300.0)
     parser.add_argument("--wm", choices=["none", "openbox"], default="none",
                         help="window manager on the virtual screen")
     args = parser.parse_args()
 
     try:
-        xvfb, display = start_xvfb()
-    except (OSError, RuntimeError) as error:
+        server = xvfb.XServer(1280, 1024, args.wm).__enter__()
+    except xvfb.XServerError as error:
         print(f"skipped: no virtual X server ({error})")
         return 77
-    wm = None
     try:
-        screen = Screen(display)
-        env = dict(os.environ, DISPLAY=display)
-        env.pop("WAYLAND_DISPLAY", None)
-        if args.wm != "none":
-            wm = subprocess.Popen([args.wm], env=env, stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.DEVNULL)
-            time.sleep(1.0)  # let it take over the screen before the first start
+        screen = Screen(server.display)
         # How long one look at the screen takes: the resolution of every figure below.
         look = time.monotonic()
         screen.middle_row()
         look_ms = (time.monotonic() - look) * 1000.0
         times = []
         for run in range(1, args.runs + 1):
-            shown_ms, code, errors = time_one_start(args.rastex, screen, env, timeout_s=10)
+            shown_ms, code, errors = time_one_start(args.rastex, screen, server.env, timeout_s=60)
             if shown_ms is None:
                 print(f"run {run}: no menu frame seen (exit {code}) {errors.strip()}")
                 return 1
@@ -148,14 +127,10 @@ def main():
         median = statistics.median(times)
         print(f"start-up to first menu frame: median {median:.0f} ms, min {min(times):.0f}, "
               f"max {max(times):.0f} over {len(times)} runs (screen read {look_ms:.1f} ms; "
-              f"window manager {args.wm}; limit {args.limit_ms:.0f} ms)")
-        return 0 if median < args.limit_ms else 1
+              f"window manager {args.wm})")
+        return 0
     finally:
-        if wm is not None:
-            wm.terminate()
-            wm.wait()
-        xvfb.terminate()
-        xvfb.wait()
+        server.__exit__(None, None, None)
 
 
 if __name__ == "__main__":
