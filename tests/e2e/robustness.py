@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """rastex started without what it needs: no display at all, a display that cannot be reached
 (also under a name that would command the terminal), stdin or stdout closed, stdout a pipe
-nobody reads. Each run must end by itself within a time limit, with its documented exit code
-and a message that says what failed, never by a signal.
+nobody reads. Each run must end by itself (one still going after TIMEOUT_S hangs) with its
+documented exit code and a message that says what failed, never by a signal.
 
 Python 3 standard library only. Exit code 0 pass, 1 fail.
 """
