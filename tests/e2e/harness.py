@@ -908,7 +908,7 @@ def case_panels(args, xserver, shot):
     prefetch.start()
     drv = Driver(args, xserver, shot, switches, "panels")
     try:
-        drv.expect_screen("menu", 0.15, patience=10)
+        drv.expect_screen("menu")
         for step in steps:
             drv.step(step)
         drv.finish("x", 0)
