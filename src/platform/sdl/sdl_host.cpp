@@ -196,9 +196,11 @@ bool WindowManagerRuns(SDL_Window* window) {
 }
 
 // Xlib's default error handler ends the process with exit code 1. At the end of a frame a
-// request can still reach the window just destroyed (seen as BadWindow on X_SendEvent now and
-// then while the window goes away), which would turn a clean end into a failure. Such an error
-// is harmless and ignored; every other one goes on to the handler that was in place before.
+// request can still reach the window just destroyed, which would turn a clean end into a
+// failure. Such an error is harmless and ignored; so is a bad drawing context once another
+// client destroyed the window (SDL makes the window surface's anew for a window already gone,
+// which fails, and frees it at the end). Every other error goes on to the handler that was in
+// place before.
 // Xlib's handler takes no user data, so the previous one is kept where the callback finds it.
 // When it is the frame's own window that is gone, another client destroyed it under us
 // (`xdotool windowclose`): that is taken as a request to close, like the close button.
@@ -206,6 +208,7 @@ using XErrorHandlerFn = int (*)(Display*, XErrorEvent*);
 std::atomic<XErrorHandlerFn> previous_x_error_handler{nullptr};
 std::atomic<unsigned long> frame_x_window{0};
 std::atomic<bool> frame_x_window_lost{false};
+std::atomic<bool> frame_x_window_destroyed{false};  // by another client
 
 int IgnoreErrorsOfGoneWindows(Display* display, XErrorEvent* error) {
   constexpr unsigned char kBadWindow = 3;
@@ -215,6 +218,8 @@ int IgnoreErrorsOfGoneWindows(Display* display, XErrorEvent* error) {
     if (window != 0 && error->resourceid == window) frame_x_window_lost.store(true);
     return 0;
   }
+  constexpr unsigned char kBadGC = 13;
+  if (error->error_code == kBadGC && frame_x_window_destroyed.load()) return 0;
   const XErrorHandlerFn previous = previous_x_error_handler.load();
   return previous != nullptr ? previous(display, error) : 0;
 }
@@ -542,6 +547,7 @@ struct SdlHost::Impl {
     SDL_StartTextInput();
     frame_x_window.store(XWindowOf(window));
     frame_x_window_lost.store(false);
+    frame_x_window_destroyed.store(false);
     window_gone = false;
     // After the window and its renderer: making them sets handlers of SDL's and the GL
     // driver's own and puts back what was there before they began.
@@ -994,6 +1000,7 @@ struct SdlHost::Impl {
 
   void LoseWindow() {
     window_gone = true;
+    frame_x_window_destroyed.store(true);
     quit = true;
   }
 
