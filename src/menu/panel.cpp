@@ -223,9 +223,9 @@ bool PointInButton(int x, int y, const MenuButton& button) {
 
 std::vector<ButtonPlace> ButtonPlaces(const Program& p) {
   std::vector<ButtonPlace> places;
-  for (int i = 1; i <= 16; ++i) {
+  for (int i = 1; i <= kLastCommand; ++i) {
     const MenuButton& b = p.menu.buttons[i];
-    if (b.width == 0) continue;
+    if (b.width == 0 || (i == kCmdNative && !NativeOffered(p))) continue;
     places.push_back({kButtons[i].key_label, b.x, b.y, b.x + b.width, b.y + b.height});
   }
   return places;

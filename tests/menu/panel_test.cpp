@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "frame/layout.h"
 #include "platform/cp437.h"
 #include "platform/default_palette.h"
@@ -98,7 +102,6 @@ TEST(PanelTest, ButtonPlacesAreWhereTheHitTestFindsTheButtons) {
     testing::ProgramRig rig;
     rig.OpenMenu(mode);
     const std::vector<ButtonPlace> places = ButtonPlaces(rig.p);
-    ASSERT_EQ(places.size(), 16u) << "mode " << mode;
     const auto hit = [&](int x, int y) {
       InputEvent e;
       e.x = static_cast<int16_t>(x);
@@ -106,14 +109,18 @@ TEST(PanelTest, ButtonPlacesAreWhereTheHitTestFindsTheButtons) {
       e.buttons = 1;
       return HitTest(rig.p, e);
     };
-    for (size_t i = 0; i < places.size(); ++i) {
-      const ButtonPlace& b = places[i];
+    std::vector<std::string> names;
+    for (const ButtonPlace& b : places) {
       SCOPED_TRACE(::testing::Message() << "mode " << mode << " button " << b.name);
-      const int command = static_cast<int>(i) + 1;
+      names.emplace_back(b.name);
+      const int command = hit(b.x0, b.y0);
+      ASSERT_NE(command, kCmdNone);
       EXPECT_EQ(rig.p.menu.buttons[command].key_label, b.name);
-      EXPECT_EQ(hit(b.x0, b.y0), command);
       EXPECT_EQ(hit(b.x1, b.y1), command);
       EXPECT_EQ(hit(b.x1 + 1, b.y1), kCmdNone);
+    }
+    for (const char* name : {"F1", "F4", "F11", "AltT", "AltP", "<-", "->", "X", "AltW"}) {
+      EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
     }
   }
 }

@@ -135,8 +135,90 @@ TEST_F(ShotTest, BadCommandLinesAreRefusedWithTwo) {
   }
 }
 
-"--idle", "--report-steps", "--buttons", "--all", "--size", "nativ", "waiting", "exit N"
-}) {
+// The screen file is written whole or not at all; a failure is said once, with the path and the
+// reason, and a symlink at the path is replaced, not written through.
+TEST_F(ShotTest, TheScreenFileIsWrittenWholeOrNotAtAll) {
+  const ShotRun missing = Shot({"--out", "/proc/nope/x.png", "/v256", "/nologo"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "rastex-shot: cannot write /proc/nope/x.png: No such file or directory\n");
+
+  const auto png = dir_ / "menu.png";
+  std::ofstream(dir_ / "target") << "not the screen";
+  std::filesystem::create_symlink(dir_ / "target", png);
+  const ShotRun linked = Shot({"--out", png.string(), "/v256", "/nologo"});
+  EXPECT_EQ(linked.status, 0) << linked.err;
+  EXPECT_FALSE(std::filesystem::is_symlink(png));
+  const std::vector<uint8_t> target = ReadFile(dir_ / "target");
+  EXPECT_EQ(std::string(target.begin(), target.end()), "not the screen");
+  const std::vector<uint8_t> menu = ReadFile(png);
+  ASSERT_GT(menu.size(), 4u);
+  EXPECT_EQ(std::string(menu.begin() + 1, menu.begin() + 4), "PNG");
+
+  // Too large for the limit: the old file stays as it was and nothing else is left.
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 4096;  // the 640x480 raw dump is 300 KiB
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const ShotRun full = Shot({"--out", png.string() + ".raw", "/v256", "/nologo"});
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.err, "rastex-shot: cannot write " + png.string() + ".raw: File too large\n");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+    names.push_back(entry.path().filename());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"menu.png", "target"}));
+}
+
+// What rastex-shot repeats of its command line cannot reach the terminal as a command.
+TEST_F(ShotTest, ArgumentsAreEchoedWithControlCharactersEscaped) {
+  const std::vector<std::vector<std::string>> kArgs = {
+      {"--out", "\x1b]0;owned\x07.gif"},
+      {"--bogus\x1b[31m"},
+      {"--display", "640x\x1b[2J"},
+      {"--out", dir_.string() + "/\x1b[31m/x.png", "/v256", "/nologo"},
+  };
+  for (const auto& args : kArgs) {
+    const ShotRun r = Shot(args);
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("\\x1b"), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(ShotTest, AnAbsurdExportSizeSaysWhichAndWhatIsServed) {
+  const ShotRun r = Shot({"--all", "dir", "--size", "100000x100000"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("100000x100000"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("640x480 up to 7680x4320"), std::string::npos) << r.err;
+}
+
+// The reports stand between the console text and the end line, in the order the harness of the
+// real window reads them.
+TEST_F(ShotTest, ReportsStepsAndButtonsBeforeTheEndLine) {
+  const ShotRun r =
+      Shot({"--keys", "F7 click:5,5", "--report-steps", "--buttons", "--", "/v256", "/nologo"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> lines;
+  std::istringstream in(r.out);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_GT(lines.size(), 5u) << r.out;
+  EXPECT_EQ(lines.back(), "waiting");
+  EXPECT_EQ(lines[2], "step 1 F7 ready 0.0");
+  double after_click = 0;
+  ASSERT_EQ(std::sscanf(lines[3].c_str(), "step 2 click:5,5 ready %lf", &after_click), 1)
+      << lines[3];
+  // The colour field pauses before it takes the next click; the held button counts too.
+  EXPECT_GE(after_click, 350.0);
+  const std::vector<std::string> buttons(lines.begin() + 4, lines.end() - 1);
+  for (const std::string& line : buttons) EXPECT_EQ(line.rfind("button ", 0), 0u) << line;
+  EXPECT_NE(std::find(buttons.begin(), buttons.end(), "button F1 218 78 257 97"), buttons.end());
+  EXPECT_NE(std::find(buttons.begin(), buttons.end(), "button X 350 378 389 397"), buttons.end());
+
+  const ShotRun ended = Shot({"--keys", "x F5", "--report-steps", "--", "/v256", "/nologo"});
+  EXPECT_EQ(ended.out, "\n\nstep 1 x ended\nstep 2 F5 ended\nexit 0\n");
 }
 
 TEST_F(ShotTest, HelpDocumentsTheOptions) {
