@@ -938,8 +938,6 @@ def case_monitor(args, xserver, shot):
     exactly as the headless run does, without an error; only its last line, the desktop's mode,
     may differ (the real display's refresh rate), and it must say something. A key goes back."""
     switches = ["/v256", "/nologo"]
-    # The real screen offers its own size as "nativ"; so must the headless one.
-    shot = Shot(shot.exe, shot.work_dir, ["--display", f"{SCREEN_W}x{SCREEN_H}"])
     drv = Driver(args, xserver, shot, switches, "monitor")
     try:
         drv.expect_screen("menu")
@@ -1181,8 +1179,8 @@ def main():
     started = time.monotonic()
     try:
         with XServer(args.wm, args.work_dir) as xserver:
-            # The real screen offers its own size as "nativ" (F12, VESA mode 180h); so must
-            # the headless one.
+            # The headless run shows the real screen's size as its display, so "nativ" is there
+            # in both or in neither.
             shot = Shot(args.shot, args.work_dir, ["--display", f"{SCREEN_W}x{SCREEN_H}"])
             failures = CASES[args.case](args, xserver, shot)
     except Skip as e:

@@ -66,37 +66,31 @@ def expect_screen(label, expected, xserver, program, work_dir):
         raise
 
 
-def wait_for_menu(title, xserver, program):
-    """The menu's buttons are no business of this test (they depend on the display); the screen
-    only has to leave the title and stand still, so that F10 meets the menu."""
-    screens = [None, None]
-
-    def menu_stands():
-        screens[0], screens[1] = screens[1], xserver.screenshot()
-        return screens[1] != title and screens[0] == screens[1]
-
-    wait_until("menu", menu_stands, program)
-
-
 def check(name, change, args, xserver, shot):
     work_dir = os.path.join(args.work_dir, name.replace(" ", "-"))
     os.makedirs(work_dir, exist_ok=True)
     exe = os.path.join(work_dir, "rastex")
     shutil.copy2(args.rastex, exe)
     expected = {}
-    for label, keys in (("title screen", ""), ("text screen", "Space F10")):
-        end, image = shot.image(keys, ["/v256"])
+    ready_s = {}
+    for label, keys in (("title screen", ""), ("menu", "Space"), ("text screen", "Space F10")):
+        run, image = shot.image(keys, ["/v256"])
         if image is None:
-            raise harness.Failure(f"rastex-shot ended with '{end}' for the {label}")
+            raise harness.Failure(f"rastex-shot ended with '{run.end}' for the {label}")
         expected[label] = image.centred_on_screen()
+        # How long the program runs on after the screen before it takes the next key.
+        ready_ms = run.ready_ms[-1] if run.ready_ms else 0.0
+        ready_s[label] = ready_ms / 1000.0 + harness.READY_MARGIN_S if ready_ms else 0.0
     program = harness.RealProgram(exe, [], xserver, work_dir)
     try:
         wait_until("colour question", lambda: b"> " in program.output, program)
         change(exe, work_dir)
         os.write(program.master, b"j")  # 256 colours, as /v256
         expect_screen("title screen", expected["title screen"], xserver, program, work_dir)
+        time.sleep(ready_s["title screen"])
         xserver.key("space")
-        wait_for_menu(expected["title screen"], xserver, program)
+        expect_screen("menu", expected["menu"], xserver, program, work_dir)
+        time.sleep(ready_s["menu"])
         xserver.key("F10")
         expect_screen("text screen", expected["text screen"], xserver, program, work_dir)
     finally:
