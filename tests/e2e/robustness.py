@@ -74,7 +74,8 @@ CASES = [
      [NO_GRAPHICS, "X-Anzeige", "nicht erreichbar: \""]),
     ("help with stdin and stdout closed", ["/h"], NO_DISPLAY, (0, 1), False, 1, None, []),
     ("display names with control characters are printed escaped", ["/v256", "/nologo"],
-     {"DISPLAY": "\x1b]0;owned\x07:" + str(free_display_number()),
+     # A host name no resolver knows: unreachable whatever the number.
+     {"DISPLAY": "\x1b]0;owned\x07:0",
       "WAYLAND_DISPLAY": "\x1b[2Jgone"}, (), False, 1, "stdout",
      [NO_GRAPHICS, "\\x1b]0;owned\\x07:", "\\x1b[2Jgone"]),
 ]
