@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -20,11 +21,6 @@ extern char** environ;
 
 namespace rastex::testing {
 namespace {
-
-bool Exists(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0;
-}
 
 pid_t Spawn(const std::vector<std::string>& argv) {
   std::vector<char*> args;
@@ -70,29 +66,42 @@ XServer::~XServer() {
   Stop(xvfb_);
 }
 
+// Xvfb picks a free display itself and names it on a pipe (-displayfd), so two test runs on one
+// machine never race for a number.
 bool XServer::StartXvfb(int width, int height) {
   const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-  for (int n = 60 + getpid() % 200; n < 60 + getpid() % 200 + 40; ++n) {
-    const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-    if (Exists(lock) || Exists(socket)) continue;
-    const std::string display = ":" + std::to_string(n);
-    xvfb_ = Spawn({"Xvfb", display, "-screen", "0", screen, "-nolisten", "tcp"});
-    if (xvfb_ < 0) {
-      error_ = "Xvfb cannot be started (is it installed?)";
-      return false;
-    }
-    for (int i = 0; i < 250 && Alive(xvfb_); ++i) {
-      if (Exists(socket)) {
-        display_ = display;
-        return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    Stop(xvfb_);  // lost a race for this display, or it died: try the next
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) {
+    error_ = "no pipe for Xvfb to name its display on";
+    return false;
   }
-  error_ = "Xvfb did not come up on any free display";
-  return false;
+  fcntl(pipe_fds[0], F_SETFD, FD_CLOEXEC);
+  xvfb_ = Spawn({"Xvfb", "-displayfd", std::to_string(pipe_fds[1]), "-screen", "0", screen,
+                 "-nolisten", "tcp"});
+  close(pipe_fds[1]);
+  if (xvfb_ < 0) {
+    close(pipe_fds[0]);
+    error_ = "Xvfb cannot be started (is it installed?)";
+    return false;
+  }
+  std::string number;
+  // A start that takes this long is a broken installation, not a slow machine.
+  constexpr int kStartTimeoutMs = 60'000;
+  while (number.empty() || number.back() != '\n') {
+    pollfd p{pipe_fds[0], POLLIN, 0};
+    char c = 0;
+    if (poll(&p, 1, kStartTimeoutMs) <= 0 || read(pipe_fds[0], &c, 1) != 1) break;
+    number += c;
+  }
+  close(pipe_fds[0]);
+  if (number.empty() || number.back() != '\n') {
+    Stop(xvfb_);
+    error_ = "Xvfb named no display";
+    return false;
+  }
+  number.pop_back();
+  display_ = ":" + number;
+  return true;
 }
 
 bool XServer::StartOpenbox() {
