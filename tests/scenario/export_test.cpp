@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -104,25 +105,42 @@ std::set<std::string> ExpectedFiles() {
   return files;
 }
 
+// The export ctest makes once for all tests (RASTEX_EXPORT_FIXTURE), or one of our own.
+ExportRun* FirstExport(const fs::path& root, fs::path* dir) {
+  if (const char* fixture = std::getenv("RASTEX_EXPORT_FIXTURE"); fixture && *fixture) {
+    *dir = fixture;
+    auto* run = new ExportRun;
+    run->out = ReadText(fs::path(fixture).concat(".out"));
+    run->err = ReadText(fs::path(fixture).concat(".err"));
+    const std::string status = ReadText(fs::path(fixture).concat(".status"));
+    run->status = status.empty() ? -1 : std::atoi(status.c_str());
+    return run;
+  }
+  *dir = root / "first";
+  return new ExportRun(Shot({"--all", dir->string()}, root));
+}
+
 // One export shared by the tests that only read it; each test gets its own scratch space.
 class ExportTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     root_ = new fs::path(testing::PrivateTempDir() / "export");
     fs::create_directories(*root_);
-    first_ = new ExportRun(Shot({"--all", (*root_ / "first").string()}, *root_));
+    dir_ = new fs::path;
+    first_ = FirstExport(*root_, dir_);
   }
   static void TearDownTestSuite() {
     fs::remove_all(*root_);
     delete first_;
     delete root_;
+    delete dir_;
   }
   void SetUp() override {
     ASSERT_TRUE(fs::exists(testing::kPictureCarrier))
         << "build rastex-shot first: " << testing::kPictureCarrier;
     ASSERT_EQ(first_->status, 0) << first_->err;
   }
-  static fs::path Dir() { return *root_ / "first"; }
+  static fs::path Dir() { return *dir_; }
   static DecodedPng Decode(const std::string& file) {
     DecodedPng png;
     EXPECT_TRUE(DecodeRgbPng(ReadBytes(Dir() / file), png)) << file;
@@ -130,10 +148,12 @@ class ExportTest : public ::testing::Test {
   }
 
   static fs::path* root_;
+  static fs::path* dir_;
   static ExportRun* first_;
 };
 
 fs::path* ExportTest::root_ = nullptr;
+fs::path* ExportTest::dir_ = nullptr;
 ExportRun* ExportTest::first_ = nullptr;
 
 // The classic screens as the first version drew them: FNV-1a (64 bits) of the decoded width and
