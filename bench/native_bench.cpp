@@ -1,11 +1,19 @@
 // Every pattern's full draw at the big panel sizes, 3840x2160 and 7680x4320, against the bound
 // of writing the frame once (memset). The draw should grow with the pixels, not faster.
+//
+// Each size runs twice. "warm" draws again and again into the same frame: at 3840x2160 the 8 MB
+// frame then lives in the last-level cache, at 7680x4320 the 33 MB frame cannot. "cold" evicts
+// the caches before every draw (untimed), as the program's own present does between draws: it
+// reads the frame and writes a 32-bit texture four times its size. Only "cold" compares the two
+// sizes like for like. Both draw once untimed first, so no first-touch page fault is counted.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "frame/graphics_setup.h"
 #include "frame/program.h"
@@ -36,9 +44,19 @@ std::string PictureCarrier() {
       .string();
 }
 
+// Twice the largest last-level cache we expect, written so that no line of the frame survives.
+void EvictCaches() {
+  static std::vector<uint8_t> sweep(64u << 20);
+  static uint8_t value = 0;
+  std::memset(sweep.data(), ++value, sweep.size());
+  benchmark::ClobberMemory();
+}
+
 void RunDraw(benchmark::State& state, const std::function<void(Program&)>& draw) {
   const int width = static_cast<int>(state.range(0));
   const int height = static_cast<int>(state.range(1));
+  const bool cold = state.range(2) != 0;
+  state.SetLabel(cold ? "cold" : "warm");
   testing::ProgramRig rig("", Display(width, height));
   rig.Open(kNativeMode);
   rig.pc.SetProgramPath(PictureCarrier());
@@ -46,7 +64,13 @@ void RunDraw(benchmark::State& state, const std::function<void(Program&)>& draw)
     state.SkipWithError("the native mode did not open");
     return;
   }
+  draw(rig.p);
   for (auto _ : state) {
+    if (cold) {
+      state.PauseTiming();
+      EvictCaches();
+      state.ResumeTiming();
+    }
     draw(rig.p);
     benchmark::DoNotOptimize(rig.gd.Frame()->Row(0)[0]);
   }
@@ -54,7 +78,9 @@ void RunDraw(benchmark::State& state, const std::function<void(Program&)>& draw)
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
-  b->Args({3840, 2160})->Args({7680, 4320})->Unit(benchmark::kMillisecond);
+  b->ArgNames({"w", "h", "cold"});
+  for (int cold : {0, 1}) b->Args({3840, 2160, cold})->Args({7680, 4320, cold});
+  b->Unit(benchmark::kMillisecond);
 }
 
 void BM_NativeMemsetFrame(benchmark::State& state) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "frame/screen.h"
 #include "pictures/palette.h"
@@ -71,11 +72,19 @@ void LoadSpectrumPalette(Program& p) {
 void DrawSpectrumBar(Program& p, int x1, int y1, int x2, int y2, int direction) {
   GraphicsDevice& gd = p.gd;
   if (direction == 0) {
+    // One vertical line per colour, as the solid thin pen in copy mode the card draws with
+    // would leave them, but laid down a row at a time: line by line, a bar thousands of
+    // pixels wide would revisit every cache line of its rows once per pixel column.
     const int32_t n = x2 - x1;
+    if (n < 0) return;
+    std::vector<uint8_t> row(4 + static_cast<size_t>(n) + 1);
+    row[0] = static_cast<uint8_t>(n & 0xFF);
+    row[1] = static_cast<uint8_t>(n >> 8);
     for (int32_t j = 0; j <= n; ++j) {
       gd.SetColor(BarColour(j, n));
-      gd.Line(x1 + j, y1, x1 + j, y2);
+      row[4 + static_cast<size_t>(j)] = static_cast<uint8_t>(gd.GetColor());
     }
+    for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y) gd.PutImage(x1, y, row, 0);
   } else if (direction == 1) {
     const int32_t n = y2 - y1;
     for (int32_t j = 0; j <= n; ++j) {

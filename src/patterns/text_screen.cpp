@@ -32,9 +32,9 @@ std::vector<uint8_t> ObtainImage(Program& p, uint32_t size) {
   }
 }
 
-void PutColumn(Program& p, int x, const std::vector<uint8_t>& image) {
-  const int rows = std::max(kTileRows, (p.layout.screen_max_y - kTop) / kTileHeight + 1);
-  for (int k = 0; k < rows; ++k) p.gd.PutImage(x, kTop + kTileHeight * k, image, 0);
+// The full tiles of one row of the wallpaper, left to right; the last starts at last_x.
+void PutTiles(Program& p, int y, int last_x, const std::vector<uint8_t>& tile) {
+  for (int x = kLeft; x <= last_x; x += kTileWidth) p.gd.PutImage(x, y, tile, 0);
 }
 
 }  // namespace
@@ -56,14 +56,19 @@ void DrawTextScreen(Program& p, bool positive) {
 
   const int max_x = p.layout.screen_max_x;
   int x = kLeft;
-  while (x + kTileWidth < max_x) {
-    PutColumn(p, x, tile);
-    x += kTileWidth;
-  }
-  // What is left at the right edge gets the left part of the first tile, as far as it goes.
+  while (x + kTileWidth < max_x) x += kTileWidth;
+  // The tiles never overlap, so the wallpaper goes down a row at a time and the frame is
+  // written front to back. What is left at the right edge gets the left part of the first tile
+  // as it stands on the screen, as far as it goes; only the top row lies under that part.
+  PutTiles(p, kTop, x - kTileWidth, tile);
   std::vector<uint8_t> strip = ObtainImage(p, gd.ImageSize(2, 1, max_x - x, 108));
   gd.GetImage(3, 1, max_x - x + 1, 108, strip);
-  PutColumn(p, x, strip);
+  gd.PutImage(x, kTop, strip, 0);
+  const int rows = std::max(kTileRows, (p.layout.screen_max_y - kTop) / kTileHeight + 1);
+  for (int k = 1; k < rows; ++k) {
+    PutTiles(p, kTop + kTileHeight * k, x - kTileWidth, tile);
+    gd.PutImage(x, kTop + kTileHeight * k, strip, 0);
+  }
 }
 
 void ShowTextScreen(Program& p) {
