@@ -48,6 +48,14 @@ bool AskedForHelp(const std::vector<std::string>& args) {
   return ExpectedIndex(args, 'h') != 0 || ExpectedIndex(args, '?') != 0;
 }
 
+// "--help" and "--version" as whole parameters answer before any switch is looked at.
+bool AskedForLongOption(const std::vector<std::string>& args) {
+  for (const auto& a : args) {
+    if (a == "--help" || a == "--version") return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -74,16 +82,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(rastex::FindSwitch(args, "") == 0, "an empty name matches", args);
 
   // The program itself with these parameters and no input: it shows its first screen and waits
-  // for a key, or ends with the help (1), never anything else. The star-field demo is left out:
-  // it runs for seconds before it waits, and has tests of its own.
+  // for a key, or ends with the help (1) or the answer to a long option (0), never anything else.
+  // The star-field demo is left out: it runs for seconds before it waits, and has tests of its own.
   const std::string demo = rastex::SwitchValue(args, "S");
   if (demo == "ol7" || demo == "wi2") return 0;
   rastex::testing::ScenarioConfig config;
   config.switches = args;
   const auto result = rastex::testing::RunScenario(config);
   if (result.waiting) {
-    Check(!AskedForHelp(args), "waits although the help was asked for", args);
+    Check(!AskedForHelp(args) && !AskedForLongOption(args), "waits although the help was asked for",
+          args);
     Check(result.graphics_open, "waits without a screen", args);
+  } else if (AskedForLongOption(args)) {
+    Check(result.exit_code == 0,
+          "ends with code " + std::to_string(result.exit_code) + " after --help or --version",
+          args);
+    Check(!result.ConsoleLines().empty(), "answers --help or --version with nothing", args);
   } else {
     Check(result.exit_code == 1 && AskedForHelp(args),
           "ends with code " + std::to_string(result.exit_code) + " without input", args);
