@@ -10,6 +10,7 @@
 #include <malloc.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -195,6 +196,31 @@ bool WindowManagerRuns(SDL_Window* window) {
   return runs;
 }
 
+// A window SDL makes on X has no background: until its first frame it shows whatever was on
+// the screen beneath. A black background is painted by the server itself, which costs no
+// upload of a whole black surface before the first frame.
+void PaintBlackUntilTheFirstFrame(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+  if (xlib == nullptr) return;
+  using SetBackground = int (*)(Display*, Window, unsigned long);
+  using Clear = int (*)(Display*, Window);
+  using BlackPixel = unsigned long (*)(Display*, int);
+  using DefaultScreen = int (*)(Display*);
+  const auto set_background = reinterpret_cast<SetBackground>(dlsym(xlib, "XSetWindowBackground"));
+  const auto clear = reinterpret_cast<Clear>(dlsym(xlib, "XClearWindow"));
+  const auto black_pixel = reinterpret_cast<BlackPixel>(dlsym(xlib, "XBlackPixel"));
+  const auto default_screen = reinterpret_cast<DefaultScreen>(dlsym(xlib, "XDefaultScreen"));
+  if (set_background && clear && black_pixel && default_screen) {
+    Display* display = info.info.x11.display;
+    set_background(display, info.info.x11.window, black_pixel(display, default_screen(display)));
+    clear(display, info.info.x11.window);
+  }
+  dlclose(xlib);
+}
+
 // Xlib's default error handler ends the process with exit code 1. At the end of a frame a
 // request can still reach the window just destroyed, which would turn a clean end into a
 // failure. Such an error is harmless and ignored; so is a bad drawing context once another
@@ -344,6 +370,7 @@ struct SdlHost::Impl {
     // a GL context made behind our back.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     KeepFrameBuffersFromPilingUp();
+    LeaveTheSessionBusAloneWhereThereIsNone();
     // The events subsystem also turns SIGINT and SIGTERM into a quit event. No timer subsystem:
     // it would start a thread for timers the host never sets.
     if (SDL_Init(SDL_INIT_EVENTS) != 0) {
@@ -368,6 +395,21 @@ struct SdlHost::Impl {
     constexpr int kMapFromBytes = 256 * 1024;
     mallopt(M_MMAP_THRESHOLD, kMapFromBytes);
 #endif
+  }
+
+  // SDL asks the session bus for the screen saver and input methods. Where there is none, the
+  // D-Bus library would start one of its own (dbus-launch): a fork at every start, and a bus
+  // left running behind us that no screen saver or input method listens on. An address it
+  // cannot use makes it give up at once; the X screen saver is still held off through X.
+  static void LeaveTheSessionBusAloneWhereThereIsNone() {
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address != nullptr && *address != 0) return;
+    const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime_dir != nullptr && *runtime_dir != 0) {
+      struct stat bus {};
+      if (stat((std::string(runtime_dir) + "/bus").c_str(), &bus) == 0) return;
+    }
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
   }
 
   // --- Standard streams ---------------------------------------------------------------------
@@ -567,7 +609,13 @@ struct SdlHost::Impl {
     ToFramePixels(mx, my, mouse.x, mouse.y);
     TakeButtonsFromTheDevice();
     report_mouse = true;
-    Render();
+    // The window surface goes to the server whole with the first frame; until then the server
+    // keeps the window black.
+    if (renderer || have_frame) {
+      Render();
+    } else {
+      PaintBlackUntilTheFirstFrame(window);
+    }
     return true;
   }
 
