@@ -467,6 +467,63 @@ TEST(SdlHostDisplayTest, NoDisplayFailsToOpenWithAMessage) {
   EXPECT_EQ(status, 0);
 }
 
+// Without a session bus the D-Bus library would start one through dbus-launch: a stand-in on
+// $PATH tells whether it was asked. A bus the user has, named or at its usual place, is left
+// for the library to use.
+TEST(SdlHostSessionBusTest, NoneIsStartedAndOneThatRunsIsKept) {
+  XServer x(kScreenW, kScreenH, Wm::kNone);
+  if (!x.ok()) GTEST_SKIP() << "no X server for this test: " << x.error();
+  const std::filesystem::path dir = testing::PrivateTempDir() / "session-bus";
+  const std::filesystem::path bin = dir / "bin", marker = dir / "launched";
+  const std::filesystem::path empty_runtime = dir / "runtime-empty";
+  const std::filesystem::path runtime_with_bus = dir / "runtime-bus";
+  for (const auto& d : {bin, empty_runtime, runtime_with_bus}) {
+    std::filesystem::create_directories(d);
+  }
+  std::ofstream(runtime_with_bus / "bus") << "";
+  {
+    std::ofstream launcher(bin / "dbus-launch");
+    launcher << "#!/bin/sh\necho \"$@\" > '" << marker.string() << "'\nexit 1\n";
+  }
+  std::filesystem::permissions(bin / "dbus-launch", std::filesystem::perms::owner_all);
+  const std::string path = bin.string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
+  struct Case {
+    const char* name;
+    const char* address;  // nullptr: none set
+    std::filesystem::path runtime_dir;
+    const char* address_after;  // nullptr: still none
+  };
+  const Case cases[] = {
+      {"no bus anywhere", nullptr, empty_runtime, "disabled:"},
+      {"a bus at $XDG_RUNTIME_DIR/bus", nullptr, runtime_with_bus, nullptr},
+      {"a bus named by the user", "unix:path=/nonexistent/bus", empty_runtime,
+       "unix:path=/nonexistent/bus"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(marker);
+    const int status = InChild([&] {
+      setenv("PATH", path.c_str(), 1);
+      setenv("XDG_RUNTIME_DIR", c.runtime_dir.c_str(), 1);
+      if (c.address) {
+        setenv("DBUS_SESSION_BUS_ADDRESS", c.address, 1);
+      } else {
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+      }
+      SdlHost host;
+      if (!host.OpenFrame(640, 480, nullptr)) return 2;
+      const char* after = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+      const bool as_expected = c.address_after == nullptr
+                                   ? after == nullptr
+                                   : after != nullptr && std::string(after) == c.address_after;
+      return as_expected ? 0 : 3;
+    });
+    EXPECT_EQ(status, 0) << c.name;
+    if (c.address_after != nullptr && std::string(c.address_after) == "disabled:") {
+      EXPECT_FALSE(std::filesystem::exists(marker)) << c.name << ": dbus-launch was started";
+    }
+  }
+}
+
 // The terminal side: one key without echo, and the terminal as it was afterwards.
 class ConsoleKeyTest : public ::testing::Test {
  protected:
