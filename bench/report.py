@@ -189,20 +189,26 @@ def native_rows(native, native_pump):
     names = {"Grid": "grid", "TestCard": "test card", "TestCardWithText": "test card with text",
              "ColourField": "colour field", "PumpFramePair": "pump frame pair", "Moire": "moiré",
              "TextScreen": "text screen", "InfoPage": "information page"}
-    for size, label in (("3840/2160", "3840×2160"), ("7680/4320", "7680×4320")):
-        memset = native.get(f"BM_NativeMemsetFrame/{size}")
-        for name, text in names.items():
-            ms = native.get(f"BM_Native{name}/{size}")
-            if ms is None or not memset:
-                continue
-            if size == "3840/2160":
-                target = "≤ 8 ms " + ("✓" if ms <= 8 else "✗")
-            else:
-                small = native.get(f"BM_Native{name}/3840/2160")
-                growth = ms / small if small else 0
-                target = f"{growth:.1f}× the 3840×2160 draw, ≤ 4× " + ("✓" if growth <= 4 else "✗")
-            lines.append(row(f"draw at {label}: {text}", f"{ms:.2f} ms",
-                             f"memset {memset:.2f} ms", f"{ms / memset:.1f}×", target))
+    # "warm" draws into a frame the cache may still hold, "cold" after the caches are evicted,
+    # as after a present; only "cold" compares the sizes like for like.
+    for cold, state in ((0, "warm"), (1, "cold")):
+        for size, label in (("3840/2160", "3840×2160"), ("7680/4320", "7680×4320")):
+            w, h = size.split("/")
+            key = f"w:{w}/h:{h}/cold:{cold}"
+            memset = native.get(f"BM_NativeMemsetFrame/{key}")
+            for name, text in names.items():
+                ms = native.get(f"BM_Native{name}/{key}")
+                if ms is None or not memset:
+                    continue
+                if size == "3840/2160":
+                    target = "≤ 8 ms " + ("✓" if ms <= 8 else "✗")
+                else:
+                    small = native.get(f"BM_Native{name}/w:3840/h:2160/cold:{cold}")
+                    growth = ms / small if small else 0
+                    target = (f"{growth:.1f}× the 3840×2160 draw, ≤ 4× " +
+                              ("✓" if growth <= 4 else "✗"))
+                lines.append(row(f"draw at {label}, {state}: {text}", f"{ms:.2f} ms",
+                                 f"memset {memset:.2f} ms", f"{ms / memset:.1f}×", target))
     if native_pump:
         mean = statistics.mean(native_pump)
         lines.append(row(f"pump pair period at 3840×2160 (F12), {len(native_pump)} pairs",
