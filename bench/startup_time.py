@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Time from starting `rastex /v256 /nologo` to its first menu frame on a virtual X screen.
 
+With --title, `rastex /v256` instead, to its first frame of the title screen (which then waits for
+a key): the first middle row that shows something other than the empty screen and black.
+
 Starts its own Xvfb (1280x1024x24, see tests/e2e/xvfb.py), launches rastex several times and
 watches the screen's middle row for the menu panel's light grey (DAC 42,42,42 = #AAAAAA), which
 nothing before the menu shows with /nologo. The frame is centred on the screen and the panel spans
@@ -71,16 +74,25 @@ class Screen:
         return data
 
 
-def time_one_start(rastex, screen, env, timeout_s):
-    """Milliseconds from spawning rastex to the first screen that shows the panel, and its exit."""
+def shows_title(row, empty_row):
+    """The row has left the empty screen and holds a pixel that is not black (BGRX)."""
+    return row != empty_row and any(row[i] or row[i + 1] or row[i + 2]
+                                    for i in range(0, len(row) - 3, 4))
+
+
+def time_one_start(rastex, screen, env, timeout_s, title=False, empty_row=None):
+    """Milliseconds from spawning rastex to the first screen that shows the panel (or the title
+    screen), and its exit."""
+    argv = [rastex, "/v256"] if title else [rastex, "/v256", "/nologo"]
     start = time.monotonic()
-    program = subprocess.Popen([rastex, "/v256", "/nologo"], env=env, stdin=subprocess.DEVNULL,
+    program = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL,
                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     shown_ms = None
     while time.monotonic() - start < timeout_s:
         if program.poll() is not None:
             break
-        if PANEL_GREY in screen.middle_row():
+        row = screen.middle_row()
+        if shows_title(row, empty_row) if title else PANEL_GREY in row:
             shown_ms = (time.monotonic() - start) * 1000.0
             break
     if program.poll() is None:
@@ -99,6 +111,8 @@ def main():
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--wm", choices=["none", "openbox"], default="none",
                         help="window manager on the virtual screen")
+    parser.add_argument("--title", action="store_true",
+                        help="start with the title screen (no /nologo), to its first frame")
     args = parser.parse_args()
 
     try:
@@ -112,20 +126,26 @@ def main():
         look = time.monotonic()
         screen.middle_row()
         look_ms = (time.monotonic() - look) * 1000.0
+        empty_row = screen.middle_row()
+        what = "title screen" if args.title else "menu"
         times = []
         for run in range(1, args.runs + 1):
-            shown_ms, code, errors = time_one_start(args.rastex, screen, server.env, timeout_s=60)
+            settle = time.monotonic() + 5  # the last run's window may still be going
+            while screen.middle_row() != empty_row and time.monotonic() < settle:
+                time.sleep(0.01)
+            shown_ms, code, errors = time_one_start(args.rastex, screen, server.env, timeout_s=60,
+                                                    title=args.title, empty_row=empty_row)
             if shown_ms is None:
-                print(f"run {run}: no menu frame seen (exit {code}) {errors.strip()}")
+                print(f"run {run}: no {what} frame seen (exit {code}) {errors.strip()}")
                 return 1
             if code != 0:
-                print(f"run {run}: menu after {shown_ms:.0f} ms, but SIGTERM gave exit {code}"
+                print(f"run {run}: {what} after {shown_ms:.0f} ms, but SIGTERM gave exit {code}"
                       f" {errors.strip()}")
                 return 1
-            print(f"run {run}: first menu frame after {shown_ms:.0f} ms")
+            print(f"run {run}: first {what} frame after {shown_ms:.0f} ms")
             times.append(shown_ms)
         median = statistics.median(times)
-        print(f"start-up to first menu frame: median {median:.0f} ms, min {min(times):.0f}, "
+        print(f"start-up to first {what} frame: median {median:.0f} ms, min {min(times):.0f}, "
               f"max {max(times):.0f} over {len(times)} runs (screen read {look_ms:.1f} ms; "
               f"window manager {args.wm})")
         return 0
