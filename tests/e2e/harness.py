@@ -777,7 +777,10 @@ def text_bands(image, x1, x2, y1, y2):
     return bands
 
 
-def walk_steps():
+WALK_RESOLUTIONS = ("F1", "F2", "F3", "F4")
+
+
+def walk_steps(resolutions=WALK_RESOLUTIONS):
     """Every menu command at every resolution, as (kind, step) pairs; the title comes first."""
     steps = [("still", "Enter")]
     per_resolution = [
@@ -797,7 +800,7 @@ def walk_steps():
         ("still", "F11"), ("still", "Right"), ("still", "Right"), ("still", "Right"),
         ("still", "X"), ("still", "AltT"),  # the toggle must be off after the next switch
     ]
-    for resolution in ("F1", "F2", "F3", "F4"):
+    for resolution in resolutions:
         steps.append(("still", resolution))
         steps += per_resolution
         steps.append(("still", resolution))  # asking for the mode in force does nothing
@@ -819,8 +822,15 @@ def prefetch_walk(shot, switches, steps, prefix=()):
 
 
 def case_walk(args, xserver, shot):
+    """Every menu command at each resolution; --part N only at the Nth, and then the switch to
+    the next one (parts run side by side)."""
     switches = ["/v256"]
-    steps = walk_steps()
+    if args.part:
+        n = len(WALK_RESOLUTIONS)
+        steps = walk_steps((WALK_RESOLUTIONS[args.part - 1],))
+        steps.append(("still", WALK_RESOLUTIONS[args.part % n]))
+    else:
+        steps = walk_steps()
     prefetch = threading.Thread(target=prefetch_walk, args=(shot, switches, steps), daemon=True)
     prefetch.start()
     drv = Driver(args, xserver, shot, switches, f"walk-{args.wm}")
@@ -1169,6 +1179,8 @@ def main():
     parser.add_argument("--shot", required=True)
     parser.add_argument("--wm", choices=("none", "openbox"), default="none")
     parser.add_argument("--work-dir", help="screenshots of failures go here")
+    parser.add_argument("--part", type=int, choices=range(1, len(WALK_RESOLUTIONS) + 1),
+                        help="walk: only the commands at this resolution (1: 640x480, ...)")
     args = parser.parse_args()
     args.work_dir = args.work_dir or tempfile.mkdtemp(prefix=f"rastex-e2e-{args.case}-")
     os.makedirs(args.work_dir, exist_ok=True)
