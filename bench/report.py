@@ -24,6 +24,7 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 import harness  # noqa: E402  (the Xvfb and xdotool helpers of the end-to-end tests)
+import xvfb  # noqa: E402
 
 PUMP_PAIRS = 100
 IDLE_SECONDS = 10
@@ -107,15 +108,6 @@ def start_menu(rastex, xserver, pixel, timeout=10):
     raise RuntimeError("rastex showed no menu")
 
 
-def end(proc):
-    proc.terminate()
-    try:
-        proc.wait(10)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        proc.wait()
-
-
 def pump_pairs(xserver, pixel, width, height, pairs):
     """Periods (ms) of bright+dark pairs, from the times the background turns white."""
     ox, oy = harness.frame_origin(width, height)
@@ -141,7 +133,7 @@ def window_figures(rastex):
         for _ in range(START_RUNS):
             proc, ms = start_menu(rastex, xserver, pixel)
             starts.append(ms)
-            end(proc)
+            xvfb.end_process(proc)
         figures["start"] = (statistics.median(starts), min(starts), max(starts))
 
         proc, _ = start_menu(rastex, xserver, pixel)
@@ -159,7 +151,7 @@ def window_figures(rastex):
             if len(periods) < PUMP_PAIRS // 2:
                 raise RuntimeError(f"pump at {size}: only {len(periods)} pairs seen")
             figures[f"pump{size[0]}"] = periods
-        end(proc)
+        xvfb.end_process(proc)
     return figures
 
 
@@ -174,7 +166,7 @@ def native_figures(rastex, size=(3840, 2160)):
             xserver.key("F12")
             time.sleep(1.5)
             periods = pump_pairs(xserver, pixel, *size, PUMP_PAIRS)
-            end(proc)
+            xvfb.end_process(proc)
     finally:
         harness.SCREEN_W, harness.SCREEN_H = saved
     if len(periods) < PUMP_PAIRS // 2:

@@ -34,6 +34,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "bench"))
 import harness  # noqa: E402  (Xvfb, openbox and xdotool)
+import xvfb  # noqa: E402
 import report  # noqa: E402  (single pixels of the root window, Google Benchmark runs)
 from startup_time import Screen  # noqa: E402  (the root window's middle row)
 
@@ -76,16 +77,6 @@ def wakeups(pid):
     return total
 
 
-def end(proc):
-    if proc.poll() is None:
-        proc.terminate()
-        try:
-            proc.wait(10)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            proc.wait()
-
-
 class Program:
     def __init__(self, name, argv, menu_grey):
         self.name = name
@@ -106,7 +97,7 @@ class Program:
             if first is not None and (not self.menu_grey or PANEL_GREY in row):
                 menu = now if self.menu_grey else None
                 return proc, first, menu
-        end(proc)
+        xvfb.end_process(proc)
         raise RuntimeError(f"{self.name} showed nothing within {START_TIMEOUT_S:.0f} s")
 
 
@@ -125,7 +116,7 @@ def start_figures(programs, xserver, screen, empty_row, runs):
             firsts[program.name].append(first)
             if menu is not None:
                 menus.append(menu)
-            end(proc)
+            xvfb.end_process(proc)
             await_empty(screen, empty_row)
     return firsts, menus
 
@@ -150,7 +141,7 @@ def rest_figures(program, xserver, screen, empty_row, seconds, then=None):
             figures.update(then(proc))
         return figures
     finally:
-        end(proc)
+        xvfb.end_process(proc)
         await_empty(screen, empty_row)
 
 

@@ -18,6 +18,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
+import xvfb  # noqa: E402
 
 # The menu starts at 640x480 (F1); each key in turn is another size.
 RESOLUTION_KEYS = ("F2", "F3", "F4", "F1")
@@ -85,12 +86,7 @@ def measure(rastex, changes, wm):
                 window = await_new_window(xserver, proc, window, RESOLUTION_KEYS[n % 4])
             after = settle(xserver, proc)
         finally:
-            proc.terminate()
-            try:
-                proc.wait(10)
-            except subprocess.TimeoutExpired:
-                proc.kill()
-                proc.wait()
+            xvfb.end_process(proc)
     return before, after
 
 

@@ -123,13 +123,8 @@ class XServer:
 
     def __exit__(self, *exc):
         for proc in (self.wm, self.xvfb):
-            if proc is not None and proc.poll() is None:
-                proc.terminate()
-                try:
-                    proc.wait(10)
-                except subprocess.TimeoutExpired:
-                    proc.kill()
-                    proc.wait()
+            if proc is not None:
+                end_process(proc)
 
 
 @contextlib.contextmanager
@@ -149,3 +144,15 @@ def unreachable_display():
         yield f"127.0.0.1:{number}"
     finally:
         sock.close()
+
+
+def end_process(proc, grace_s=10):
+    """Asks a child process to end, and kills it when it has not ended after `grace_s`."""
+    if proc.poll() is not None:
+        return
+    proc.terminate()
+    try:
+        proc.wait(grace_s)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
