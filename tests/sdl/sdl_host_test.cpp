@@ -102,6 +102,17 @@ std::optional<uint16_t> AwaitKey(Pc& pc, double ms) {
   return std::nullopt;
 }
 
+// Presents and pumps until the frame window holds the keyboard focus, so that keys typed next
+// reach it: a window manager gives the focus when it likes, not when the window is mapped.
+bool AwaitFocus(Pc& pc, const XServer& x) {
+  const double end = pc.host().NowMs() + 60000;
+  while (pc.host().NowMs() < end) {
+    AwaitKey(pc, 20);
+    if (x.Output("xdotool getwindowfocus getwindowname") == "rastex\n") return true;
+  }
+  return false;
+}
+
 class SdlHostTest : public ::testing::TestWithParam<Wm> {
  protected:
   void SetUp() override {
@@ -221,7 +232,7 @@ TEST_P(SdlHostTest, KeysArriveAsBiosCodes) {
   Pc pc(host);
   std::string error;
   ASSERT_NE(pc.Video().SetGraphicsMode(640, 480, &error), nullptr) << error;
-  AwaitKey(pc, 500);  // presents and lets the window take the focus
+  ASSERT_TRUE(AwaitFocus(pc, *x_));
   ASSERT_EQ(x_->Run("xdotool key --delay 30 F5 F11 x X Right KP_Right alt+t alt+p"), 0);
   ASSERT_EQ(x_->Run("xdotool keydown alt key --delay 30 KP_1 KP_2 KP_0 keyup alt"), 0);
   const uint16_t expected[] = {0x3F00, 0x8500, 0x2D78, 0x2D58, 0x4DE0,
@@ -244,7 +255,7 @@ TEST_P(SdlHostTest, ClosingTheWindowEndsTheRunWithZero) {
     pc.Video().SetTextMode();
     closed_graphics = true;
   });
-  AwaitKey(pc, 500);
+  ASSERT_TRUE(AwaitFocus(pc, *x_));  // the window manager has taken the window on
   ASSERT_TRUE(x_->RequestClose("rastex"));
   try {
     AwaitKey(pc, 60000);
@@ -263,7 +274,7 @@ TEST_P(SdlHostTest, WaitingAtAPollCostsAlmostNoCpu) {
   ASSERT_NE(pc.Video().SetGraphicsMode(1280, 1024, &error), nullptr) << error;
   Registers reset;  // AX 0: the mouse driver's reset
   pc.Intr(0x33, reset);
-  AwaitKey(pc, 300);
+  ASSERT_TRUE(AwaitFocus(pc, *x_));
   const int64_t cpu_before = ProcessCpuMicros();
   const double start = host.NowMs();
   int passes = 0;
@@ -338,7 +349,7 @@ TEST_F(SdlHostPrintScreenTest, PrintAndCtrlSSaveAPngAndNeverReachTheProgram) {
   ASSERT_NE(frame, nullptr) << error;
   frame->Row(0)[0] = 15;
   frame->Touch();
-  AwaitKey(pc, 500);
+  ASSERT_TRUE(AwaitFocus(pc, *x_));
   ASSERT_EQ(x_->Run("xdotool key Print ctrl+s a"), 0);
   EXPECT_EQ(AwaitKey(pc, 20000), 0x1E61);  // 'a'
   std::vector<std::filesystem::path> files;
@@ -370,7 +381,7 @@ TEST_F(SdlHostPrintScreenTest, ASaveThatFailsLeavesTheRunGoingOn) {
   Surface* frame = pc.Video().SetGraphicsMode(640, 480, &error);
   ASSERT_NE(frame, nullptr) << error;
   frame->Touch();
-  AwaitKey(pc, 500);
+  ASSERT_TRUE(AwaitFocus(pc, *x_));
   ASSERT_EQ(x_->Run("xdotool key Print a"), 0);
   EXPECT_EQ(AwaitKey(pc, 20000), 0x1E61);  // 'a'
   EXPECT_FALSE(std::filesystem::exists(dir));
