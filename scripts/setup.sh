@@ -6,11 +6,11 @@ RASTEX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 RASTEX_BUILD_DIR=${RASTEX_BUILD_DIR:-$RASTEX_ROOT/build}
 
 # Packages to build and run rastex.
-RASTEX_BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libpng-dev libxrandr-dev
+RASTEX_BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libpng-dev libxrandr-dev libxkbcommon-dev
   hershey-fonts-data console-setup-linux)
 # Packages the tests need on top: test frameworks, a virtual X server and the tools that drive it.
 RASTEX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-  xvfb xauth xdotool imagemagick openbox x11-apps x11-utils python3 hwdata
+  xvfb xauth xdotool imagemagick openbox x11-apps x11-utils x11-xkb-utils python3 hwdata
   lintian)
 # The layout check of the sources.
 RASTEX_TEST_PACKAGES+=(clang-format)

@@ -5,7 +5,9 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
-#include <dlfcn.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <malloc.h>
 #include <poll.h>
@@ -30,6 +32,7 @@
 
 #include "platform/printable.h"
 #include "platform/screenshot.h"
+#include "platform/sdl/key_composer.h"
 #include "platform/sdl/monitor_edid.h"
 #include "platform/sdl/raw_terminal.h"
 #include "platform/utf8.h"
@@ -156,69 +159,60 @@ std::vector<char32_t> CodePoints(const char* text) {
   return out;
 }
 
-// Whether a window manager looks after the window's display. Only an X display can be without
-// one; there the root window names the manager's check window. Xlib is already loaded (by SDL),
-// so it is looked up rather than linked. In doubt the answer is yes.
-bool WindowManagerRuns(SDL_Window* window) {
+// The X display of a window, or nullptr when it is not an X window.
+Display* XDisplayOf(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
-  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
-  if (xlib == nullptr) return true;
-  using InternAtom = Atom (*)(Display*, const char*, Bool);
-  using GetProperty = int (*)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*,
-                              unsigned long*, unsigned long*, unsigned char**);
-  using RootWindow = Window (*)(Display*);
-  using Free = int (*)(void*);
-  const auto intern = reinterpret_cast<InternAtom>(dlsym(xlib, "XInternAtom"));
-  const auto get_property = reinterpret_cast<GetProperty>(dlsym(xlib, "XGetWindowProperty"));
-  const auto root_window = reinterpret_cast<RootWindow>(dlsym(xlib, "XDefaultRootWindow"));
-  const auto free = reinterpret_cast<Free>(dlsym(xlib, "XFree"));
-  bool runs = true;
-  if (intern && get_property && root_window && free) {
-    Display* display = info.info.x11.display;
-    const Atom check = intern(display, "_NET_SUPPORTING_WM_CHECK", True);
-    runs = false;
-    if (check != None) {
-      constexpr Atom kWindowType = 33;  // XA_WINDOW
-      Atom type = None;
-      int format = 0;
-      unsigned long count = 0, after = 0;
-      unsigned char* data = nullptr;
-      if (get_property(display, root_window(display), check, 0, 1, False, kWindowType, &type,
-                       &format, &count, &after, &data) == Success) {
-        runs = type == kWindowType && count == 1;
-      }
-      if (data) free(data);
-    }
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  return info.info.x11.display;
+}
+
+unsigned long XWindowOf(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+  return static_cast<unsigned long>(info.info.x11.window);
+}
+
+// Whether a window manager looks after the window's display. Only an X display can be without
+// one; there the root window names the manager's check window. In doubt the answer is yes.
+bool WindowManagerRuns(SDL_Window* window) {
+  Display* display = XDisplayOf(window);
+  if (display == nullptr) return true;
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool runs = false;
+  if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                         &format, &count, &after, &data) == Success) {
+    runs = type == XA_WINDOW && count == 1;
   }
-  dlclose(xlib);
+  if (data) XFree(data);
   return runs;
 }
 
-// A window SDL makes on X has no background: until its first frame it shows whatever was on
-// the screen beneath. A black background is painted by the server itself, which costs no
-// upload of a whole black surface before the first frame.
-void PaintBlackUntilTheFirstFrame(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
-  if (xlib == nullptr) return;
-  using SetBackground = int (*)(Display*, Window, unsigned long);
-  using Clear = int (*)(Display*, Window);
-  using BlackPixel = unsigned long (*)(Display*, int);
-  using DefaultScreen = int (*)(Display*);
-  const auto set_background = reinterpret_cast<SetBackground>(dlsym(xlib, "XSetWindowBackground"));
-  const auto clear = reinterpret_cast<Clear>(dlsym(xlib, "XClearWindow"));
-  const auto black_pixel = reinterpret_cast<BlackPixel>(dlsym(xlib, "XBlackPixel"));
-  const auto default_screen = reinterpret_cast<DefaultScreen>(dlsym(xlib, "XDefaultScreen"));
-  if (set_background && clear && black_pixel && default_screen) {
-    Display* display = info.info.x11.display;
-    set_background(display, info.info.x11.window, black_pixel(display, default_screen(display)));
-    clear(display, info.info.x11.window);
-  }
-  dlclose(xlib);
+// A window asks for fullscreen before it is mapped by naming the state in its own property;
+// the window manager then maps it so at once. Asked for later (as SDL does) the answer is
+// awaited in steps of ten milliseconds, the first of them always lost.
+void AskForFullscreenBeforeMap(SDL_Window* window) {
+  Display* display = XDisplayOf(window);
+  if (display == nullptr) return;
+  const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+  const Atom fullscreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+  XChangeProperty(display, XWindowOf(window), state, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&fullscreen), 1);
+}
+
+// A window SDL makes on X has no background: it would show whatever was on the screen beneath.
+// A black one is painted by the server itself wherever the frame is not, on every exposure,
+// so the window surface never carries the black around the frame to the server.
+void PaintBlackAroundTheFrame(SDL_Window* window) {
+  Display* display = XDisplayOf(window);
+  if (display == nullptr) return;
+  XSetWindowBackground(display, XWindowOf(window), BlackPixel(display, DefaultScreen(display)));
 }
 
 // Xlib's default error handler ends the process with exit code 1. At the end of a frame a
@@ -250,24 +244,11 @@ int IgnoreErrorsOfGoneWindows(Display* display, XErrorEvent* error) {
   return previous != nullptr ? previous(display, error) : 0;
 }
 
-// The X display of a window, or nullptr when it is not an X window.
-Display* XDisplayOf(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
-  return info.info.x11.display;
-}
-
 // Lets the X server answer every request sent so far while our handler is in place: SDL puts
 // Xlib's own handler back when video shuts down, and an error still on its way then (say, for
 // destroying a window another client destroyed first) would end the process.
 void SyncX(Display* display) {
-  if (display == nullptr) return;
-  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
-  if (xlib == nullptr) return;
-  using Sync = int (*)(Display*, Bool);
-  if (const auto sync = reinterpret_cast<Sync>(dlsym(xlib, "XSync"))) sync(display, False);
-  dlclose(xlib);
+  if (display != nullptr) XSync(display, False);
 }
 
 // Where the X server has the pointer now. SDL's own global position is only refreshed by the
@@ -275,61 +256,30 @@ void SyncX(Display* display) {
 std::optional<SDL_Point> XPointerOf(SDL_Window* window) {
   Display* display = window ? XDisplayOf(window) : nullptr;
   if (display == nullptr) return std::nullopt;
-  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
-  if (xlib == nullptr) return std::nullopt;
-  using RootWindow = unsigned long (*)(Display*);
-  using QueryPointer = int (*)(Display*, unsigned long, unsigned long*, unsigned long*, int*, int*,
-                               int*, int*, unsigned int*);
-  const auto root_window = reinterpret_cast<RootWindow>(dlsym(xlib, "XDefaultRootWindow"));
-  const auto query = reinterpret_cast<QueryPointer>(dlsym(xlib, "XQueryPointer"));
-  std::optional<SDL_Point> at;
-  if (root_window != nullptr && query != nullptr) {
-    unsigned long root = 0, child = 0;
-    int x = 0, y = 0, wx = 0, wy = 0;
-    unsigned int mask = 0;
-    if (query(display, root_window(display), &root, &child, &x, &y, &wx, &wy, &mask)) {
-      at = SDL_Point{x, y};
-    }
+  Window root = 0, child = 0;
+  int x = 0, y = 0, wx = 0, wy = 0;
+  unsigned int mask = 0;
+  if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &wx, &wy, &mask)) {
+    return std::nullopt;
   }
-  dlclose(xlib);
-  return at;
+  return SDL_Point{x, y};
 }
 
 // SDL hides a window before it destroys it and then waits for the UnmapNotify of its hiding;
 // a window another client destroyed was unmapped already and sends none, so the wait would never
 // end. One is put back into Xlib's queue for it to find.
 void PutBackUnmapNotify(Display* display, unsigned long window) {
-  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
-  if (xlib == nullptr) return;
-  using PutBack = int (*)(Display*, XEvent*);
-  if (const auto put_back = reinterpret_cast<PutBack>(dlsym(xlib, "XPutBackEvent"))) {
-    XEvent e{};
-    e.xunmap.type = UnmapNotify;
-    e.xunmap.display = display;
-    e.xunmap.event = window;
-    e.xunmap.window = window;
-    put_back(display, &e);
-  }
-  dlclose(xlib);
-}
-
-unsigned long XWindowOf(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
-  return static_cast<unsigned long>(info.info.x11.window);
+  XEvent e{};
+  e.xunmap.type = UnmapNotify;
+  e.xunmap.display = display;
+  e.xunmap.event = window;
+  e.xunmap.window = window;
+  XPutBackEvent(display, &e);
 }
 
 void InstallXErrorHandler() {
-  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
-  if (xlib == nullptr) return;
-  using SetHandler = XErrorHandlerFn (*)(XErrorHandlerFn);
-  const auto set_handler = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetErrorHandler"));
-  if (set_handler != nullptr) {
-    const XErrorHandlerFn previous = set_handler(IgnoreErrorsOfGoneWindows);
-    if (previous != IgnoreErrorsOfGoneWindows) previous_x_error_handler.store(previous);
-  }
-  dlclose(xlib);
+  const XErrorHandlerFn previous = XSetErrorHandler(IgnoreErrorsOfGoneWindows);
+  if (previous != IgnoreErrorsOfGoneWindows) previous_x_error_handler.store(previous);
 }
 
 // Xlib's own handler for a lost display connection prints the display's name as it is and calls
@@ -346,16 +296,7 @@ int EndOnLostDisplay(Display* display) {
   std::exit(1);
 }
 
-void InstallXIoErrorHandler() {
-  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
-  if (xlib == nullptr) return;
-  using IoHandler = int (*)(Display*);
-  using SetIoHandler = IoHandler (*)(IoHandler);
-  if (const auto set = reinterpret_cast<SetIoHandler>(dlsym(xlib, "XSetIOErrorHandler"))) {
-    set(EndOnLostDisplay);
-  }
-  dlclose(xlib);
-}
+void InstallXIoErrorHandler() { XSetIOErrorHandler(EndOnLostDisplay); }
 
 }  // namespace
 
@@ -459,7 +400,11 @@ struct SdlHost::Impl {
     if (std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
       SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || SDL_GetNumVideoDisplays() < 1) {
+    const bool compose_here = ComposesItself();
+    const std::optional<std::string> compose_file = HideComposeTableFromXlib(compose_here);
+    const bool initialised = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    PutBackComposeFile(compose_here, compose_file);
+    if (!initialised || SDL_GetNumVideoDisplays() < 1) {
       video_error = NoDisplayReason(SDL_GetError());
       video_failed = true;
       return false;
@@ -475,6 +420,9 @@ struct SdlHost::Impl {
       return false;
     }
     if (driver == "x11") InstallXIoErrorHandler();
+    if (driver == "x11" && compose_here) {
+      composer.emplace(KeyComposer::LocaleFromEnvironment());
+    }
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // see OnSystemEvent
     video_ready = true;
     return true;
@@ -560,22 +508,23 @@ struct SdlHost::Impl {
     }
     SDL_Rect bounds{0, 0, desktop.w, desktop.h};
     SDL_GetDisplayBounds(0, &bounds);
-    // On the desktop mode the window is made at the frame's size, centred, and only then made
-    // to cover the display: by the window manager's fullscreen where one runs, by moving and
-    // sizing it where none does. A fullscreen request without a window manager costs a tenth
-    // of a second of SDL waiting for a change that never comes.
+    // On the desktop mode the window covers the display from the start and is mapped only once
+    // it asks for fullscreen where a window manager runs, so nothing waits on a change of size.
+    // Without a window manager nothing would act on the request: the window covers the display
+    // by its size alone.
     const Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI |
-                         (switch_mode ? SDL_WINDOW_FULLSCREEN : 0);
-    const int win_x = switch_mode ? bounds.x : bounds.x + (bounds.w - w) / 2;
-    const int win_y = switch_mode ? bounds.y : bounds.y + (bounds.h - h) / 2;
+                         (switch_mode ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_HIDDEN);
+    const SDL_Rect place = switch_mode ? SDL_Rect{bounds.x, bounds.y, w, h} : bounds;
     // Where the frame goes straight into the window surface no GL context is made. Otherwise the
     // window is made for OpenGL from the start where it can be: the accelerated renderer would
     // destroy and remake it, which costs a third of a second under X11.
     const bool opengl = !DrawsIntoWindowSurface();
-    window =
-        SDL_CreateWindow("rastex", win_x, win_y, w, h, flags | (opengl ? SDL_WINDOW_OPENGL : 0));
+    window = SDL_CreateWindow("rastex", place.x, place.y, place.w, place.h,
+                              flags | (opengl ? SDL_WINDOW_OPENGL : 0));
     const bool has_opengl = opengl && window != nullptr;
-    if (window == nullptr) window = SDL_CreateWindow("rastex", win_x, win_y, w, h, flags);
+    if (window == nullptr) {
+      window = SDL_CreateWindow("rastex", place.x, place.y, place.w, place.h, flags);
+    }
     if (window == nullptr) return fail("kein Fenster: " + Quoted(SDL_GetError()));
     if (switch_mode && SDL_SetWindowDisplayMode(window, &exact) != 0) {
       return fail("Anzeige nicht auf " + SizeText(w, h) +
@@ -587,16 +536,15 @@ struct SdlHost::Impl {
     frame_h = h;
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
+    if (composer) composer->Reset();
     frame_x_window.store(XWindowOf(window));
     frame_x_window_lost.store(false);
     frame_x_window_destroyed.store(false);
     window_gone = false;
+    if (!switch_mode) ShowCoveringTheDisplay();
     // After the window and its renderer: making them sets handlers of SDL's and the GL
     // driver's own and puts back what was there before they began.
     if (frame_x_window.load() != 0) InstallXErrorHandler();
-    if (!switch_mode && WindowManagerRuns(window)) {
-      SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    }
     CoverDisplay(bounds);
     if (!renderer && SDL_GetWindowSurface(window) == nullptr) {
       return fail("kein Bildpuffer im Fenster: " + Quoted(SDL_GetError()));
@@ -609,14 +557,48 @@ struct SdlHost::Impl {
     ToFramePixels(mx, my, mouse.x, mouse.y);
     TakeButtonsFromTheDevice();
     report_mouse = true;
-    // The window surface goes to the server whole with the first frame; until then the server
-    // keeps the window black.
-    if (renderer || have_frame) {
-      Render();
-    } else {
-      PaintBlackUntilTheFirstFrame(window);
-    }
+    if (renderer || have_frame) Render();
     return true;
+  }
+
+  // Off X (Wayland) only SDL's own fullscreen request covers the display.
+  void ShowCoveringTheDisplay() {
+    if (frame_x_window.load() == 0) {
+      SDL_ShowWindow(window);
+      SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+      return;
+    }
+    if (WindowManagerRuns(window)) AskForFullscreenBeforeMap(window);
+    PaintBlackAroundTheFrame(window);
+    SDL_ShowWindow(window);
+  }
+
+  // Xlib's input method reads the whole compose table when SDL opens the display. Where the
+  // desktop asks for no input method of its own (one named in $XMODIFIERS composes by itself),
+  // Xlib is handed an empty table and the host composes dead keys and the Compose key with
+  // KeyComposer, which reads the table at the first such key.
+  static bool ComposesItself() {
+    const char* modifiers = std::getenv("XMODIFIERS");
+    return modifiers == nullptr || *modifiers == 0 || std::strstr(modifiers, "@im=none") != nullptr;
+  }
+
+  static std::optional<std::string> HideComposeTableFromXlib(bool compose_here) {
+    if (!compose_here) return std::nullopt;
+    const char* file = std::getenv("XCOMPOSEFILE");
+    std::optional<std::string> before;
+    if (file != nullptr) before = file;
+    setenv("XCOMPOSEFILE", "/dev/null", 1);
+    return before;
+  }
+
+  // The user's own table stays theirs to name: KeyComposer reads $XCOMPOSEFILE as Xlib would.
+  static void PutBackComposeFile(bool compose_here, const std::optional<std::string>& before) {
+    if (!compose_here) return;
+    if (before) {
+      setenv("XCOMPOSEFILE", before->c_str(), 1);
+    } else {
+      unsetenv("XCOMPOSEFILE");
+    }
   }
 
   // --- Pointer ------------------------------------------------------------------------------
@@ -702,7 +684,6 @@ struct SdlHost::Impl {
     window = nullptr;
     frame_w = frame_h = 0;
     have_frame = false;
-    painted = {};
     // What the frame's buffers leave behind goes back to the system before the next size.
 #ifdef __GLIBC__
     malloc_trim(0);
@@ -738,12 +719,19 @@ struct SdlHost::Impl {
       SDL_RenderPresent(renderer);
       return;
     }
+    if (have_frame) ShowInWindowSurface(last_frame, last_dac);
+  }
+
+  // Only the frame's own rectangle travels to the X server; the server paints the black around
+  // it (see PaintBlackAroundTheFrame).
+  void ShowInWindowSurface(const Surface& frame, const DacPalette& dac) {
     SDL_Surface* screen = window ? SDL_GetWindowSurface(window) : nullptr;
     if (screen == nullptr) return;
-    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
-    if (have_frame) PutFrame(screen, last_frame, last_dac);
-    SDL_UpdateWindowSurface(window);
-    painted = {screen, screen->w, screen->h};
+    PutFrame(screen, frame, dac);
+    const SDL_Rect whole{0, 0, screen->w, screen->h};
+    const SDL_Rect at{(screen->w - frame_w) / 2, (screen->h - frame_h) / 2, frame_w, frame_h};
+    SDL_Rect rect{};
+    if (SDL_IntersectRect(&at, &whole, &rect)) SDL_UpdateWindowSurfaceRects(window, &rect, 1);
   }
 
   // The frame into the window surface, centred; what lies outside the surface is left out.
@@ -784,19 +772,7 @@ struct SdlHost::Impl {
       Render();
       return;
     }
-    // Only the frame's own rectangle travels to the X server; the black around it is already
-    // there unless the surface is new.
-    SDL_Surface* screen = SDL_GetWindowSurface(window);
-    if (screen == nullptr) return;
-    if (painted.surface != screen || painted.w != screen->w || painted.h != screen->h) {
-      Render();
-      return;
-    }
-    PutFrame(screen, frame, dac);
-    const SDL_Rect whole{0, 0, screen->w, screen->h};
-    const SDL_Rect at{(screen->w - frame_w) / 2, (screen->h - frame_h) / 2, frame_w, frame_h};
-    SDL_Rect rect{};
-    if (SDL_IntersectRect(&at, &whole, &rect)) SDL_UpdateWindowSurfaceRects(window, &rect, 1);
+    ShowInWindowSurface(frame, dac);
   }
 
   bool FillTexture(const Surface& frame, const DacPalette& dac) {
@@ -875,13 +851,12 @@ struct SdlHost::Impl {
   }
 
   void OnText(const SDL_TextInputEvent& e, HostInput& in) {
-    if (suppress_text) {
+    if (suppress_text || compose_swallows_text) {
       suppress_text = false;
+      compose_swallows_text = false;
       return;
     }
-    for (const char32_t c : CodePoints(e.text)) {
-      if (c >= 0x20 && c != 0x7F) in.keys.push_back({HostKey::kCharacter, c, KeyMods::kNone});
-    }
+    PushText(e.text, in);
   }
 
   void OnMouse(int wx, int wy, HostInput& in) {
@@ -1003,7 +978,7 @@ struct SdlHost::Impl {
           OnMouse(e.button.x, e.button.y, in);
           break;
         case SDL_SYSWMEVENT:
-          OnSystemEvent(e.syswm.msg);
+          OnSystemEvent(e.syswm.msg, in);
           break;
         default:
           break;
@@ -1039,11 +1014,37 @@ struct SdlHost::Impl {
 
   // Another client destroying the window (`xdotool windowclose`) asks the program to close
   // like the close button does; SDL itself lets the run go on without a window.
-  void OnSystemEvent(const SDL_SysWMmsg* msg) {
+  void OnSystemEvent(const SDL_SysWMmsg* msg, HostInput& in) {
     if (msg == nullptr || msg->subsystem != SDL_SYSWM_X11) return;
     const XEvent& e = msg->msg.x11.event;
     const unsigned long own = frame_x_window.load();
     if (e.type == DestroyNotify && own != 0 && e.xdestroywindow.window == own) LoseWindow();
+    if (e.type == KeyPress) Compose(e.xkey, in);
+  }
+
+  // SDL reports a key press to us before it turns it into its key and text events, so the
+  // verdict on the press comes first and holds for the text that follows. Alt and Ctrl
+  // combinations go by the key itself (see OnKeyDown).
+  void Compose(XKeyEvent key, HostInput& in) {
+    compose_swallows_text = false;
+    if (!composer || (key.state & (ControlMask | Mod1Mask)) != 0) return;
+    const KeyComposer::Result r = composer->Feed(KeysymOf(key));
+    if (r.verdict == KeyComposer::Verdict::kPass) return;
+    compose_swallows_text = true;
+    PushText(r.text.c_str(), in);
+  }
+
+  static uint32_t KeysymOf(XKeyEvent key) {
+    KeySym keysym = NoSymbol;
+    char ignored[16];
+    XLookupString(&key, ignored, sizeof ignored, &keysym, nullptr);
+    return static_cast<uint32_t>(keysym);
+  }
+
+  static void PushText(const char* utf8, HostInput& in) {
+    for (const char32_t c : CodePoints(utf8)) {
+      if (c >= 0x20 && c != 0x7F) in.keys.push_back({HostKey::kCharacter, c, KeyMods::kNone});
+    }
   }
 
   void LoseWindow() {
@@ -1170,11 +1171,6 @@ struct SdlHost::Impl {
   SDL_Texture* texture = nullptr;
   int frame_w = 0, frame_h = 0;
   bool have_frame = false;
-  // The window surface as last painted whole; a new one (after a resize) is painted whole again.
-  struct Painted {
-    SDL_Surface* surface = nullptr;
-    int w = 0, h = 0;
-  } painted;
   Surface last_frame;
   DacPalette last_dac;
 
@@ -1183,6 +1179,10 @@ struct SdlHost::Impl {
   uint8_t deferred_release = 0;              // buttons up on the device, still down for the PC
   std::array<double, 3> pressed_at_ms = {};  // by button bit number
   bool suppress_text = false;
+  // Our own composition where Xlib's is left out (see ComposesItself): the text of the key
+  // press last seen is replaced or dropped.
+  std::optional<KeyComposer> composer;
+  bool compose_swallows_text = false;
   bool report_mouse = false;  // the next poll reports the pointer, changed or not
   bool window_gone = false;   // destroyed by another client
   bool quit = false;
