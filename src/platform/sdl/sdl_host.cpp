@@ -12,6 +12,7 @@
 #include <malloc.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -727,11 +728,32 @@ struct SdlHost::Impl {
   void ShowInWindowSurface(const Surface& frame, const DacPalette& dac) {
     SDL_Surface* screen = window ? SDL_GetWindowSurface(window) : nullptr;
     if (screen == nullptr) return;
+    if (screen != prefaulted) PrefaultFrameRows(screen);
     PutFrame(screen, frame, dac);
     const SDL_Rect whole{0, 0, screen->w, screen->h};
     const SDL_Rect at{(screen->w - frame_w) / 2, (screen->h - frame_h) / 2, frame_w, frame_h};
     SDL_Rect rect{};
     if (SDL_IntersectRect(&at, &whole, &rect)) SDL_UpdateWindowSurfaceRects(window, &rect, 1);
+  }
+
+  // A new window surface is fresh shared memory: the first write to each page would fault on its
+  // own, a few microseconds each, milliseconds before the first frame. The rows the frame covers
+  // are made present in one call instead.
+  void PrefaultFrameRows(SDL_Surface* screen) {
+    prefaulted = screen;
+#ifdef MADV_POPULATE_WRITE
+    const int top = std::max(0, (screen->h - frame_h) / 2);
+    const int rows = std::min(frame_h, screen->h - top);
+    if (rows <= 0) return;
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<uintptr_t>(screen->pixels) +
+                       static_cast<uintptr_t>(top) * static_cast<uintptr_t>(screen->pitch);
+    const uintptr_t end =
+        begin + static_cast<uintptr_t>(rows) * static_cast<uintptr_t>(screen->pitch);
+    const uintptr_t first = begin & ~(page - 1);
+    // Older kernels refuse the advice; the pages then fault as they are written.
+    madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#endif
   }
 
   // The frame into the window surface, centred; what lies outside the surface is left out.
@@ -1173,6 +1195,7 @@ struct SdlHost::Impl {
   bool have_frame = false;
   Surface last_frame;
   DacPalette last_dac;
+  SDL_Surface* prefaulted = nullptr;  // the window surface whose frame rows are present
 
   double last_pump_ms = -1e9;
   MouseState mouse;
