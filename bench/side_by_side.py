@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """rastex and, when given, a peer program side by side on one virtual X screen, interleaved.
 
-  bench/side_by_side.py [--build build] [--rastex PATH] [--peer 'lcdtest'] [--wm openbox]
+  bench/side_by_side.py [--build build] [--rastex PATH] [--peer 'lcdtest'] [--peer-name NAME]
+                        [--wm openbox]
                         [--runs 7] [--idle-seconds 20] [--pump-pairs 100] [--json FILE]
 
 One Xvfb (1280x1024x24, optionally with openbox) for everything. Start-up: the programs start in
@@ -263,6 +264,8 @@ def main():
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--rastex", help="the rastex to measure (default: the build's)")
     parser.add_argument("--peer", help="a peer's command line, e.g. 'lcdtest'")
+    parser.add_argument("--peer-name", help="the peer's column (default: its program's name); "
+                        "an older rastex given as the peer needs one, e.g. 'before'")
     parser.add_argument("--wm", choices=["none", "openbox"], default="openbox")
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--idle-seconds", type=float, default=20)
@@ -279,7 +282,9 @@ def main():
         if shutil.which(argv[0]) is None:
             print(f"note: {argv[0]} is not installed; rastex alone", file=sys.stderr)
         else:
-            peer_name = os.path.basename(argv[0])
+            peer_name = args.peer_name or os.path.basename(argv[0])
+            if peer_name == "rastex":
+                parser.error("a rastex given as the peer needs a --peer-name of its own")
             programs.append(Program(peer_name, argv, menu_grey=False))
 
     results = {"idle_seconds": args.idle_seconds, "wm": args.wm}

@@ -546,7 +546,7 @@ struct SdlHost::Impl {
     // After the window and its renderer: making them sets handlers of SDL's and the GL
     // driver's own and puts back what was there before they began.
     if (frame_x_window.load() != 0) InstallXErrorHandler();
-    CoverDisplay(bounds);
+    if (!switch_mode) display_to_cover = bounds;
     if (!renderer && SDL_GetWindowSurface(window) == nullptr) {
       return fail("kein Bildpuffer im Fenster: " + Quoted(SDL_GetError()));
     }
@@ -655,11 +655,12 @@ struct SdlHost::Impl {
     return true;
   }
 
-  // Without a window manager nothing acts on a fullscreen request; and one that does not take
-  // it must not leave the frame in a corner either. Either way the window covers the display.
-  void CoverDisplay(const SDL_Rect& bounds) {
-    const Uint32 kind = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (kind == SDL_WINDOW_FULLSCREEN) return;  // a real mode switch sizes the window itself
+  // A window manager that does not take the fullscreen request must not leave the frame in a
+  // corner. What it made of the window shows in the events that follow the mapping; reading
+  // them costs round trips to the server, so they are read after the first frame is shown.
+  void CoverDisplayOnce() {
+    if (!display_to_cover) return;
+    const SDL_Rect bounds = *std::exchange(display_to_cover, std::nullopt);
     SDL_PumpEvents();
     int x = 0, y = 0, w = 0, h = 0;
     SDL_GetWindowPosition(window, &x, &y);
@@ -685,6 +686,7 @@ struct SdlHost::Impl {
     window = nullptr;
     frame_w = frame_h = 0;
     have_frame = false;
+    display_to_cover.reset();
     // What the frame's buffers leave behind goes back to the system before the next size.
 #ifdef __GLIBC__
     malloc_trim(0);
@@ -792,9 +794,10 @@ struct SdlHost::Impl {
     SDL_ShowCursor(cursor_visible ? SDL_ENABLE : SDL_DISABLE);
     if (renderer) {
       Render();
-      return;
+    } else {
+      ShowInWindowSurface(frame, dac);
     }
-    ShowInWindowSurface(frame, dac);
+    CoverDisplayOnce();
   }
 
   bool FillTexture(const Surface& frame, const DacPalette& dac) {
@@ -1195,7 +1198,9 @@ struct SdlHost::Impl {
   bool have_frame = false;
   Surface last_frame;
   DacPalette last_dac;
-  SDL_Surface* prefaulted = nullptr;  // the window surface whose frame rows are present
+  SDL_Surface* prefaulted = nullptr;
+  std::optional<SDL_Rect> display_to_cover;  // checked once after the first frame  // the window
+                                             // surface whose frame rows are present
 
   double last_pump_ms = -1e9;
   MouseState mouse;
