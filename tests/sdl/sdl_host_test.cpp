@@ -245,25 +245,34 @@ TEST_P(SdlHostTest, KeysArriveAsBiosCodes) {
   EXPECT_FALSE(AwaitKey(pc, 200)) << "a key too many";
 }
 
-// Dead keys and the Compose key compose as under Xlib's input method; a key that breaks a
-// sequence types nothing. The layout with those keys comes while the program runs, as when a
-// user switches layouts (and before, an X server without clients would put its own back).
+// Dead keys and the Compose key compose alike whether the host composes (no input method asked
+// for) or Xlib's input method does (one is named, here one that does not run); a key that breaks
+// a sequence types nothing. The layout with those keys comes while the program runs, as when a
+// user switches layouts.
 TEST_P(SdlHostTest, DeadKeysAndTheComposeKeyCompose) {
-  SdlHost host;
-  Pc pc(host);
-  std::string error;
-  ASSERT_NE(pc.Video().SetGraphicsMode(640, 480, &error), nullptr) << error;
-  ASSERT_TRUE(AwaitFocus(pc, *x_));
-  ASSERT_EQ(x_->Run("setxkbmap -layout de -option compose:ralt"), 0);
-  ASSERT_EQ(x_->Output("setxkbmap -query | grep layout"), "layout:     de\n");
-  ASSERT_EQ(x_->Run("xdotool key --delay 30 dead_circumflex e Multi_key a e dead_acute q x"), 0);
-  const uint16_t expected[] = {0x0088, 0x0091, 0x2D78};  // ê, æ (CP437), x
-  for (const uint16_t code : expected) {
-    const auto got = AwaitKey(pc, 30000);
-    ASSERT_TRUE(got) << "no key, expected " << std::hex << code;
-    EXPECT_EQ(*got, code) << std::hex << "got " << *got << " expected " << code;
+  for (const char* im_module : {static_cast<const char*>(nullptr), "ibus"}) {
+    SCOPED_TRACE(im_module ? "GTK_IM_MODULE=ibus" : "no input method");
+    if (im_module) setenv("GTK_IM_MODULE", im_module, 1);
+    {
+      SdlHost host;
+      Pc pc(host);
+      std::string error;
+      ASSERT_NE(pc.Video().SetGraphicsMode(640, 480, &error), nullptr) << error;
+      ASSERT_TRUE(AwaitFocus(pc, *x_));
+      ASSERT_EQ(x_->Run("setxkbmap -layout de -option compose:ralt"), 0);
+      ASSERT_EQ(x_->Output("setxkbmap -query | grep layout"), "layout:     de\n");
+      ASSERT_EQ(x_->Run("xdotool key --delay 30 dead_circumflex e Multi_key a e dead_acute q x"),
+                0);
+      const uint16_t expected[] = {0x0088, 0x0091, 0x2D78};  // ê, æ (CP437), x
+      for (const uint16_t code : expected) {
+        const auto got = AwaitKey(pc, 30000);
+        ASSERT_TRUE(got) << "no key, expected " << std::hex << code;
+        EXPECT_EQ(*got, code) << std::hex << "got " << *got << " expected " << code;
+      }
+      EXPECT_FALSE(AwaitKey(pc, 200)) << "a key too many";
+    }
+    unsetenv("GTK_IM_MODULE");
   }
-  EXPECT_FALSE(AwaitKey(pc, 200)) << "a key too many";
 }
 
 TEST_P(SdlHostTest, ClosingTheWindowEndsTheRunWithZero) {

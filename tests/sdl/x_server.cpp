@@ -76,8 +76,10 @@ bool XServer::StartXvfb(int width, int height) {
     return false;
   }
   fcntl(pipe_fds[0], F_SETFD, FD_CLOEXEC);
+  // Without -noreset the server starts afresh whenever its last client leaves: a probe that
+  // leaves before the window manager has connected would cut the manager off mid-start.
   xvfb_ = Spawn({"Xvfb", "-displayfd", std::to_string(pipe_fds[1]), "-screen", "0", screen,
-                 "-nolisten", "tcp"});
+                 "-nolisten", "tcp", "-noreset"});
   close(pipe_fds[1]);
   if (xvfb_ < 0) {
     close(pipe_fds[0]);

@@ -575,12 +575,23 @@ struct SdlHost::Impl {
   }
 
   // Xlib's input method reads the whole compose table when SDL opens the display. Where the
-  // desktop asks for no input method of its own (one named in $XMODIFIERS composes by itself),
-  // Xlib is handed an empty table and the host composes dead keys and the Compose key with
-  // KeyComposer, which reads the table at the first such key.
+  // desktop asks for no input method of its own (an X one named in $XMODIFIERS, or IBus or Fcitx,
+  // which SDL reaches over D-Bus, compose by themselves), Xlib is handed an empty table and the
+  // host composes dead keys and the Compose key with KeyComposer, which reads the table at the
+  // first such key.
   static bool ComposesItself() {
     const char* modifiers = std::getenv("XMODIFIERS");
-    return modifiers == nullptr || *modifiers == 0 || std::strstr(modifiers, "@im=none") != nullptr;
+    if (modifiers != nullptr && *modifiers != 0 && std::strstr(modifiers, "@im=none") == nullptr) {
+      return false;
+    }
+    for (const char* name : {"SDL_IM_MODULE", "GTK_IM_MODULE", "QT_IM_MODULE"}) {
+      const char* module = std::getenv(name);
+      if (module == nullptr) continue;
+      if (std::strstr(module, "ibus") != nullptr || std::strstr(module, "fcitx") != nullptr) {
+        return false;
+      }
+    }
+    return true;
   }
 
   static std::optional<std::string> HideComposeTableFromXlib(bool compose_here) {
