@@ -14,7 +14,8 @@ threads, then CPU time and wake-ups (voluntary context switches of every thread)
 Wake-ups show how often a waiting program runs at all; rastex waits up to half a second per wake-up.
 rastex's pump image (F8) at 640x480 and 1280x1024: the pair and half periods from the times a
 background pixel turns white and black. present_bench, when built, times one frame from the SDL
-host to the X server's answer. Prints a Markdown table with the peer's figures and the ratios
+host to the X server's answer; frame_pacing, when built, times every frame the host is handed in the
+star field's flight and the pump, and what presenting each costs. Prints a Markdown table with the peer's figures and the ratios
 when a peer ran; the peer is never measured when it is not installed.
 
 Python 3 standard library only; Xvfb and xdotool (and openbox with --wm openbox).
@@ -216,6 +217,19 @@ def present_figures(build, xserver, extra_env=None):
     return figures
 
 
+def pacing_figures(build, xserver):
+    """frame_pacing's lines (what: figures), {} when it is not built."""
+    exe = os.path.join(build, "bench", "frame_pacing")
+    if not os.path.exists(exe):
+        print(f"note: {exe} is not built; no frame pacing figures", file=sys.stderr)
+        return {}
+    out = subprocess.run([exe], env=xserver.env, capture_output=True, text=True)
+    if out.returncode != 0:
+        print(f"note: frame_pacing failed: {out.stdout[-300:]}{out.stderr[-300:]}",
+              file=sys.stderr)
+    return dict(line.split(": ", 1) for line in out.stdout.splitlines() if ": " in line)
+
+
 def fmt(v, unit, digits=1):
     return "–" if v is None else f"{v:.{digits}f}{unit}"
 
@@ -252,6 +266,9 @@ def table(results, peer_name):
             lines.append(f"| pump pair period at {label}, {s['pairs']} pairs | {s['mean']:.2f} ms "
                          f"(sd {s['sd']:.2f}, worst pair ±{s['worst_pair']:.1f}, worst half "
                          f"±{s['worst_half']:.1f}) |" + (" – | – |" if p else ""))
+    for what, figures in results.get("pacing", {}).items():
+        lines.append(f"| frames presented by the host, {what} | {figures} |" +
+                     (" – | – |" if p else ""))
     for size, ms in sorted(results.get("present", {}).items(), key=lambda i: len(i[0])):
         lines.append(f"| present one frame to the X server, {size} | {ms:.2f} ms |" +
                      (" – | – |" if p else ""))
@@ -302,6 +319,7 @@ def main():
                                                  args.idle_seconds, then)
             results[program.name]["first"] = firsts[program.name]
         results["rastex"]["menu"] = menus
+        results["pacing"] = pacing_figures(args.build, xserver)
         results["present"] = present_figures(
             args.build, xserver, dict(e.split("=", 1) for e in args.present_env))
 
