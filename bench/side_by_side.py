@@ -14,9 +14,10 @@ threads, then CPU time and wake-ups (voluntary context switches of every thread)
 Wake-ups show how often a waiting program runs at all; rastex waits up to half a second per wake-up.
 rastex's pump image (F8) at 640x480 and 1280x1024: the pair and half periods from the times a
 background pixel turns white and black. present_bench, when built, times one frame from the SDL
-host to the X server's answer; frame_pacing, when built, times every frame the host is handed in the
-star field's flight and the pump, and what presenting each costs. Prints a Markdown table with the peer's figures and the ratios
-when a peer ran; the peer is never measured when it is not installed.
+host to the X server's answer; frame_pacing, when built, times every frame the host is handed in
+the star field's flight and the pump, and what presenting each costs. Prints a Markdown table
+with the peer's figures and the ratios when a peer ran; the peer is never measured when it is
+not installed.
 
 Python 3 standard library only; Xvfb and xdotool (and openbox with --wm openbox).
 """
