@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <thread>
 
@@ -100,6 +101,16 @@ std::optional<uint16_t> AwaitKey(Pc& pc, double ms) {
     }
   }
   return std::nullopt;
+}
+
+// The keys the program reads next are these, in this order, and no more.
+void ExpectKeys(Pc& pc, std::initializer_list<uint16_t> expected) {
+  for (const uint16_t code : expected) {
+    const auto got = AwaitKey(pc, 30000);
+    ASSERT_TRUE(got) << "no key, expected " << std::hex << code;
+    EXPECT_EQ(*got, code) << std::hex << "got " << *got << " expected " << code;
+  }
+  EXPECT_FALSE(AwaitKey(pc, 200)) << "a key too many";
 }
 
 // Presents and pumps until the frame window holds the keyboard focus, so that keys typed next
@@ -235,44 +246,34 @@ TEST_P(SdlHostTest, KeysArriveAsBiosCodes) {
   ASSERT_TRUE(AwaitFocus(pc, *x_));
   ASSERT_EQ(x_->Run("xdotool key --delay 30 F5 F11 x X Right KP_Right alt+t alt+p"), 0);
   ASSERT_EQ(x_->Run("xdotool keydown alt key --delay 30 KP_1 KP_2 KP_0 keyup alt"), 0);
-  const uint16_t expected[] = {0x3F00, 0x8500, 0x2D78, 0x2D58, 0x4DE0,
-                               0x4D00, 0x1400, 0x1900, 0x0078};
-  for (const uint16_t code : expected) {
-    const auto got = AwaitKey(pc, 30000);
-    ASSERT_TRUE(got) << "no key, expected " << std::hex << code;
-    EXPECT_EQ(*got, code) << std::hex << "got " << *got << " expected " << code;
-  }
-  EXPECT_FALSE(AwaitKey(pc, 200)) << "a key too many";
+  ExpectKeys(pc, {0x3F00, 0x8500, 0x2D78, 0x2D58, 0x4DE0, 0x4D00, 0x1400, 0x1900, 0x0078});
 }
 
-// Dead keys and the Compose key compose alike whether the host composes (no input method asked
-// for) or Xlib's input method does (one is named, here one that does not run); a key that breaks
-// a sequence types nothing. The layout with those keys comes while the program runs, as when a
-// user switches layouts.
+// The layout with dead keys and a Compose key comes while the program runs, as when a user
+// switches layouts; a key that breaks a sequence types nothing.
+void TypeComposedKeys(const XServer& x) {
+  SdlHost host;
+  Pc pc(host);
+  std::string error;
+  ASSERT_NE(pc.Video().SetGraphicsMode(640, 480, &error), nullptr) << error;
+  ASSERT_TRUE(AwaitFocus(pc, x));
+  ASSERT_EQ(x.Run("setxkbmap -layout de -option compose:ralt"), 0);
+  ASSERT_EQ(x.Output("setxkbmap -query | grep layout"), "layout:     de\n");
+  ASSERT_EQ(x.Run("xdotool key --delay 30 dead_circumflex e Multi_key a e dead_acute q x"), 0);
+  ExpectKeys(pc, {0x0088, 0x0091, 0x2D78});  // ê, æ (CP437), x
+}
+
+// Alike whether the host composes (no input method asked for) or Xlib's input method does (one
+// is named, here one that does not run).
 TEST_P(SdlHostTest, DeadKeysAndTheComposeKeyCompose) {
-  for (const char* im_module : {static_cast<const char*>(nullptr), "ibus"}) {
-    SCOPED_TRACE(im_module ? "GTK_IM_MODULE=ibus" : "no input method");
-    if (im_module) setenv("GTK_IM_MODULE", im_module, 1);
-    {
-      SdlHost host;
-      Pc pc(host);
-      std::string error;
-      ASSERT_NE(pc.Video().SetGraphicsMode(640, 480, &error), nullptr) << error;
-      ASSERT_TRUE(AwaitFocus(pc, *x_));
-      ASSERT_EQ(x_->Run("setxkbmap -layout de -option compose:ralt"), 0);
-      ASSERT_EQ(x_->Output("setxkbmap -query | grep layout"), "layout:     de\n");
-      ASSERT_EQ(x_->Run("xdotool key --delay 30 dead_circumflex e Multi_key a e dead_acute q x"),
-                0);
-      const uint16_t expected[] = {0x0088, 0x0091, 0x2D78};  // ê, æ (CP437), x
-      for (const uint16_t code : expected) {
-        const auto got = AwaitKey(pc, 30000);
-        ASSERT_TRUE(got) << "no key, expected " << std::hex << code;
-        EXPECT_EQ(*got, code) << std::hex << "got " << *got << " expected " << code;
-      }
-      EXPECT_FALSE(AwaitKey(pc, 200)) << "a key too many";
-    }
-    unsetenv("GTK_IM_MODULE");
+  {
+    SCOPED_TRACE("no input method");
+    TypeComposedKeys(*x_);
   }
+  SCOPED_TRACE("GTK_IM_MODULE=ibus");
+  setenv("GTK_IM_MODULE", "ibus", 1);
+  TypeComposedKeys(*x_);
+  unsetenv("GTK_IM_MODULE");
 }
 
 TEST_P(SdlHostTest, ClosingTheWindowEndsTheRunWithZero) {
