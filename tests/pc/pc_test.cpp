@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,32 @@ TEST_F(PcTest, IdleStatusPollWaitsAboutOneMillisecond) {
   const double spent = host_->virtual_ms() - before;
   EXPECT_GE(spent, 0.9);
   EXPECT_LT(spent, 1.5);
+}
+
+// A poll loop that has been quiet for a while waits longer per pass: a few seconds when it does
+// nothing else, half a second when it reads the clock between its polls (it waits for a time).
+TEST_F(PcTest, AQuietStatusPollWaitsLongerUnlessTheLoopReadsTheClock) {
+  struct Case {
+    const char* what;
+    std::function<void(Pc&)> between_polls;
+    double wait_ms;
+  };
+  const Case cases[] = {
+      {"nothing else", [](Pc&) {}, 5000},
+      {"the timer tick read", [](Pc& pc) { pc.PeekByte(0x40, 0x6C); }, 500},
+      {"the date read", [](Pc& pc) { pc.GetDateTime(); }, 500},
+  };
+  for (const Case& c : cases) {
+    Make("pause:60000");
+    Open();
+    EXPECT_FALSE(PeekKey());  // starts the pause; the frame just presented is activity
+    const double opened = host_->virtual_ms();
+    while (host_->virtual_ms() - opened < 200) EXPECT_FALSE(PeekKey());
+    c.between_polls(*pc_);
+    const double before = host_->virtual_ms();
+    EXPECT_FALSE(PeekKey());
+    EXPECT_NEAR(host_->virtual_ms() - before, c.wait_ms, 2) << c.what;
+  }
 }
 
 TEST_F(PcTest, TextModeReadTakesOneConsoleKeyEndOfInputAnswersEscape) {

@@ -306,22 +306,30 @@ TEST_P(SdlHostTest, WaitingAtAPollCostsAlmostNoCpu) {
   Registers reset;  // AX 0: the mouse driver's reset
   pc.Intr(0x33, reset);
   ASSERT_TRUE(AwaitFocus(pc, *x_));
-  const int64_t cpu_before = ProcessCpuMicros();
-  const double start = host.NowMs();
-  int passes = 0;
-  while (host.NowMs() - start < 5000) {  // the program's blocking poll: mouse, then keyboard
+  // The program's poll at a menu: mouse, then keyboard, with nothing else to do.
+  const auto poll_once = [&pc] {
     Registers m;
     m.ax = 3;
     pc.Intr(0x33, m);
     Registers k;
     k.ax = 0x1100;
     pc.Intr(0x16, k);
-    ASSERT_TRUE(k.zero_flag);
+    return k.zero_flag;
+  };
+  // Just after the frame the poll looks every millisecond; once quiet, each pass waits its
+  // longest for input. Two passes show that the wait has a bound.
+  for (const double quiet = host.NowMs() + 300; host.NowMs() < quiet;) ASSERT_TRUE(poll_once());
+  const int64_t cpu_before = ProcessCpuMicros();
+  const double start = host.NowMs();
+  int passes = 0;
+  while (passes < 2 && host.NowMs() - start < 60000) {
+    ASSERT_TRUE(poll_once());
     ++passes;
   }
   const double cpu_share = (ProcessCpuMicros() - cpu_before) / 1000.0 / (host.NowMs() - start);
-  std::printf("idle poll: %d passes in 5 s, %.2f%% of one core\n", passes, 100 * cpu_share);
-  EXPECT_GE(passes, 5);  // each poll came back: the wait for input has a bound
+  std::printf("idle poll: %d passes in %.1f s, %.3f%% of one core\n", passes,
+              (host.NowMs() - start) / 1000, 100 * cpu_share);
+  EXPECT_EQ(passes, 2);
   EXPECT_LT(cpu_share, 0.02);
   // And a key is still seen at once.
   ASSERT_EQ(x_->Run("xdotool key y"), 0);

@@ -53,12 +53,14 @@ constexpr double kTicksPerMs = kPitHz / 65536.0 / 1000.0;  // 18.2065 Hz
 // How long an idle status poll lets the host wait for input (the wait ends early when input
 // arrives), and the last stretch of a Delay that is slept rather than waited. A poll loop that
 // has neither drawn nor seen input for a while waits longer per pass: nothing on the screen
-// changes, so nothing is late, and the process wakes twice a second while it waits at a menu;
-// input, a close request and a signal still end the wait at once.
+// changes, so nothing is late. One that reads the clock between its polls waits for a time, so
+// it looks again twice a second; one that does not (a menu waiting for a choice), like a
+// blocking read, only every few seconds, which is all the host needs (SDL keeps the screen
+// saver away with a turn every 30 s). Input, a close request and a signal end any wait at once.
 constexpr double kIdlePollMs = 1.0;
 constexpr double kQuietPollMs = 500.0;
 constexpr double kQuietAfterMs = 100.0;
-constexpr double kBlockingPollMs = 500.0;
+constexpr double kNothingToDoMs = 5000.0;
 constexpr double kDelayFinishMs = 2.0;
 // Timer-tick reads in a spin loop pump the host at most this often.
 constexpr double kTimerPumpMs = 1.0;
@@ -210,6 +212,7 @@ struct Pc::Impl {
   }
 
   void OnTimerRead(Pc& pc) {
+    clock_read = true;
     const double now = host.NowMs();
     if (now - last_timer_pump_ms >= kTimerPumpMs) {
       last_timer_pump_ms = now;
@@ -288,8 +291,10 @@ struct Pc::Impl {
   // away, and a frame loop's next frame would come late by the wait.
   void KeyStatus(Pc& pc, Registers& r, bool extended) {
     const bool quiet = host.NowMs() - last_activity_ms > kQuietAfterMs;
-    PollForKey(pc, delay_just_ended ? 0 : quiet ? kQuietPollMs : kIdlePollMs);
+    const double quiet_wait = clock_read ? kQuietPollMs : kNothingToDoMs;
+    PollForKey(pc, delay_just_ended ? 0 : quiet ? quiet_wait : kIdlePollMs);
     delay_just_ended = false;
+    clock_read = false;
     const auto code = PeekFor(extended);
     r.zero_flag = !code;
     if (code) {
@@ -311,7 +316,7 @@ struct Pc::Impl {
         beat_ms = 0;
         return;
       }
-      host.WaitForInput(kBlockingPollMs);
+      host.WaitForInput(kNothingToDoMs);
     }
   }
 
@@ -527,6 +532,7 @@ struct Pc::Impl {
   uint32_t beat_ms = 0;  // the length and end of the last Delay; 0: no beat to keep
   double beat_deadline = 0;
   bool delay_just_ended = false;
+  bool clock_read = false;  // the timer tick or the date was read since the last status poll
 
   bool tone_on = false;
   bool console_line_open = false;  // the console's last text did not end its line
@@ -630,6 +636,7 @@ void Pc::SetProgramPath(std::string path) {
 }
 
 DateTime Pc::GetDateTime() {
+  impl_->clock_read = true;
   const CivilTime t = impl_->host.WallClock();
   return DateTime{t.year, t.month, t.day, t.weekday, t.hour, t.minute, t.second, t.hundredths};
 }

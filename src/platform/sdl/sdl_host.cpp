@@ -118,6 +118,9 @@ constexpr HostBeep kNotSavedBeep = {220, 300};
 constexpr double kPumpIntervalMs = 0.5;
 // The shortest press the emulated mouse driver reports (see PressButton).
 constexpr double kMinPressMs = 50;
+// SDL's X11 driver holds a FocusIn or FocusOut back for 200 ms (for focus that only passes
+// through), and hands it on in the first pump after that.
+constexpr double kSdlFocusDelayMs = 201;
 
 constexpr int kAudioRate = 48000;
 constexpr int16_t kAudioAmplitude = 6000;
@@ -918,6 +921,8 @@ struct SdlHost::Impl {
   // PressButton) is due at its time, not at the end of a long wait. The wait is whole
   // milliseconds, rounded down so it never ends late; less than one is slept.
   void WaitForInput(double max_ms) {
+    // SDL hands a change of focus on only in a pump a fifth of a second after it came.
+    if (focus_change_due_ms > Now()) max_ms = std::min(max_ms, focus_change_due_ms - Now());
     for (uint8_t bit : {kMouseLeft, kMouseRight, kMouseMiddle}) {
       if (deferred_release & bit) {
         max_ms = std::min(max_ms, pressed_at_ms[std::countr_zero(bit)] + kMinPressMs - Now());
@@ -1042,7 +1047,14 @@ struct SdlHost::Impl {
       SDL_WaitEventTimeout(nullptr, ms);  // no window: nothing to wake
       return;
     }
-    // The pump left Xlib's queue empty, so a new event shows on the socket.
+    // Round trips SDL makes once it has read its events (taking the keyboard focus asks the
+    // server for the keys held) can leave new ones read from the socket but not handled, where
+    // a poll of the socket no longer sees them. XPending takes in what was read, and sends what
+    // is still to go, without waiting.
+    if (XPending(display) > 0) {
+      SDL_PumpEvents();
+      return;
+    }
     pollfd p{ConnectionNumber(display), POLLIN, 0};
     poll(&p, 1, ms);
     SDL_PumpEvents();
@@ -1056,6 +1068,7 @@ struct SdlHost::Impl {
     const unsigned long own = frame_x_window.load();
     if (e.type == DestroyNotify && own != 0 && e.xdestroywindow.window == own) LoseWindow();
     if (e.type == KeyPress) Compose(e.xkey, in);
+    if (e.type == FocusIn || e.type == FocusOut) focus_change_due_ms = Now() + kSdlFocusDelayMs;
   }
 
   // SDL reports a key press to us before it turns it into its key and text events, so the
@@ -1222,8 +1235,9 @@ struct SdlHost::Impl {
   // press last seen is replaced or dropped.
   std::optional<KeyComposer> composer;
   bool compose_swallows_text = false;
-  bool report_mouse = false;  // the next poll reports the pointer, changed or not
-  bool window_gone = false;   // destroyed by another client
+  double focus_change_due_ms = 0;  // when SDL will hand on the focus change last seen
+  bool report_mouse = false;       // the next poll reports the pointer, changed or not
+  bool window_gone = false;        // destroyed by another client
   bool quit = false;
 
   SDL_AudioDeviceID audio_device = 0;
