@@ -197,17 +197,24 @@ def rastex_patterns(xserver, pixel, seconds, pump_pairs):
     return then
 
 
-def present_figures(build, xserver, extra_env=None):
-    """Milliseconds per present by frame size, from present_bench; {} when it is not built."""
-    exe = os.path.join(build, "bench", "present_bench")
+def run_built(build, name, args, env):
+    """Runs bench/`name` of the build; None when it is not built. A failure is noted, and its
+    output still returned: a tool may have measured some of its figures."""
+    exe = os.path.join(build, "bench", name)
     if not os.path.exists(exe):
-        print(f"note: {exe} is not built; no present figures", file=sys.stderr)
-        return {}
-    out = subprocess.run([exe, "--benchmark_format=json", "--benchmark_min_time=1"],
-                         env=dict(xserver.env, **(extra_env or {})), capture_output=True,
-                         text=True)
+        print(f"note: {exe} is not built; no figures from it", file=sys.stderr)
+        return None
+    out = subprocess.run([exe] + args, env=env, capture_output=True, text=True)
     if out.returncode != 0:
-        print(f"note: present_bench failed: {out.stderr[-300:]}", file=sys.stderr)
+        print(f"note: {name} failed: {out.stdout[-300:]}{out.stderr[-300:]}", file=sys.stderr)
+    return out
+
+
+def present_figures(build, xserver, extra_env=None):
+    """Milliseconds per present by frame size, from present_bench; {} when it did not run."""
+    out = run_built(build, "present_bench", ["--benchmark_format=json", "--benchmark_min_time=1"],
+                    dict(xserver.env, **(extra_env or {})))
+    if out is None or out.returncode != 0:
         return {}
     scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
     figures = {}
@@ -220,14 +227,9 @@ def present_figures(build, xserver, extra_env=None):
 
 def pacing_figures(build, xserver):
     """frame_pacing's lines (what: figures), {} when it is not built."""
-    exe = os.path.join(build, "bench", "frame_pacing")
-    if not os.path.exists(exe):
-        print(f"note: {exe} is not built; no frame pacing figures", file=sys.stderr)
+    out = run_built(build, "frame_pacing", [], xserver.env)
+    if out is None:
         return {}
-    out = subprocess.run([exe], env=xserver.env, capture_output=True, text=True)
-    if out.returncode != 0:
-        print(f"note: frame_pacing failed: {out.stdout[-300:]}{out.stderr[-300:]}",
-              file=sys.stderr)
     return dict(line.split(": ", 1) for line in out.stdout.splitlines() if ": " in line)
 
 
