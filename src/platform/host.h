@@ -108,6 +108,9 @@ struct HostInput {
   std::vector<KeyPress> keys;       // in the order typed
   std::optional<MouseState> mouse;  // the latest pointer state, when known
   bool quit = false;                // window closed, SIGINT or SIGTERM: end the run in order
+  // A monitor came or went, or the desktop's size or scale changed: Monitors(), DisplayModes()
+  // and Display() may answer differently now.
+  bool monitors_changed = false;
 };
 
 // Why the PC polls. A real host treats both alike; a scripted host hands over its next step only
@@ -133,6 +136,22 @@ struct DisplayInfo {
   // Whether a frame of the desktop's size is shown 1:1 as the desktop is, without a mode change
   // (a real screen; a scripted one only when given a size).
   bool desktop_frame = false;
+};
+
+// One monitor of the desktop, as the host sees it. Sizes are panel pixels (what one frame pixel
+// covers when the host shows the frame 1:1); the position is the desktop's, in its own units.
+struct MonitorInfo {
+  std::string name;       // the EDID's product name, else the output's name
+  std::string connector;  // the system's name of the output, e.g. "HDMI-A-1", "DP-2", "X11-1"
+  std::string maker;      // the EDID's manufacturer code ("DEL"), empty without an EDID
+  std::string model;      // the EDID's product name or code, empty without an EDID
+  int x = 0;
+  int y = 0;
+  int width = 0;   // panel pixels
+  int height = 0;  // panel pixels
+  double scale = 1.0;   // the desktop's scale on this output (1, 2, 1.5 ...)
+  int refresh_mhz = 0;  // the current mode's refresh in millihertz, 0 when unknown
+  std::vector<uint8_t> edid;  // as the monitor sent it, empty when there is none to read
 };
 
 // Local wall-clock time.
@@ -187,6 +206,17 @@ class Host {
   // The EDID of the monitor the frame is on, as the monitor sent it (base block and extensions);
   // empty when there is none to read (no monitor, a virtual display, nothing the host can ask).
   virtual std::vector<uint8_t> MonitorEdid() { return {}; }
+  // Every monitor of the desktop, in the order the system lists them; the program numbers them
+  // from 1. Empty when the host knows of none (a scripted host without monitors).
+  virtual std::vector<MonitorInfo> Monitors() { return {}; }
+  // The monitor (0-based into Monitors()) that OpenFrame fills and whose modes, Display() and
+  // EDID the calls above answer for. False with `error` when there is no such monitor. Until it
+  // is called the host uses its default (the primary or first monitor).
+  virtual bool ChooseMonitor(int index, std::string* error) {
+    if (index == 0) return true;
+    if (error) *error = "no monitor " + std::to_string(index + 1);
+    return false;
+  }
 
   // --- Console --------------------------------------------------------------------------------
   // Text to stdout, UTF-8.
