@@ -53,6 +53,7 @@ Options:
   --answer BYTES       console input for the start-up questions; \n \r \t \\ \xHH allowed
   --date TIME          wall clock at start, YYYY-MM-DDTHH:MM:SS.hh (seconds optional)
   --seed N             seed of the random generator (default 1)
+  --lang de|en         the user's language (default de; the switch /l of the program wins)
   --idle MS            when the keys are used up, let the program run on MS ms of virtual time
                        without input before the screen is taken (an animation goes on)
   --report-steps       before the end line, one line per step: "step N STEP ready MS", the
@@ -338,6 +339,10 @@ ShotOptions ParseCommandLine(const std::vector<std::string>& args, bool& help) {
       if (!n || *n < 0) throw UsageError{"--seed: \"" + args[i] + "\" is not a number >= 0"};
       o.host.random_seed = static_cast<uint32_t>(*n);
       o.seed_given = true;
+    } else if (a == "--lang") {
+      const auto lang = rastex::LanguageNamed(value(a));
+      if (!lang) throw UsageError{"--lang: \"" + args[i] + "\" is neither de nor en"};
+      o.host.language = *lang;
     } else if (a == "--idle") {
       const auto n = ParseInt(value(a));
       if (!n || *n < 0) throw UsageError{"--idle: \"" + args[i] + "\" is not a number >= 0"};

@@ -18,6 +18,7 @@
 #include "platform/cp437.h"
 #include "platform/graph/graphics_device.h"
 #include "platform/pc/pc.h"
+#include "platform/text/language.h"
 
 namespace rastex {
 namespace {
@@ -151,7 +152,14 @@ void DrawNotice(Program& p) {
   p.gd.OutTextXY(S(p, 0.0), y, kNotice);
 }
 
+// /len or /lde; otherwise the language the user's environment asks for.
+void ChooseLanguage(Program& p) {
+  const auto chosen = LanguageNamed(SwitchValue(p.frame.args, "L"));
+  p.pc.SetLanguage(chosen.value_or(p.pc.host().UserLanguage()));
+}
+
 [[noreturn]] void Run(Program& p) {
+  ChooseLanguage(p);
   AnswerLongOptions(p);
   p.pc.ConsoleClear();
   p.pc.ConsoleWriteLine();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/surface.h"
+#include "platform/text/language.h"
 
 namespace rastex {
 
@@ -147,10 +148,10 @@ struct MonitorInfo {
   std::string model;      // the EDID's product name or code, empty without an EDID
   int x = 0;
   int y = 0;
-  int width = 0;   // panel pixels
-  int height = 0;  // panel pixels
-  double scale = 1.0;   // the desktop's scale on this output (1, 2, 1.5 ...)
-  int refresh_mhz = 0;  // the current mode's refresh in millihertz, 0 when unknown
+  int width = 0;              // panel pixels
+  int height = 0;             // panel pixels
+  double scale = 1.0;         // the desktop's scale on this output (1, 2, 1.5 ...)
+  int refresh_mhz = 0;        // the current mode's refresh in millihertz, 0 when unknown
   std::vector<uint8_t> edid;  // as the monitor sent it, empty when there is none to read
 };
 
@@ -217,6 +218,13 @@ class Host {
     if (error) *error = "no monitor " + std::to_string(index + 1);
     return false;
   }
+
+  // --- Language -------------------------------------------------------------------------------
+  // The language the user's environment asks for (the locale variables, as gettext reads them).
+  virtual Language UserLanguage() { return LanguageOfLocale(LocaleVariablesOfProcess()); }
+  // The language the program speaks in this run, for what the host writes itself (a saved
+  // screen's console line).
+  virtual void SetLanguage(Language /*language*/) {}
 
   // --- Console --------------------------------------------------------------------------------
   // Text to stdout, UTF-8.

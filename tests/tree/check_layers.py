@@ -15,18 +15,19 @@ import sys
 import tempfile
 
 # The platform library's parts. The hosts are leaves: the program never sees one.
-PLATFORM = {"platform", "platform/graph", "platform/pc", "platform/edid"}
+PLATFORM = {"platform", "platform/text", "platform/graph", "platform/pc", "platform/edid"}
 HOSTS = {"platform/headless", "platform/sdl"}
 PROGRAM = {"frame", "pictures", "patterns", "info", "menu"}
 
 # For each module, the modules its files may include (its own files are always allowed).
 ALLOWED = {
-    "platform": {"platform"},
-    "platform/graph": {"platform"},
-    "platform/pc": {"platform", "platform/edid"},
-    "platform/edid": {"platform"},
-    "platform/headless": {"platform", "platform/edid"},
-    "platform/sdl": {"platform", "platform/edid"},
+    "platform/text": set(),
+    "platform": {"platform/text"},
+    "platform/graph": {"platform", "platform/text"},
+    "platform/pc": {"platform", "platform/text", "platform/edid"},
+    "platform/edid": {"platform", "platform/text"},
+    "platform/headless": {"platform", "platform/text", "platform/edid"},
+    "platform/sdl": {"platform", "platform/text", "platform/edid"},
     "frame": PLATFORM,
     "pictures": PLATFORM | {"frame"},
     "patterns": PLATFORM | {"frame", "pictures"},

@@ -67,6 +67,8 @@ struct ScriptedHostConfig {
   bool console_is_terminal = false;  // whether ConsoleClear clears
   CivilTime wall_clock_start = {1995, 3, 31, 5, 12, 0, 0, 0};
   std::optional<uint32_t> random_seed = 1;
+  // The user's language as UserLanguage gives it: fixed, so no run depends on the locale.
+  Language language = Language::kGerman;
   // A run that goes on this long in virtual time without waiting is stuck: NowMs throws
   // std::runtime_error.
   double max_virtual_ms = 6.0 * 60 * 60 * 1000;
@@ -121,6 +123,7 @@ class ScriptedHost : public Host {
   void SleepMs(double ms) override;
   CivilTime WallClock() override;
   std::optional<uint32_t> FixedRandomSeed() override { return config_.random_seed; }
+  Language UserLanguage() override { return config_.language; }
   void Tone(int hz) override;
   void ToneOff() override;
   std::vector<DisplaySize> DisplayModes() override { return config_.display_modes; }

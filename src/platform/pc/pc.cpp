@@ -39,6 +39,7 @@
 #include "platform/host.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/video_bios.h"
+#include "platform/text/catalogue.h"
 #include "platform/utf8.h"
 
 namespace rastex {
@@ -674,12 +675,18 @@ void Pc::Halt(int code) {
 }
 
 void Pc::RunTimeError(int number, std::string_view what) {
-  impl_->host.ErrorWrite("rastex: Laufzeitfehler " + std::to_string(number) + ": " +
-                         std::string(what) + "\n");
+  impl_->host.ErrorWrite(
+      FillIn(Tr(language_, "rastex: Laufzeitfehler {}: {}\n"), {std::to_string(number), what}));
   Halt(number);
 }
 
 VideoCard& Pc::Video() { return impl_->card; }
+
+void Pc::SetLanguage(Language language) {
+  language_ = language;
+  impl_->host.SetLanguage(language);
+}
+
 Host& Pc::host() { return impl_->host; }
 
 }  // namespace rastex

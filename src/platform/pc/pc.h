@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/language.h"
 #include "platform/video_card.h"
 
 namespace rastex {
@@ -100,9 +101,14 @@ class Pc {
   VideoCard& Video();
   Host& host();
 
+  // The language of this run's texts (German until set); the host learns it too.
+  Language language() const { return language_; }
+  void SetLanguage(Language language);
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  Language language_ = Language::kGerman;
 };
 
 }  // namespace rastex
