@@ -16,7 +16,7 @@ import tempfile
 
 # The platform library's parts. The hosts are leaves: the program never sees one.
 PLATFORM = {"platform", "platform/text", "platform/graph", "platform/pc", "platform/edid"}
-HOSTS = {"platform/headless", "platform/sdl"}
+HOSTS = {"platform/headless", "platform/sdl", "platform/wayland"}
 PROGRAM = {"frame", "pictures", "patterns", "info", "menu"}
 
 # For each module, the modules its files may include (its own files are always allowed).
@@ -27,7 +27,10 @@ ALLOWED = {
     "platform/pc": {"platform", "platform/text", "platform/edid"},
     "platform/edid": {"platform", "platform/text"},
     "platform/headless": {"platform", "platform/text", "platform/edid"},
-    "platform/sdl": {"platform", "platform/text", "platform/edid"},
+    # What the real-screen hosts share.
+    "platform/desktop": {"platform", "platform/text"},
+    "platform/sdl": {"platform", "platform/text", "platform/edid", "platform/desktop"},
+    "platform/wayland": {"platform", "platform/text", "platform/edid", "platform/desktop"},
     "frame": PLATFORM,
     "pictures": PLATFORM | {"frame"},
     "patterns": PLATFORM | {"frame", "pictures"},

@@ -31,11 +31,12 @@
 #include <thread>
 #include <utility>
 
+#include "platform/desktop/console.h"
+#include "platform/desktop/key_composer.h"
+#include "platform/desktop/raw_terminal.h"
 #include "platform/printable.h"
 #include "platform/screenshot.h"
-#include "platform/sdl/key_composer.h"
 #include "platform/sdl/monitor_edid.h"
-#include "platform/sdl/raw_terminal.h"
 #include "platform/utf8.h"
 
 namespace rastex {
@@ -306,7 +307,6 @@ void InstallXIoErrorHandler() { XSetIOErrorHandler(EndOnLostDisplay); }
 
 struct SdlHost::Impl {
   explicit Impl(SdlHostOptions o) : options(std::move(o)) {
-    GuardStandardStreams();
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -329,7 +329,6 @@ struct SdlHost::Impl {
     if (arrow) SDL_FreeCursor(arrow);
     if (audio_device != 0) SDL_CloseAudioDevice(audio_device);
     SDL_Quit();
-    sigaction(SIGPIPE, &saved_sigpipe, nullptr);
   }
 
   // Frame-sized buffers come and go with every change of resolution. The C library's moving
@@ -355,44 +354,6 @@ struct SdlHost::Impl {
       if (stat((std::string(runtime_dir) + "/bus").c_str(), &bus) == 0) return;
     }
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-  }
-
-  // --- Standard streams ---------------------------------------------------------------------
-  // A closed stdin, stdout or stderr gets /dev/null in its place, so that no file or socket
-  // opened later (the display connection) takes its number and receives console text. Console
-  // text meant for a stdout that is closed or whose reader has gone goes to stderr instead, and
-  // a broken pipe is an error to handle, not a signal that kills the run.
-  void GuardStandardStreams() {
-    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-      if (fcntl(fd, F_GETFD) != -1) continue;
-      const int null_fd = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
-      if (null_fd >= 0 && null_fd != fd) {
-        dup2(null_fd, fd);
-        close(null_fd);
-      }
-      if (fd == STDIN_FILENO) stdin_closed = true;
-      if (fd == STDOUT_FILENO) stdout_broken = true;
-    }
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGPIPE, &ignore, &saved_sigpipe);
-  }
-
-  static bool WriteAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-      const ssize_t n = write(fd, text.data(), text.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      text.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-  }
-
-  void WriteConsole(std::string_view text) {
-    if (!stdout_broken && WriteAll(STDOUT_FILENO, text)) return;
-    stdout_broken = true;
-    WriteAll(STDERR_FILENO, text);
   }
 
   // --- Video --------------------------------------------------------------------------------
@@ -1117,9 +1078,9 @@ struct SdlHost::Impl {
     const ScreenshotResult result =
         SaveScreenshot(last_frame, last_dac, folder, std::time(nullptr));
     if (result.saved) {
-      WriteConsole(result.message);
+      console.Write(result.message);
     } else {
-      WriteAll(STDERR_FILENO, result.message);
+      console.WriteError(result.message);
     }
     Beep(result.saved ? kSavedBeep : kNotSavedBeep);
   }
@@ -1173,42 +1134,10 @@ struct SdlHost::Impl {
     SDL_PauseAudioDevice(audio_device, 0);
   }
 
-  // --- Console ------------------------------------------------------------------------------
-  // Waits for stdin to have a byte, watching for a quit request. False on quit.
-  bool WaitForStdin() {
-    for (;;) {
-      pollfd p{STDIN_FILENO, POLLIN, 0};
-      const int ready = poll(&p, 1, 50);
-      if (QuitPending()) return false;
-      if (ready > 0) return true;
-    }
-  }
-
-  int ReadKey() {
-    RawTerminal raw(STDIN_FILENO);
-    if (!WaitForStdin()) return -1;
-    unsigned char byte = 0;
-    const ssize_t n = read(STDIN_FILENO, &byte, 1);
-    if (n != 1) return -1;
-    if (byte == 0x1B && isatty(STDIN_FILENO)) SwallowEscapeSequence();
-    return byte;
-  }
-
-  // A function or cursor key sends ESC and more bytes at once; they belong to the one key.
-  void SwallowEscapeSequence() {
-    for (;;) {
-      pollfd p{STDIN_FILENO, POLLIN, 0};
-      if (poll(&p, 1, 30) <= 0) return;
-      unsigned char rest = 0;
-      if (read(STDIN_FILENO, &rest, 1) != 1) return;
-    }
-  }
-
+  // First, so the standard streams are safe before SDL or the display opens a descriptor.
+  Console console;
   SdlHostOptions options;
   std::chrono::steady_clock::time_point start;
-  struct sigaction saved_sigpipe {};
-  bool stdin_closed = false;
-  bool stdout_broken = false;
 
   bool video_ready = false;
   bool video_failed = false;
@@ -1324,20 +1253,14 @@ std::vector<uint8_t> SdlHost::MonitorEdid() {
   return sdl::MonitorEdid(impl_->window, 0);
 }
 
-void SdlHost::ConsoleWrite(std::string_view utf8) { impl_->WriteConsole(utf8); }
+void SdlHost::ConsoleWrite(std::string_view utf8) { impl_->console.Write(utf8); }
 
-void SdlHost::ErrorWrite(std::string_view utf8) {
-  std::fflush(stderr);
-  Impl::WriteAll(STDERR_FILENO, utf8);
-}
+void SdlHost::ErrorWrite(std::string_view utf8) { impl_->console.WriteError(utf8); }
 
-void SdlHost::ConsoleClear() {
-  if (isatty(STDOUT_FILENO)) ConsoleWrite("\x1b[H\x1b[2J");
-}
+void SdlHost::ConsoleClear() { impl_->console.Clear(); }
 
 int SdlHost::ConsoleReadKey() {
-  if (impl_->stdin_closed) return -1;
-  return impl_->ReadKey();
+  return impl_->console.ReadKey([this] { return impl_->QuitPending(); });
 }
 
 }  // namespace rastex

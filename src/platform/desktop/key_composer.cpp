@@ -1,4 +1,4 @@
-#include "platform/sdl/key_composer.h"
+#include "platform/desktop/key_composer.h"
 
 #include <xkbcommon/xkbcommon-compose.h>
 #include <xkbcommon/xkbcommon.h>

@@ -1,5 +1,5 @@
 // Composition from the locale's table, read only once a sequence begins.
-#include "platform/sdl/key_composer.h"
+#include "platform/desktop/key_composer.h"
 
 #include <gtest/gtest.h>
 

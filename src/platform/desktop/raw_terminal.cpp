@@ -1,4 +1,4 @@
-#include "platform/sdl/raw_terminal.h"
+#include "platform/desktop/raw_terminal.h"
 
 #include <signal.h>
 #include <termios.h>
