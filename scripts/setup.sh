@@ -6,7 +6,7 @@ RASTEX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 RASTEX_BUILD_DIR=${RASTEX_BUILD_DIR:-$RASTEX_ROOT/build}
 
 # Packages to build and run rastex.
-RASTEX_BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libpng-dev libxrandr-dev libxkbcommon-dev
+RASTEX_BUILD_PACKAGES=(build-essential cmake pkg-config gettext libsdl2-dev libpng-dev libxrandr-dev libxkbcommon-dev
   hershey-fonts-data console-setup-linux)
 # Packages the tests need on top: test frameworks, a virtual X server and the tools that drive it.
 RASTEX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev

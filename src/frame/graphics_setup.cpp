@@ -7,6 +7,7 @@
 
 #include "frame/input.h"
 #include "frame/switches.h"
+#include "frame/texts.h"
 #include "platform/cp437.h"
 
 namespace rastex {
@@ -17,13 +18,13 @@ constexpr int16_t kStartMode = 2;       // 640x480
 
 // The colour-depth question, line by line; the prompt follows without a line break.
 constexpr std::array<const char*, 4> kColourDepthQuestion = {
-    "Können Sie 256 Farben bei 1024*768 Pixeln darstellen",
-    "Dies erfordert 1 MByte Video-RAM!",
+    N_("Können Sie 256 Farben bei 1024*768 Pixeln darstellen"),
+    N_("Dies erfordert 1 MByte Video-RAM!"),
     "                                                      ",
-    "Geben Sie bitte 'j' oder 'n' ein!",
+    N_("Geben Sie bitte 'j' oder 'n' ein!"),
 };
 constexpr const char* kPrompt = "> ";
-constexpr const char* kUnsupportedCard = "Grafikkarte wird nicht unterstützt: ";
+constexpr const char* kUnsupportedCard = N_("Grafikkarte wird nicht unterstützt: ");
 
 // The program speaks German; the library's own messages are English, so the results that can
 // reach the user are said here once more.
@@ -32,20 +33,20 @@ struct ResultText {
   const char* text;
 };
 constexpr std::array<ResultText, 8> kResultTexts = {{
-    {grNotDetected, "keine Anzeige gefunden"},
-    {grFileNotFound, "Grafiktreiber nicht eingetragen"},
-    {grInvalidDriver, "ungültiger Grafiktreiber"},
-    {grInvalidMode, "Grafikmodus vom Treiber nicht unterstützt"},
-    {grInvalidVersion, "ungültige Treiberversion"},
-    {grFontNotFound, "Schrift nicht eingetragen"},
-    {grInvalidFont, "ungültige Schrift"},
-    {grInvalidFontNum, "ungültige Schriftnummer"},
+    {grNotDetected, N_("keine Anzeige gefunden")},
+    {grFileNotFound, N_("Grafiktreiber nicht eingetragen")},
+    {grInvalidDriver, N_("ungültiger Grafiktreiber")},
+    {grInvalidMode, N_("Grafikmodus vom Treiber nicht unterstützt")},
+    {grInvalidVersion, N_("ungültige Treiberversion")},
+    {grFontNotFound, N_("Schrift nicht eingetragen")},
+    {grInvalidFont, N_("ungültige Schrift")},
+    {grInvalidFontNum, N_("ungültige Schriftnummer")},
 }};
 
 // In UTF-8; the library's text where no German one is known.
 std::string ResultInGerman(const Program& p, int code) {
   for (const ResultText& r : kResultTexts) {
-    if (r.code == code) return r.text;
+    if (r.code == code) return std::string(Tr(p, r.text));
   }
   return p.gd.GraphErrorMsg(code);
 }
@@ -73,7 +74,7 @@ void RegisterDriver(Program& p, const DriverImage& driver, const char* label) {
 }
 
 bool AskForColourDepth(Program& p) {
-  for (const char* line : kColourDepthQuestion) p.pc.ConsoleWriteLine(Cp437(line));
+  for (const char* line : kColourDepthQuestion) p.pc.ConsoleWriteLine(Cp437(Tr(p, line)));
   p.pc.ConsoleWrite(kPrompt);
   return AskYesNo(p);
 }
@@ -129,7 +130,7 @@ std::string GraphicsFailure(const Program& p, int code) {
   std::string text = ResultInGerman(p, code);
   const std::string& refusal = p.gd.CardRefusal();
   if (code == grNotDetected && !refusal.empty()) text += " (" + refusal + ")";
-  return Cp437(kUnsupportedCard) + Cp437(text);
+  return Cp437(Tr(p, kUnsupportedCard)) + Cp437(text);
 }
 
 void InitGraphOrHalt(Program& p, int& driver, int& mode) {

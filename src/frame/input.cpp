@@ -1,5 +1,9 @@
 #include "frame/input.h"
 
+#include <cctype>
+
+#include "frame/texts.h"
+
 namespace rastex {
 namespace {
 
@@ -154,7 +158,9 @@ bool AskYesNo(Program& p) {
   r.ax = kReadKey;
   p.pc.Intr(kKeyboardInt, r);
   const uint8_t ch = r.al();
-  return ch == 'j' || ch == 'J';
+  // The key that says yes is the first letter of the language's word for it.
+  const char yes = Tr(p, "j", "Antworttaste für ja").front();
+  return ch == yes || ch == std::toupper(static_cast<unsigned char>(yes));
 }
 
 void Beep(Program& p) {

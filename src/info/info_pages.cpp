@@ -5,6 +5,7 @@
 
 #include "frame/layout.h"
 #include "frame/screen.h"
+#include "frame/texts.h"
 #include "info/mode_list.h"
 #include "info/text_window.h"
 #include "platform/cp437.h"
@@ -13,66 +14,65 @@ namespace rastex {
 namespace {
 
 // The short manual, rows 4 to 32. The odd commas and spellings are the page's own.
-constexpr std::string_view kManual[] = {
-    " Zur Beurteilung eines Monitors geht man am besten wie folgt vor: Zunächst wählt man das "
-    "Gitter und",
-    " stellt das Bild auf größte Abmessungen bei gleichzeitig geringsten Verzerrungen ein. Bei "
-    "den Gitterlinien",
-    " kann man schlechte Konvergenz besonders leicht in den Ecken anhand von Farbsäumen entlang "
-    "der",
-    " Linien erkennen. Auch Geometrie- und Linearitätsabweichung lassen sich hier am besten "
-    "beobachten.",
-    " Bessere Monitore verfügen meist über eine Möglichkeit zur statischen "
-    "Konvergenzeinstellung,die man",
-    " sich vor einer Beurteilung des Gerätes zunutze machen sollte.",
-    "",
-    " Das eigentliche Testbild gibt vor allem Auskunft über die Bildschärfe eines Geräts,hier "
-    "vergleicht man",
-    " am besten die verschiedenen Musterfelder. Wer sich nicht sicher fühlt,kann insbesonders im "
-    "Positiv-",
-    " modus auch die Textdarstellung an verschiedenen Punkten des Schirms überprüfen.",
-    "",
-    " Der Menüpunkt \"Farbfelder\" erlaubt eine schnelle Beurteilung der Farbreinheit eines "
-    "Monitors. Hier",
-    " machen sich Abweichungen in der Helligkeits- und Farbkonstanz auf einen Blick bemerkbar. "
-    "Außerdem",
-    " kann man noch einmal die Linearität anhand der schwarzen Kreise überprüfen,sie sollten "
-    "allesamt",
-    " halbwegs rund erscheinen.",
-    "",
-    " Mit dem Pumpbild lassen sich Aussagen über die Stabilität der Hochspannung machen. Bei "
-    "guter",
-    " Stabilisierung \"wackelt\" das Bild um höchstens 2mm.",
-    "",
-    " Das Moirébild zeigt die Wechselwirkung von Elektronenstrahl und Loch- bzw. Streifenmaske. "
-    "Moiré läßt",
-    " sich besonders bei bestimmten Bildhintergründen beobachten, es ist im allgemeinen kein "
-    "Zeichen für",
-    " eine schlechte Monitorqualität. Röhren mit Deltamaske sind meist stärker betroffen als "
-    "solche mit",
-    " Streifenmaske (Trinitron).",
-    "",
-    " Der Button \"Text\" gibt einen Textschirm (positiv oder negativ) aus.",
-    "",
-    " ACHTUNG FALLE! Schlechte Grafikkarten (alte,billige Modelle) können den besten Monitor "
-    "unscharf wirken",
-    " lassen. Magnetfelder anderer Stromverbraucher (Bahnlinien,andere Monitore,Kühlschränke,"
-    "Trafos",
-    " in unmittelbarer Umgebung) beeinträchtigen unter Umständen den gesamten Bildeindruck.",
-};
+constexpr const char* kManual =
+    N_(" Zur Beurteilung eines Monitors geht man am besten wie folgt vor: Zunächst wählt man das"
+       " Gitter und\n"
+       " stellt das Bild auf größte Abmessungen bei gleichzeitig geringsten Verzerrungen ein. Bei"
+       " den Gitterlinien\n"
+       " kann man schlechte Konvergenz besonders leicht in den Ecken anhand von Farbsäumen"
+       " entlang der\n"
+       " Linien erkennen. Auch Geometrie- und Linearitätsabweichung lassen sich hier am besten"
+       " beobachten.\n"
+       " Bessere Monitore verfügen meist über eine Möglichkeit zur statischen"
+       " Konvergenzeinstellung,die man\n"
+       " sich vor einer Beurteilung des Gerätes zunutze machen sollte.\n"
+       "\n"
+       " Das eigentliche Testbild gibt vor allem Auskunft über die Bildschärfe eines Geräts,hier"
+       " vergleicht man\n"
+       " am besten die verschiedenen Musterfelder. Wer sich nicht sicher fühlt,kann insbesonders"
+       " im Positiv-\n"
+       " modus auch die Textdarstellung an verschiedenen Punkten des Schirms überprüfen.\n"
+       "\n"
+       " Der Menüpunkt \"Farbfelder\" erlaubt eine schnelle Beurteilung der Farbreinheit eines"
+       " Monitors. Hier\n"
+       " machen sich Abweichungen in der Helligkeits- und Farbkonstanz auf einen Blick bemerkbar."
+       " Außerdem\n"
+       " kann man noch einmal die Linearität anhand der schwarzen Kreise überprüfen,sie sollten"
+       " allesamt\n"
+       " halbwegs rund erscheinen.\n"
+       "\n"
+       " Mit dem Pumpbild lassen sich Aussagen über die Stabilität der Hochspannung machen. Bei"
+       " guter\n"
+       " Stabilisierung \"wackelt\" das Bild um höchstens 2mm.\n"
+       "\n"
+       " Das Moirébild zeigt die Wechselwirkung von Elektronenstrahl und Loch- bzw."
+       " Streifenmaske. Moiré läßt\n"
+       " sich besonders bei bestimmten Bildhintergründen beobachten, es ist im allgemeinen kein"
+       " Zeichen für\n"
+       " eine schlechte Monitorqualität. Röhren mit Deltamaske sind meist stärker betroffen als"
+       " solche mit\n"
+       " Streifenmaske (Trinitron).\n"
+       "\n"
+       " Der Button \"Text\" gibt einen Textschirm (positiv oder negativ) aus.\n"
+       "\n"
+       " ACHTUNG FALLE! Schlechte Grafikkarten (alte,billige Modelle) können den besten Monitor"
+       " unscharf wirken\n"
+       " lassen. Magnetfelder anderer Stromverbraucher (Bahnlinien,andere"
+       " Monitore,Kühlschränke,Trafos\n"
+       " in unmittelbarer Umgebung) beeinträchtigen unter Umständen den gesamten Bildeindruck.");
 
 // The program page.
 constexpr std::string_view kLongGreeting =
-    " Fehlermeldungen,Verbesserungsvorschläge,Lob,Stellen- und unmoralische Angebote? Erst "
-    "nachlesen:";
+    N_(" Fehlermeldungen,Verbesserungsvorschläge,Lob,Stellen- und unmoralische Angebote? Erst "
+       "nachlesen:");
 constexpr std::string_view kShortGreeting =
-    " Bedienung, alle Tasten und Schalter, Hinweise bei Fehlern:";
+    N_(" Bedienung, alle Tasten und Schalter, Hinweise bei Fehlern:");
 constexpr std::string_view kContactAddress = " man rastex ";
 constexpr std::string_view kSecondContact =
-    " und die README in /usr/share/doc/rastex; im Menü zeigt ? (oder h) die Tastenliste";
+    N_(" und die README in /usr/share/doc/rastex; im Menü zeigt ? (oder h) die Tastenliste");
 constexpr std::string_view kNoPhoneCalls =
-    " BITTE keine tel. Anfragen in der lux-Lesersprechstunde!";
-constexpr std::string_view kLiteratureHeading = " Literatur:  ";
+    N_(" BITTE keine tel. Anfragen in der lux-Lesersprechstunde!");
+constexpr std::string_view kLiteratureHeading = N_(" Literatur:  ");
 constexpr std::string_view kLiterature[] = {
     "             VESA BIOS Extension (VBE) Core Functions Standard, Version 2.0, VESA 1994",
     "             VESA and Industry Standards and Guidelines for Computer Display Monitor Timing "
@@ -82,14 +82,14 @@ constexpr std::string_view kLiterature[] = {
     "             Information Display Measurements Standard (IDMS), ICDM",
 };
 constexpr std::string_view kThanks =
-    " Dank an alle, die Fehler gemeldet, Monitore verglichen und Verbesserungen vorgeschlagen "
-    "haben.";
+    N_(" Dank an alle, die Fehler gemeldet, Monitore verglichen und Verbesserungen vorgeschlagen "
+       "haben.");
 constexpr std::string_view kQuotation =
-    " \"Grau, teurer Freund, ist alle Theorie, und grün des Lebens goldner Baum.\"";
+    N_(" \"Grau, teurer Freund, ist alle Theorie, und grün des Lebens goldner Baum.\"");
 constexpr std::string_view kQuotationSource =
-    " [Johann Wolfgang von Goethe, Faust. Der Tragödie erster Teil]";
+    N_(" [Johann Wolfgang von Goethe, Faust. Der Tragödie erster Teil]");
 constexpr std::string_view kSignature =
-    " rastex " RASTEX_VERSION ", 2026 - freier Testbildgenerator zur Beurteilung von Monitoren";
+    N_(" rastex {}, 2026 - freier Testbildgenerator zur Beurteilung von Monitoren");
 
 struct PageFrame {
   std::string_view title;
@@ -99,7 +99,7 @@ struct PageFrame {
 // Indexed by page number.
 constexpr PageFrame kPageFrames[] = {
     {"", 0},
-    {"Anleitung", 4},
+    {N_("Anleitung"), 4},
     {"RASTEX", 4},
     {"VESA-INFO", 5},
 };
@@ -116,36 +116,36 @@ bool LongGreeting(const DateTime& now) {
 }
 
 void WriteManualPage(Program& p) {
-  for (std::string_view line : kManual) Line(p, line);
+  for (std::string_view line : LinesOf(Tr(p, kManual))) Line(p, line);
 }
 
 void WriteProgramPage(Program& p, const DateTime& now) {
   TextWindowState& t = p.text;
   if (LongGreeting(now)) {
-    Line(p, kLongGreeting);
+    Line(p, Tr(p, kLongGreeting));
     Line(p, " ");
   } else {
-    Line(p, kShortGreeting);
+    Line(p, Tr(p, kShortGreeting));
     EmptyLines(p, 1);
   }
   // The address starts a little left of the middle, one row lower.
   GotoCell(p, static_cast<uint8_t>(t.text_columns / 2 - 4), static_cast<uint8_t>(t.cursor_row + 1));
   Line(p, kContactAddress);
   EmptyLines(p, 2);
-  Line(p, kSecondContact);
+  Line(p, Tr(p, kSecondContact));
   EmptyLines(p, 2);
-  Line(p, kNoPhoneCalls);
+  Line(p, Tr(p, kNoPhoneCalls));
   EmptyLines(p, 2);
-  Line(p, kLiteratureHeading);
+  Line(p, Tr(p, kLiteratureHeading));
   for (std::string_view reference : kLiterature) Line(p, reference);
   GotoCell(p, t.cursor_column, static_cast<uint8_t>(t.cursor_row + 3));
   EmptyLines(p, 5);
-  Line(p, kThanks);
+  Line(p, Tr(p, kThanks));
   EmptyLines(p, 1);
-  Line(p, kQuotation);
-  Line(p, kQuotationSource);
+  Line(p, Tr(p, kQuotation));
+  Line(p, Tr(p, kQuotationSource));
   EmptyLines(p, 1);
-  Line(p, kSignature);
+  Line(p, FillIn(Tr(p, kSignature), {RASTEX_VERSION}));
 }
 
 }  // namespace
@@ -171,7 +171,7 @@ void DrawInfoPage(Program& p, int16_t page) {
   // Read first, so the greeting reflects the moment the page was asked for.
   const DateTime now = page == 2 ? p.pc.GetDateTime() : DateTime{};
 
-  DrawTextPageFrame(p, Cp437(frame.title));
+  DrawTextPageFrame(p, Cp437(Tr(p, frame.title)));
   GotoCell(p, 1, frame.first_row);
 
   switch (page) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "frame/texts.h"
 #include "info/info_pages.h"
 #include "info/text_window.h"
 #include "platform/cp437.h"
@@ -11,34 +12,35 @@ namespace {
 
 // One table for the whole list, in the order a user meets the keys; a new key is one line here.
 constexpr KeyLine kKeyLines[] = {
-    {nullptr, "Im Menü (die Knöpfe auch zum Anklicken)"},
-    {"F1 F2 F3 F4", "Auflösung 640x480, 800x600, 1024x768, 1280x1024"},
-    {"F12", "nativ: die eigene Auflösung des Bildschirms"},
-    {"F5", "Testbild: Schärfe in der Mitte und in den Ecken"},
-    {"F6", "Gitter: Geometrie, Linearität, Konvergenz"},
-    {"F7", "Farbflächen: weiß, hellrot, hellgrün, hellblau"},
-    {"F8", "Pumpbild: Stabilität; blinkt etwa zehnmal in der Sekunde!"},
-    {"F9", "Moirébild"},
-    {"F10", "Text: ein Textschirm, positiv oder negativ"},
-    {"F11", "Info: Anleitung, Programm, VESA-Info"},
-    {"Alt+T", "mit Text: der Textschirm hinter dem Testbild"},
-    {"Alt+P", "pos./neg.: dunkel auf hell statt hell auf dunkel"},
-    {"Alt+W", "Mehr: Muster für Flachbildschirme"},
-    {"Alt+M", "Monitor: was der Bildschirm über sich meldet"},
-    {"? oder h", "diese Tastenliste"},
-    {"x", "Ende"},
-    {nullptr, "Im Menü Mehr (Alt+W)"},
-    {"F1 F2 F3", "Reine Farben, Graustufen, Schwarz/Weiß"},
-    {"F4 F5 F6", "Gamma, Takt/Phase (Pfeiltasten: Linien 1 bis 8 Pixel breit), Sicherer Bereich"},
-    {"Esc", "zurück zum Menü"},
-    {nullptr, "In den Mustern und in dieser Liste"},
-    {"jede Taste, Klick", "zurück zum Menü (Farbflächen: eine Taste je Fläche)"},
-    {"x", "im Testbild, Gitter und Moirébild: Programmende"},
-    {nullptr, "Auf den Info-Seiten"},
-    {"<-  ->", "blättern, gehalten weiter; vor Seite 1 und nach Seite 3 zurück zum Menü"},
-    {nullptr, "Immer"},
-    {"Druck oder Strg+S", "Bildschirm als PNG-Datei speichern (im Bilderordner)"},
-    {"Strg+C", "im Terminal: Programmende, wie das Schließen des Fensters"},
+    {nullptr, N_("Im Menü (die Knöpfe auch zum Anklicken)")},
+    {"F1 F2 F3 F4", N_("Auflösung 640x480, 800x600, 1024x768, 1280x1024")},
+    {"F12", N_("nativ: die eigene Auflösung des Bildschirms")},
+    {"F5", N_("Testbild: Schärfe in der Mitte und in den Ecken")},
+    {"F6", N_("Gitter: Geometrie, Linearität, Konvergenz")},
+    {"F7", N_("Farbflächen: weiß, hellrot, hellgrün, hellblau")},
+    {"F8", N_("Pumpbild: Stabilität; blinkt etwa zehnmal in der Sekunde!")},
+    {"F9", N_("Moirébild")},
+    {"F10", N_("Text: ein Textschirm, positiv oder negativ")},
+    {"F11", N_("Info: Anleitung, Programm, VESA-Info")},
+    {"Alt+T", N_("mit Text: der Textschirm hinter dem Testbild")},
+    {"Alt+P", N_("pos./neg.: dunkel auf hell statt hell auf dunkel")},
+    {"Alt+W", N_("Mehr: Muster für Flachbildschirme")},
+    {"Alt+M", N_("Monitor: was der Bildschirm über sich meldet")},
+    {N_("? oder h"), N_("diese Tastenliste")},
+    {"x", N_("Ende")},
+    {nullptr, N_("Im Menü Mehr (Alt+W)")},
+    {"F1 F2 F3", N_("Reine Farben, Graustufen, Schwarz/Weiß")},
+    {"F4 F5 F6",
+     N_("Gamma, Takt/Phase (Pfeiltasten: Linien 1 bis 8 Pixel breit), Sicherer Bereich")},
+    {"Esc", N_("zurück zum Menü")},
+    {nullptr, N_("In den Mustern und in dieser Liste")},
+    {N_("jede Taste, Klick"), N_("zurück zum Menü (Farbflächen: eine Taste je Fläche)")},
+    {"x", N_("im Testbild, Gitter und Moirébild: Programmende")},
+    {nullptr, N_("Auf den Info-Seiten")},
+    {"<-  ->", N_("blättern, gehalten weiter; vor Seite 1 und nach Seite 3 zurück zum Menü")},
+    {nullptr, N_("Immer")},
+    {N_("Druck oder Strg+S"), N_("Bildschirm als PNG-Datei speichern (im Bilderordner)")},
+    {N_("Strg+C"), N_("im Terminal: Programmende, wie das Schließen des Fensters")},
 };
 
 constexpr uint8_t kFirstRow = 3;
@@ -46,9 +48,9 @@ constexpr uint8_t kHeadingColumn = 1;
 constexpr uint8_t kKeyColumn = 3;
 constexpr uint8_t kMeaningColumn = 22;
 
-void WriteAt(Program& p, uint8_t column, uint8_t row, const char* utf8) {
+void WriteAt(Program& p, uint8_t column, uint8_t row, const char* german) {
   GotoCell(p, column, row);
-  p.gd.OutText(Cp437(utf8));
+  p.gd.OutText(Cp437(Tr(p, german)));
 }
 
 }  // namespace
@@ -57,7 +59,7 @@ std::span<const KeyLine> KeyLines() { return kKeyLines; }
 
 void DrawKeyList(Program& p) {
   p.text.text_font = p.frame.complex_font_id;
-  DrawTextPageFrame(p, Cp437("Tasten"));
+  DrawTextPageFrame(p, Cp437(Tr(p, "Tasten")));
   uint8_t row = kFirstRow;
   for (const KeyLine& line : kKeyLines) {
     if (line.keys == nullptr) {

@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "frame/texts.h"
 #include "info/text_window.h"
 #include "platform/pc/pc.h"
 
@@ -94,11 +95,12 @@ void AddModeRow(Program& p, const VbeQueries& bios, uint16_t mode, std::vector<W
   const bool listed =
       (attributes & kAttrGraphics) && (attributes & kAttrOptionalInfo) && bits <= kMaxBitsPerPixel;
   if (!listed) return;
-  out.push_back({WindowWrite::kWrapped, " Modus $" + HexWord(mode) + " = "});
-  out.push_back({WindowWrite::kWrapped, "Grafik"});
+  out.push_back({WindowWrite::kWrapped, std::string(Tr(p, " Modus $")) + HexWord(mode) + " = "});
+  out.push_back({WindowWrite::kWrapped, std::string(Tr(p, "Grafik"))});
   out.push_back({WindowWrite::kWrapped, "  " + IntToStr(WordAt(info, kXResolution)) + "x" +
                                             IntToStr(WordAt(info, kYResolution)) + ", " +
-                                            IntToStr(bits) + " Bit Farbtiefe, "});
+                                            IntToStr(bits) +
+                                            std::string(Tr(p, " Bit Farbtiefe, "))});
   out.push_back({WindowWrite::kLine, ""});
 }
 
@@ -125,11 +127,13 @@ std::vector<WindowText> ComposeModeList(Program& p, const VbeQueries& bios) {
   const std::span<const uint8_t> info = p.vesa.info;
   const std::string signature(info.begin(), info.begin() + 4);
   std::vector<WindowText> out = {
-      {WindowWrite::kLine, " " + signature + "-Treiber" + " Version " +
+      {WindowWrite::kLine, " " + signature + std::string(Tr(p, "-Treiber")) + " Version " +
                                HexByte(info[kVersionMajor]) + "." + HexByte(info[kVersionMinor])},
-      {WindowWrite::kLine, " Hersteller: " + oem},
+      {WindowWrite::kLine, std::string(Tr(p, " Hersteller: ")) + oem},
       {WindowWrite::kLine,
-       " Diese Grafikkarten/Treiberkombination kennt folgende Grafikmodi (bis 256 Farben):"},
+       std::string(Tr(
+           p,
+           " Diese Grafikkarten/Treiberkombination kennt folgende Grafikmodi (bis 256 Farben):"))},
   };
   for (uint16_t mode : modes) AddModeRow(p, bios, mode, out);
   return out;

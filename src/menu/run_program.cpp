@@ -10,6 +10,7 @@
 #include "frame/program.h"
 #include "frame/screen.h"
 #include "frame/switches.h"
+#include "frame/texts.h"
 #include "info/vesa_query.h"
 #include "menu/dispatch.h"
 #include "menu/panel.h"
@@ -28,20 +29,20 @@ struct IndentedLine {
   const char* text;  // UTF-8
 };
 constexpr std::array<IndentedLine, 14> kHelpText = {{
-    {0, "Aufruf: rastex /vXXX /rXXXX /z /nologo /sol7 /h oder /?"},
-    {0, "Parameter:"},
-    {11, "/v wählt die Farbdarstellung, /v16 = 16 Farben (nur auf"},
-    {14, "Grafikkarten mit 512 KB RAM nötig  /v256 = Normalmodus"},
-    {11, "/r Startauflösung, einige Karten mögen keine 640x480,"},
-    {14, "dafür unterstützen sie höhere Modi /r800 oder /r1024"},
-    {14, "(funktioniert nur im 256-Farben-Modus)"},
-    {14, "/rnativ = die eigene Auflösung des Bildschirms (auch F12)"},
-    {11, "/z wechselt nie den Bildschirmmodus: 640x480 bis 1280x1024"},
-    {14, "zentriert 1:1 auf Schwarz, scharf auf Flachbildschirmen"},
-    {11, "/nologo überspringt das Eingangslogo"},
-    {15, "NUR FÜR lux-ABONNENTEN!!!!...;->"},
-    {11, "/sol7 ... selber ausprobieren"},
-    {11, "/h oder /? zeigt diese Hilfe"},
+    {0, N_("Aufruf: rastex /vXXX /rXXXX /z /nologo /sol7 /h oder /?")},
+    {0, N_("Parameter:")},
+    {11, N_("/v wählt die Farbdarstellung, /v16 = 16 Farben (nur auf")},
+    {14, N_("Grafikkarten mit 512 KB RAM nötig  /v256 = Normalmodus")},
+    {11, N_("/r Startauflösung, einige Karten mögen keine 640x480,")},
+    {14, N_("dafür unterstützen sie höhere Modi /r800 oder /r1024")},
+    {14, N_("(funktioniert nur im 256-Farben-Modus)")},
+    {14, N_("/rnativ = die eigene Auflösung des Bildschirms (auch F12)")},
+    {11, N_("/z wechselt nie den Bildschirmmodus: 640x480 bis 1280x1024")},
+    {14, N_("zentriert 1:1 auf Schwarz, scharf auf Flachbildschirmen")},
+    {11, N_("/nologo überspringt das Eingangslogo")},
+    {15, N_("NUR FÜR lux-ABONNENTEN!!!!...;->")},
+    {11, N_("/sol7 ... selber ausprobieren")},
+    {11, N_("/h oder /? zeigt diese Hilfe")},
 }};
 
 // Written when no VESA BIOS answers. The padding is part of the text: the lines were laid out
@@ -52,13 +53,13 @@ struct PaddedLine {
   int trailing;
 };
 constexpr std::array<PaddedLine, 7> kNoVesaWarning = {{
-    {17, "Kein VESA-Treiber geladen!!!", 8},
+    {17, N_("Kein VESA-Treiber geladen!!!"), 8},
     {54, "", 0},
-    {15, "Bitte laden Sie ein VESA-TSR-Programm", 2},
-    {17, "von der DOS-Kommandozeile aus!", 7},
+    {15, N_("Bitte laden Sie ein VESA-TSR-Programm"), 2},
+    {17, N_("von der DOS-Kommandozeile aus!"), 7},
     {0, "", 0},
-    {18, "Soll rastex dennoch versuchen,", 3},
-    {15, "einen Grafikmodus zu starten ? [J/N]", 3},
+    {18, N_("Soll rastex dennoch versuchen,"), 3},
+    {15, N_("einen Grafikmodus zu starten ? [J/N]"), 3},
 }};
 
 // What /n and /s must carry: "/nologo" skips the title screen, "/sol7" runs the star field.
@@ -74,7 +75,7 @@ int16_t S(const Program& p, double v) { return ScaleToPixels(p, v); }
 
 void WriteHelp(Program& p) {
   for (const IndentedLine& line : kHelpText) {
-    p.pc.ConsoleWriteLine(std::string(line.indent, ' ') + Cp437(line.text));
+    p.pc.ConsoleWriteLine(std::string(line.indent, ' ') + Cp437(Tr(p, line.text)));
   }
 }
 
@@ -99,7 +100,7 @@ void CheckVesa(Program& p) {
   }
   Beep(p);
   for (const PaddedLine& line : kNoVesaWarning) {
-    p.pc.ConsoleWriteLine(std::string(line.leading, ' ') + Cp437(line.text) +
+    p.pc.ConsoleWriteLine(std::string(line.leading, ' ') + Cp437(Tr(p, line.text)) +
                           std::string(line.trailing, ' '));
   }
   if (!AskYesNo(p)) p.pc.Halt(0);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frame/input.h"
+#include "frame/texts.h"
 #include "patterns/flat_panel.h"
 
 namespace rastex {
@@ -57,10 +58,11 @@ void DrawClockPhase(Program& p, int pitch) {
   }
   p.gd.SetWriteMode(kCopyWrite);
   const int th = LegendHeight(h);
-  Legend(p, w / 2, g.legend.y1 + th / 2,
-         "Takt und Phase: Abstand " + std::to_string(pitch) +
-             " Pixel   Pfeiltasten: 1 bis 8   andere Taste: Ende",
-         kLit);
+  Legend(
+      p, w / 2, g.legend.y1 + th / 2,
+      FillIn(Tr(p, "Takt und Phase: Abstand {} Pixel   Pfeiltasten: 1 bis 8   andere Taste: Ende"),
+             {std::to_string(pitch)}),
+      kLit);
 }
 
 int NextPitch(int pitch, const InputEvent& event) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "frame/program.h"
+#include "frame/texts.h"
 #include "patterns/eight_bit_screen.h"
 
 namespace rastex {
@@ -24,15 +25,15 @@ struct PureColour {
   Rgb8 rgb;
 };
 inline constexpr std::array<PureColour, 9> kPureColours = {{
-    {"Schwarz", {0, 0, 0}},
-    {"Weiß", {255, 255, 255}},
-    {"Rot", {255, 0, 0}},
-    {"Grün", {0, 255, 0}},
-    {"Blau", {0, 0, 255}},
-    {"Cyan", {0, 255, 255}},
-    {"Magenta", {255, 0, 255}},
-    {"Gelb", {255, 255, 0}},
-    {"Grau 50 %", {128, 128, 128}},
+    {N_("Schwarz"), {0, 0, 0}},
+    {N_("Weiß"), {255, 255, 255}},
+    {N_("Rot"), {255, 0, 0}},
+    {N_("Grün"), {0, 255, 0}},
+    {N_("Blau"), {0, 0, 255}},
+    {N_("Cyan"), {0, 255, 255}},
+    {N_("Magenta"), {255, 0, 255}},
+    {N_("Gelb"), {255, 255, 0}},
+    {N_("Grau 50 %"), {128, 128, 128}},
 }};
 // The palette of the series: register i is colour i.
 Levels PureColourLevels();
@@ -52,10 +53,10 @@ GreyScaleLayout GreyScaleGeometry(int width, int height);
 int WedgeValue(int steps, int step);
 // The tints of the four pages: grey, red, green, blue.
 inline constexpr std::array<PureColour, 4> kRampTints = {{
-    {"Grau", {255, 255, 255}},
-    {"Rot", {255, 0, 0}},
-    {"Grün", {0, 255, 0}},
-    {"Blau", {0, 0, 255}},
+    {N_("Grau"), {255, 255, 255}},
+    {N_("Rot"), {255, 0, 0}},
+    {N_("Grün"), {0, 255, 0}},
+    {N_("Blau"), {0, 0, 255}},
 }};
 // One page: the wedges and the ramp in tint `page`, with TintLevels(tint) meant to be loaded;
 // colour index v is level v.
@@ -70,8 +71,8 @@ struct LevelRow {
   const char* title;
 };
 inline constexpr std::array<LevelRow, 2> kLevelRows = {{
-    {0, 0, "Schwarzwert: 0 bis 16 auf 0"},
-    {255, 239, "Weißwert: 239 bis 255 auf 255"},
+    {0, 0, N_("Schwarzwert: 0 bis 16 auf 0")},
+    {255, 239, N_("Weißwert: 239 bis 255 auf 255")},
 }};
 struct LevelLayout {
   std::array<Box, 2> surround;                          // the two halves

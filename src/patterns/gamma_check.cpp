@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "frame/texts.h"
 #include "patterns/flat_panel.h"
 
 namespace rastex {
@@ -14,11 +15,12 @@ namespace {
 constexpr int kLineWhite = 255;
 constexpr int kTextGrey = 192;
 
-std::string GammaName(double gamma) {
+std::string GammaName(const Program& p, double gamma) {
   char text[16];
   std::snprintf(text, sizeof text, "Gamma %.1f", gamma);
+  const char separator = Tr(p, ",", "Dezimaltrenner").front();
   for (char* c = text; *c != '\0'; ++c) {
-    if (*c == '.') *c = ',';
+    if (*c == '.') *c = separator;
   }
   return text;
 }
@@ -59,17 +61,18 @@ void DrawGammaCheck(Program& p) {
   const int th = LegendHeight(h);
   const GammaLayout g = GammaGeometry(w, h);
   FillBox(p, 0, 0, w - 1, h - 1, 0);
-  Legend(p, w / 2, 2 * th, "Gamma: wo Linienfeld und Fläche gleich hell wirken,", kTextGrey);
-  Legend(p, w / 2, 2 * th + th + th / 2, "ist das Gamma des Bildschirms (aus Abstand ansehen)",
-         kTextGrey);
+  Legend(p, w / 2, 2 * th, Tr(p, "Gamma: wo Linienfeld und Fläche gleich hell wirken,"), kTextGrey);
+  Legend(p, w / 2, 2 * th + th + th / 2,
+         Tr(p, "ist das Gamma des Bildschirms (aus Abstand ansehen)"), kTextGrey);
   for (size_t i = 0; i < kGammas.size(); ++i) {
     DrawLineField(p, g.lines[i]);
     const Box& s = g.solid[i];
     const int value = GammaMatch(kGammas[i]);
     FillBox(p, s.x1, s.y1, s.x2, s.y2, value);
     const int cx = g.lines[i].x1 + g.lines[i].width() / 2;
-    Legend(p, cx, g.lines[i].y2 + th, GammaName(kGammas[i]), kTextGrey);
-    Legend(p, cx, g.lines[i].y2 + 2 * th + th / 2, "Wert " + std::to_string(value), kTextGrey);
+    Legend(p, cx, g.lines[i].y2 + th, GammaName(p, kGammas[i]), kTextGrey);
+    Legend(p, cx, g.lines[i].y2 + 2 * th + th / 2,
+           FillIn(Tr(p, "Wert {}"), {std::to_string(value)}), kTextGrey);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/input.h"
+#include "frame/texts.h"
 #include "patterns/flat_panel.h"
 
 namespace rastex {
@@ -83,8 +84,8 @@ void DrawGreyScalePage(Program& p, int page) {
   const GreyScaleLayout g = GreyScaleGeometry(w, h);
   FillBox(p, 0, 0, w - 1, h - 1, 0);
   Legend(p, w / 2, th,
-         std::string("Graustufen ") + kRampTints[page].name +
-             ": 16 Stufen, 32 Stufen, Verlauf mit allen 256 Werten",
+         FillIn(Tr(p, "Graustufen {}: 16 Stufen, 32 Stufen, Verlauf mit allen 256 Werten"),
+                {Tr(p, kRampTints[page].name)}),
          kTextColour);
   DrawWedge(p, g.wedge16, 16);
   CellNumbers(p, g.wedge16, 16, false, WedgeValue);
@@ -134,7 +135,7 @@ void DrawBlackWhiteLevels(Program& p) {
     const LevelRow& r = kLevelRows[row];
     const Box& s = l.surround[row];
     FillBox(p, s.x1, s.y1, s.x2, s.y2, r.surround);
-    Legend(p, w / 2, s.y1 + th, r.title, kLevelTextGrey);
+    Legend(p, w / 2, s.y1 + th, Tr(p, r.title), kLevelTextGrey);
     for (int k = 0; k < kLevelSteps; ++k) {
       const Box& b = l.patches[row][k];
       FillBox(p, b.x1, b.y1, b.x2, b.y2, r.first + k);

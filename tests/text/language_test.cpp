@@ -55,8 +55,12 @@ TEST(LanguageNamed, KnowsTheTwoCodesOnly) {
 }
 
 TEST(Catalogue, GermanIsTheTextAsWrittenEnglishTheEntry) {
-  EXPECT_EQ(Tr(Language::kGerman, "Testbild"), "Testbild");
-  EXPECT_EQ(Tr(Language::kEnglish, "Testbild"), "Test card");
+  EXPECT_EQ(Tr(Language::kGerman, "Tasten"), "Tasten");
+  EXPECT_EQ(Tr(Language::kEnglish, "Tasten"), "Keys");
+  // The context tells the answer key from the same letter anywhere else.
+  EXPECT_EQ(Tr(Language::kEnglish, "j", "Antworttaste für ja"), "y");
+  EXPECT_EQ(Tr(Language::kGerman, "j", "Antworttaste für ja"), "j");
+  EXPECT_EQ(Tr(Language::kEnglish, "j"), "j");
   // A text without an entry stays readable rather than empty.
   EXPECT_EQ(Tr(Language::kEnglish, "kein Eintrag \xc3\xa4"), "kein Eintrag \xc3\xa4");
   EXPECT_EQ(EnglishEntry("kein Eintrag"), std::nullopt);

@@ -6,6 +6,7 @@ msgcmp: each message found must be translated, not fuzzy, in po/en.po. With --wr
 template po/rastex.pot is written too (for translators' tools).
 
 Usage: check_catalogue.py SOURCE_DIR [--write-pot]
+       check_catalogue.py --self-test   (the check on made-up trees: one complete, one not)
 """
 import pathlib
 import subprocess
@@ -30,10 +31,33 @@ def extract(root, pot):
     subprocess.run(cmd, cwd=root, check=True)
 
 
-def main():
-    root = pathlib.Path(sys.argv[1]).resolve()
+def self_test():
+    header = 'msgid ""\nmsgstr ""\n"Content-Type: text/plain; charset=UTF-8\\n"\n\n'
+    cases = [
+        ('Tr(lang, "Hallo"); N_("Welt");', 'msgid "Hallo"\nmsgstr "Hello"\n\nmsgid "Welt"\nmsgstr "World"\n', 0),
+        ('Tr(lang, "Hallo"); N_("Welt");', 'msgid "Hallo"\nmsgstr "Hello"\n', 1),
+        ('Tr(lang, "Hallo");', 'msgid "Hallo"\nmsgstr ""\n', 1),
+        ('Tr(lang, "j", "Taste");', 'msgid "j"\nmsgstr "y"\n', 1),
+        ('Tr(lang, "j", "Taste");', 'msgctxt "Taste"\nmsgid "j"\nmsgstr "y"\n', 0),
+    ]
+    failed = 0
+    for code, po, want in cases:
+        with tempfile.TemporaryDirectory() as tmp:
+            root = pathlib.Path(tmp)
+            for d in ("src", "apps", "po"):
+                (root / d).mkdir()
+            (root / "src" / "a.cpp").write_text(code + "\n", encoding="utf-8")
+            (root / "po" / "en.po").write_text(header + po, encoding="utf-8")
+            got = check(root, write_pot=False, quiet=True)
+        ok = (got == 0) == (want == 0)
+        failed += not ok
+        print(("ok  " if ok else "FAIL"), code, "with", po.replace("\n", " "))
+    return 1 if failed else 0
+
+
+def check(root, write_pot, quiet=False):
     with tempfile.TemporaryDirectory() as tmp:
-        pot = root / "po" / "rastex.pot" if "--write-pot" in sys.argv else pathlib.Path(tmp) / "t.pot"
+        pot = root / "po" / "rastex.pot" if write_pot else pathlib.Path(tmp) / "t.pot"
         extract(root, pot)
         if not pot.exists():
             print("no marked texts found")
@@ -41,10 +65,18 @@ def main():
         result = subprocess.run(["msgcmp", str(root / "po" / "en.po"), str(pot)],
                                 capture_output=True, text=True)
         if result.returncode != 0:
-            print("texts without an English entry in po/en.po:\n" + result.stderr)
+            if not quiet:
+                print("texts without an English entry in po/en.po:\n" + result.stderr)
             return 1
-    print("every marked text has an English entry")
+    if not quiet:
+        print("every marked text has an English entry")
     return 0
+
+
+def main():
+    if sys.argv[1:] == ["--self-test"]:
+        return self_test()
+    return check(pathlib.Path(sys.argv[1]).resolve(), "--write-pot" in sys.argv)
 
 
 if __name__ == "__main__":
