@@ -190,6 +190,7 @@ void ChooseLanguage(Program& p) {
 int RunProgram(const std::vector<std::string>& args, Host& host, const RunOptions& options) {
   Pc pc(host);
   GraphicsDevice gd(pc.Video());
+  gd.SetTextObserver(options.text_observer);
   Program p(pc, gd);
   p.frame.args = args;
   if (!options.program_path.empty()) pc.SetProgramPath(options.program_path);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/graph/graphics_device.h"
+
 namespace rastex {
 
 class Host;
@@ -14,6 +16,8 @@ struct RunOptions {
   std::string program_path;  // the file the pictures are read from; empty: the running executable
   // Shown the program's state when the host stops the run early, before it unwinds.
   std::function<void(const Program&)> on_stop;
+  // Told of every text the run draws (see GraphicsDevice::SetTextObserver); may be nullptr.
+  TextObserver* text_observer = nullptr;
 };
 
 // The one entry: runs the program with its command-line parameters on a host, returns the

@@ -80,6 +80,51 @@ TEST_F(TextTest, JustificationMovesTheTextBoxAroundThePoint) {
   }
 }
 
+// The box an observer is told of is where the ink is, for every font, justification and
+// direction: a layout check over the boxes sees what the screen shows.
+TEST_F(TextTest, TheObserverIsToldTheBoxTheInkFills) {
+  struct Recorder : TextObserver {
+    std::vector<DrawnText> drawn;
+    int clears = 0;
+    void Drawn(const DrawnText& t) override { drawn.push_back(t); }
+    void Cleared() override { ++clears; }
+  } recorder;
+  gd_.SetTextObserver(&recorder);
+  const std::string text = Cp437("HÜgH");
+  for (const Style& s : Styles()) {
+    for (int direction : {0, 1}) {
+      for (int horiz : {0, 1, 2}) {
+        for (int vert : {0, 1, 2}) {
+          SCOPED_TRACE(std::string(s.name) + " dir " + std::to_string(direction) + " justify " +
+                       std::to_string(horiz) + "," + std::to_string(vert));
+          Apply(s);
+          const TextSettingsType t = gd_.GetTextSettings();
+          gd_.SetTextStyle(t.font, direction, t.char_size);
+          gd_.SetTextJustify(horiz, vert);
+          gd_.ClearDevice();
+          recorder.drawn.clear();
+          gd_.OutTextXY(320, 240, text);
+          ASSERT_EQ(recorder.drawn.size(), 1u);
+          const DrawnText& d = recorder.drawn[0];
+          EXPECT_EQ(d.cp437, text);
+          const int along = direction == 0 ? d.x2 - d.x1 + 1 : d.y2 - d.y1 + 1;
+          const int across = direction == 0 ? d.y2 - d.y1 + 1 : d.x2 - d.x1 + 1;
+          EXPECT_EQ(along, gd_.TextWidth(text));
+          EXPECT_EQ(across, gd_.TextHeight(text));
+          const Box ink = InkBox();
+          ASSERT_FALSE(ink.empty());
+          EXPECT_GE(ink.x1, d.x1 - 1);
+          EXPECT_GE(ink.y1, d.y1 - 1);
+          EXPECT_LE(ink.x2, d.x2 + 1);
+          EXPECT_LE(ink.y2, d.y2 + 1);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(recorder.clears, static_cast<int>(Styles().size()) * 18);
+  gd_.SetTextObserver(nullptr);
+}
+
 TEST_F(TextTest, OutTextAdvancesOnlyWhenLeftJustified) {
   gd_.SetTextStyle(fonts_.complex, 0, 4);
   for (int horiz : {0, 1, 2}) {

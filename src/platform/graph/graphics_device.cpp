@@ -109,6 +109,7 @@ struct GraphicsDevice::Impl {
   int result = grOk;
   std::string card_error;  // why the card refused the last mode; part of grNotDetected's text
   Surface* surface = nullptr;
+  TextObserver* text_observer = nullptr;
   const DriverImage* driver = nullptr;
   uint8_t color_mask = 255;
   DrawState st;
@@ -415,6 +416,7 @@ void GraphicsDevice::ClearDevice() {
   d.st.cp_x = 0;
   d.st.cp_y = 0;
   d.surface->Touch();
+  if (d.text_observer != nullptr) d.text_observer->Cleared();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -624,7 +626,16 @@ void GraphicsDevice::OutTextXY(int x, int y, std::string_view text) {
   Canvas canvas = d.MakeCanvas();
   d.Layout().Draw(canvas, d.Ax(x), d.Ay(y), text, d.Color(d.st.color));
   d.surface->Touch();
+  if (d.text_observer != nullptr) {
+    DrawnText drawn{std::string(text), 0, 0, 0, 0, d.st.view};
+    int box[4];
+    d.Layout().Box(d.Ax(x), d.Ay(y), text, box);
+    drawn.x1 = box[0], drawn.y1 = box[1], drawn.x2 = box[2], drawn.y2 = box[3];
+    d.text_observer->Drawn(drawn);
+  }
 }
+
+void GraphicsDevice::SetTextObserver(TextObserver* observer) { impl_->text_observer = observer; }
 
 void GraphicsDevice::OutText(std::string_view text) {
   Impl& d = *impl_;

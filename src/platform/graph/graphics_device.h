@@ -76,6 +76,21 @@ struct LineSettingsType {
 
 using FillPatternType = std::array<uint8_t, 8>;
 
+// A text as drawn: where its box fell on the screen (absolute, corners included) and the
+// viewport it was drawn in. For checks of a screen's layout (nothing draws with it).
+struct DrawnText {
+  std::string cp437;
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  ViewPortType viewport;
+};
+// Told of every text drawn and of every ClearDevice (which starts a new screen).
+class TextObserver {
+ public:
+  virtual ~TextObserver() = default;
+  virtual void Drawn(const DrawnText& text) = 0;
+  virtual void Cleared() = 0;
+};
+
 // A stroked font as linked into the program: built at build time from Hershey data.
 struct FontImage;
 // A driver as linked into the program: its internal name and mode table.
@@ -155,6 +170,8 @@ class GraphicsDevice {
   int TextHeight(std::string_view text) const;
   void OutTextXY(int x, int y, std::string_view text);
   void OutText(std::string_view text);
+  // Tells `observer` (nullptr: nobody) of texts and clears from now on.
+  void SetTextObserver(TextObserver* observer);
   void MoveTo(int x, int y);
   int GetX() const;
   int GetY() const;

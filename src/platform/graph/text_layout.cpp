@@ -39,6 +39,21 @@ int TextLayout::Height(std::string_view /*text*/) const {
   return static_cast<int>(std::floor((font_->ascent + font_->descent) * ScaleY() + 1e-9));
 }
 
+void TextLayout::Box(int x, int y, std::string_view text, int box[4]) const {
+  const Frame frame{x, y, settings_.direction == 1};
+  const int w = Width(text);
+  const int h = Height(text);
+  const int u0 = settings_.horiz == 1 ? -(w / 2) : settings_.horiz == 2 ? -w : 0;
+  const int v0 = settings_.vert == 1 ? -(h / 2) : settings_.vert == 0 ? -(h - 1) : 0;
+  int ax, ay, bx, by;
+  frame.ToScreen(u0, v0, ax, ay);
+  frame.ToScreen(u0 + std::max(w, 1) - 1, v0 + std::max(h, 1) - 1, bx, by);
+  box[0] = std::min(ax, bx);
+  box[1] = std::min(ay, by);
+  box[2] = std::max(ax, bx);
+  box[3] = std::max(ay, by);
+}
+
 void TextLayout::Draw(Canvas& canvas, int x, int y, std::string_view text, uint8_t color) const {
   const Frame frame{x, y, settings_.direction == 1};
   const int w = Width(text);

@@ -22,6 +22,9 @@ class TextLayout {
   int Width(std::string_view text) const;
   int Height(std::string_view text) const;
 
+  // The box the text covers when anchored at (x, y): left, top, right, bottom (absolute).
+  void Box(int x, int y, std::string_view text, int box[4]) const;
+
   // Draws text anchored at (x, y) (absolute) as the justification says, in copy mode.
   void Draw(Canvas& canvas, int x, int y, std::string_view text, uint8_t color) const;
 
