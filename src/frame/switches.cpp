@@ -1,5 +1,10 @@
 #include "frame/switches.h"
 
+#include <algorithm>
+#include <array>
+
+#include "platform/text/language.h"
+
 namespace rastex {
 namespace {
 
@@ -10,6 +15,51 @@ bool IsSwitchFor(const std::string& param, char letter) {
   return param.size() >= 2 && (param[0] == '/' || param[0] == '-') &&
          UpperAscii(param[1]) == letter;
 }
+
+// The values the program compares each switch's with, by letter; kAnyValue where it only asks
+// whether the switch is there. /r's "nativ" counts in any case, /r640 is the start mode anyway.
+constexpr std::string_view kAnyValue = "*";
+struct KnownSwitch {
+  char letter;
+  std::array<std::string_view, 4> values;  // empty entries unused
+};
+constexpr std::array<KnownSwitch, 8> kKnownSwitches = {{
+    {'H', {kAnyValue}},
+    {'?', {kAnyValue}},
+    {'Z', {kAnyValue}},
+    {'V', {"256", "16"}},
+    {'R', {"640", "800", "1024", "nativ"}},
+    {'N', {"ologo"}},
+    {'S', {"ol7", "wi2"}},
+    {'L', {}},  // the languages' own names
+}};
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return UpperAscii(x) == UpperAscii(y);
+         });
+}
+
+bool Takes(const KnownSwitch& known, std::string_view value) {
+  if (known.letter == 'L') return LanguageNamed(value).has_value();
+  for (std::string_view v : known.values) {
+    if (v.empty()) continue;
+    if (v == kAnyValue || v == value) return true;
+    if (known.letter == 'R' && SameIgnoringCase(v, value)) return true;
+  }
+  return false;
+}
+
+bool IsKnownSwitch(const std::string& param) {
+  if (param.size() < 2 || (param[0] != '/' && param[0] != '-')) return false;
+  for (const KnownSwitch& known : kKnownSwitches) {
+    if (UpperAscii(param[1]) == known.letter)
+      return Takes(known, std::string_view(param).substr(2));
+  }
+  return false;
+}
+
+bool IsLongOption(const std::string& param) { return param.size() > 2 && param.starts_with("--"); }
 
 }  // namespace
 
@@ -37,6 +87,20 @@ bool HasLongOption(const std::vector<std::string>& args, std::string_view option
     if (a == option) return true;
   }
   return false;
+}
+
+CommandLineReview ReviewCommandLine(const std::vector<std::string>& args) {
+  CommandLineReview review;
+  for (const std::string& a : args) {
+    if (IsLongOption(a)) {
+      if (review.unknown_option.empty() && a != "--help" && a != "--version") {
+        review.unknown_option = a;
+      }
+    } else if (!IsKnownSwitch(a)) {
+      review.ignored.push_back(a);
+    }
+  }
+  return review;
 }
 
 }  // namespace rastex

@@ -16,4 +16,15 @@ std::string SwitchValue(const std::vector<std::string>& args, std::string_view n
 // knows, which the one-letter switches above never match.
 bool HasLongOption(const std::vector<std::string>& args, std::string_view option);
 
+// What the program makes of a command line as a whole, before any switch is acted on.
+struct CommandLineReview {
+  // Parameters that change nothing, in their order: a letter no switch has, a value no switch
+  // takes, a lone prefix, a word without one. The run goes on without them.
+  std::vector<std::string> ignored;
+  // The first "--word" that is neither --help nor --version: an option of another program, or
+  // a typing error of one of these. Empty when there is none.
+  std::string unknown_option;
+};
+CommandLineReview ReviewCommandLine(const std::vector<std::string>& args);
+
 }  // namespace rastex

@@ -18,7 +18,9 @@
 #include "pictures/title_screen.h"
 #include "platform/cp437.h"
 #include "platform/graph/graphics_device.h"
+#include "platform/notices.h"
 #include "platform/pc/pc.h"
+#include "platform/printable.h"
 #include "platform/text/language.h"
 
 namespace rastex {
@@ -70,6 +72,7 @@ constexpr const char* kNotice = "rastex " RASTEX_VERSION;
 constexpr int kNoticeColour = 15;
 constexpr int kNoticeSize = 5;
 constexpr uint8_t kExitChar = 'x';
+constexpr int kUsageExitCode = 2;
 
 int16_t S(const Program& p, double v) { return ScaleToPixels(p, v); }
 
@@ -88,6 +91,23 @@ void AnswerLongOptions(Program& p) {
   if (HasLongOption(p.frame.args, "--version")) {
     p.pc.ConsoleWriteLine(kNotice);
     p.pc.Halt(0);
+  }
+}
+
+// An option of the long kind that the program does not know is a mistake worth stopping for:
+// the user meant something. Said on stderr with the usage line, as other programs do.
+void RefuseUnknownOption(Program& p) {
+  const std::string option = ReviewCommandLine(p.frame.args).unknown_option;
+  if (option.empty()) return;
+  p.pc.ErrorWriteLine(notices::kUnknownOption + EscapeControls(option));
+  p.pc.ErrorWriteLine(kHelpText[0].text);
+  p.pc.Halt(kUsageExitCode);
+}
+
+// Switches were always taken leniently; a parameter that changes nothing is only pointed out.
+void WarnIgnoredParameters(Program& p) {
+  for (const std::string& a : ReviewCommandLine(p.frame.args).ignored) {
+    p.pc.ErrorWriteLine(notices::kIgnoredParameter + EscapeControls(a) + notices::kSeeHelp);
   }
 }
 
@@ -162,12 +182,14 @@ void ChooseLanguage(Program& p) {
 [[noreturn]] void Run(Program& p) {
   ChooseLanguage(p);
   AnswerLongOptions(p);
+  RefuseUnknownOption(p);
   p.pc.ConsoleClear();
   p.pc.ConsoleWriteLine();
   if (HasSwitch(p.frame.args, "h") || HasSwitch(p.frame.args, "?")) {
     WriteHelp(p);
     p.pc.Halt(1);
   }
+  WarnIgnoredParameters(p);
   p.frame.positive_mode = false;
   p.frame.with_text = false;
   CheckVesa(p);

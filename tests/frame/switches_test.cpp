@@ -57,5 +57,33 @@ TEST(SwitchesTest, FindsTheLastMatchingParameterAndItsValue) {
   }
 }
 
+struct ReviewCase {
+  std::vector<std::string> args;
+  std::vector<std::string> ignored;
+  const char* unknown_option;
+};
+
+// What changes nothing is pointed out; what is taken, in any of its spellings, is not.
+const ReviewCase kReviewCases[] = {
+    {{"/v256", "-V16", "/r800", "/R1024", "/rNATIV", "/r640", "/nologo", "-sol7", "/swi2"}, {}, ""},
+    {{"/z", "/zoom", "/h", "/hallo", "/?x", "/len", "-Lde"}, {}, ""},
+    {{"/lfr", "/l"}, {"/lfr", "/l"}, ""},
+    {{"/x", "/r1600", "/v", "/NOLOGO", "/SOL7", "/", "-", "nologo"},
+     {"/x", "/r1600", "/v", "/NOLOGO", "/SOL7", "/", "-", "nologo"},
+     ""},
+    {{"/v256", "--verison", "--help", "--nologo"}, {}, "--verison"},
+    {{"--help", "--version"}, {}, ""},
+    {{"--", "/\x84"}, {"--", "/\x84"}, ""},  // a lone "--" is no option: its letter is "-"
+};
+
+TEST(SwitchesTest, ReviewNamesWhatChangesNothingAndTheFirstUnknownOption) {
+  for (const ReviewCase& c : kReviewCases) {
+    SCOPED_TRACE(c.args.empty() ? "" : c.args.front());
+    const CommandLineReview review = ReviewCommandLine(c.args);
+    EXPECT_EQ(review.ignored, c.ignored);
+    EXPECT_EQ(review.unknown_option, c.unknown_option);
+  }
+}
+
 }  // namespace
 }  // namespace rastex

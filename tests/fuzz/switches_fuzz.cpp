@@ -1,6 +1,6 @@
-// The command line: the switch queries against a plain reading of their rules, then the whole
-// program started with those parameters, which must wait at its first screen or end with one of
-// its documented exit codes. Input: parameters separated by line feeds.
+// The command line: the switch queries and the review of the whole line against a plain reading
+// of their rules. (What the program does with them the scenario tests show: a whole run per
+// input would keep the search shallow.) Input: parameters separated by line feeds.
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "frame/switches.h"
-#include "support/scenario.h"
 
 namespace {
 
@@ -44,16 +43,46 @@ void CheckQueries(const std::vector<std::string>& args, char letter) {
   Check(rastex::FindSwitch(args, name + "ologo") == expected, "the name's tail is looked at", args);
 }
 
-bool AskedForHelp(const std::vector<std::string>& args) {
-  return ExpectedIndex(args, 'h') != 0 || ExpectedIndex(args, '?') != 0;
+// The review against its rules read plainly: a "--word" other than --help and --version is the
+// unknown option (the first such), every other parameter counts unless a switch takes it.
+bool Accepted(const std::string& p) {
+  if (p.size() < 2 || (p[0] != '/' && p[0] != '-')) return false;
+  const std::string value = p.substr(2);
+  std::string upper = value;
+  for (char& c : upper) c = Upper(c);
+  switch (Upper(p[1])) {
+    case 'H':
+    case '?':
+    case 'Z':
+      return true;
+    case 'V':
+      return value == "256" || value == "16";
+    case 'R':
+      return value == "640" || value == "800" || value == "1024" || upper == "NATIV";
+    case 'N':
+      return value == "ologo";
+    case 'S':
+      return value == "ol7" || value == "wi2";
+    case 'L':
+      return value == "de" || value == "en";
+    default:
+      return false;
+  }
 }
 
-// "--help" and "--version" as whole parameters answer before any switch is looked at.
-bool AskedForLongOption(const std::vector<std::string>& args) {
+void CheckReview(const std::vector<std::string>& args) {
+  const rastex::CommandLineReview review = rastex::ReviewCommandLine(args);
+  std::string unknown_option;
+  std::vector<std::string> ignored;
   for (const auto& a : args) {
-    if (a == "--help" || a == "--version") return true;
+    if (a.size() > 2 && a.starts_with("--")) {
+      if (unknown_option.empty() && a != "--help" && a != "--version") unknown_option = a;
+    } else if (!Accepted(a)) {
+      ignored.push_back(a);
+    }
   }
-  return false;
+  Check(review.unknown_option == unknown_option, "the unknown option is not the first one", args);
+  Check(review.ignored == ignored, "the ignored parameters differ", args);
 }
 
 }  // namespace
@@ -81,27 +110,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   Check(rastex::FindSwitch(args, "") == 0, "an empty name matches", args);
 
-  // The program itself with these parameters and no input: it shows its first screen and waits
-  // for a key, or ends with the help (1) or the answer to a long option (0), never anything else.
-  // The star-field demo is left out: it runs for seconds before it waits, and has tests of its own.
-  const std::string demo = rastex::SwitchValue(args, "S");
-  if (demo == "ol7" || demo == "wi2") return 0;
-  rastex::testing::ScenarioConfig config;
-  config.switches = args;
-  const auto result = rastex::testing::RunScenario(config);
-  if (result.waiting) {
-    Check(!AskedForHelp(args) && !AskedForLongOption(args), "waits although the help was asked for",
-          args);
-    Check(result.graphics_open, "waits without a screen", args);
-  } else if (AskedForLongOption(args)) {
-    Check(result.exit_code == 0,
-          "ends with code " + std::to_string(result.exit_code) + " after --help or --version",
-          args);
-    Check(!result.ConsoleLines().empty(), "answers --help or --version with nothing", args);
-  } else {
-    Check(result.exit_code == 1 && AskedForHelp(args),
-          "ends with code " + std::to_string(result.exit_code) + " without input", args);
-    Check(result.ConsoleLines().size() >= 11, "ends with 1 but no help text", args);
-  }
+  CheckReview(args);
   return 0;
 }

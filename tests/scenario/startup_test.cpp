@@ -88,8 +88,31 @@ TEST(StartupTest, LongHelpAndVersionAnswerAndEndWithZero) {
       EXPECT_EQ(r.presents, 0);
     }
   }
-  const ScenarioResult unknown = RunScenario({.switches = {"--hilfe"}, .answer = "j"});
-  EXPECT_TRUE(unknown.waiting) << "other long words start the program as before";
+}
+
+// A long option nobody knows is a typing error worth stopping for; a switch that changes nothing
+// is only pointed out, on stderr, and the run goes on as it always did.
+TEST(StartupTest, UnknownOptionsEndWithTwoAndIgnoredSwitchesAreSaid) {
+  const std::string kUsage = "Aufruf: rastex /vXXX /rXXXX /z /nologo /sol7 /h oder /?\n";
+  for (const char* option : {"--verison", "--hilfe", "--nologo"}) {
+    SCOPED_TRACE(option);
+    const ScenarioResult r = RunScenario({.switches = {"/v256", option}, .answer = "j"});
+    ASSERT_FALSE(r.waiting);
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.errors, "rastex: unbekannte Option: " + std::string(option) + "\n" + kUsage);
+    EXPECT_EQ(r.console, "") << "before the screen is cleared or anything asked";
+  }
+  const ScenarioResult escaped = RunScenario({.switches = {"--\x1b]0;x\x07"}});
+  EXPECT_EQ(escaped.errors, "rastex: unbekannte Option: --\\x1b]0;x\\x07\n" + kUsage);
+
+  const ScenarioResult ignored =
+      RunScenario({.switches = {"/x", "/v256", "/r1600", "/nologo", "/\x1b[2J"}});
+  EXPECT_TRUE(ShowsMenu(ignored)) << "the run goes on";
+  EXPECT_EQ(ignored.errors,
+            "rastex: Parameter übergangen: /x (rastex --help zeigt alle)\n"
+            "rastex: Parameter übergangen: /r1600 (rastex --help zeigt alle)\n"
+            "rastex: Parameter übergangen: /\\x1b[2J (rastex --help zeigt alle)\n");
+  EXPECT_EQ(RunScenario({.switches = {"/v256", "/nologo", "/r800"}}).errors, "");
 }
 
 // The answer is not echoed, so the prompt's line is still open when graphics start; the shell

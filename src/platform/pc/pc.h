@@ -97,6 +97,8 @@ class Pc {
   [[noreturn]] void Halt(int code);
   // Writes "rastex: Laufzeitfehler N: <what>" to stderr and halts with N (100, 201, 203).
   [[noreturn]] void RunTimeError(int number, std::string_view what);
+  // One line of UTF-8 text to stderr: what the program refuses and goes on without, say.
+  void ErrorWriteLine(std::string_view utf8);
 
   VideoCard& Video();
   Host& host();

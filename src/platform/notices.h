@@ -1,0 +1,18 @@
+// What the program says on stderr when it refuses something and goes on: one place for these
+// texts, so that every language of the program has them side by side. UTF-8.
+#pragma once
+
+namespace rastex::notices {
+
+// Followed by the file's name and why (FileProblemText).
+inline constexpr const char* kPicturesNotRead = "rastex: Bilder nicht gelesen: ";
+// Followed by the file's name and why; the screen then goes to the home folder.
+inline constexpr const char* kUserDirsNotRead = "rastex: Bilderordner nicht gelesen: ";
+
+// A parameter that changes nothing: the text, the parameter, kSeeHelp.
+inline constexpr const char* kIgnoredParameter = "rastex: Parameter übergangen: ";
+inline constexpr const char* kSeeHelp = " (rastex --help zeigt alle)";
+// A "--word" the program does not know, followed by it; then the usage line, exit code 2.
+inline constexpr const char* kUnknownOption = "rastex: unbekannte Option: ";
+
+}  // namespace rastex::notices
