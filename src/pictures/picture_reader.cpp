@@ -11,10 +11,13 @@
 #include <array>
 #include <limits>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/notices.h"
 #include "platform/printable.h"
+#include "platform/read_file.h"
 
 namespace rastex {
 namespace {
@@ -39,13 +42,8 @@ uint16_t Word(const uint8_t* b) { return static_cast<uint16_t>(b[0] | (b[1] << 8
 uint32_t DWord(const uint8_t* b) { return Word(b) | (static_cast<uint32_t>(Word(b + 2)) << 16); }
 uint64_t QWord(const uint8_t* b) { return DWord(b) | (static_cast<uint64_t>(DWord(b + 4)) << 32); }
 
-// Reads up to `count` bytes at `offset`; returns how many arrived.
-size_t ReadAt(std::ifstream& file, uint64_t offset, uint8_t* out, size_t count) {
-  file.clear();
-  file.seekg(static_cast<std::streamoff>(offset));
-  if (!file) return 0;
-  file.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(count));
-  return static_cast<size_t>(file.gcount());
+size_t ReadAt(const ByteSource& file, uint64_t offset, uint8_t* out, size_t count) {
+  return file.ReadAt(offset, std::span<uint8_t>(out, count));
 }
 
 // MZ: whole pages, the last one only partly used unless its count is 0.
@@ -70,7 +68,7 @@ constexpr uint32_t kShtNoBits = 8;  // occupies no file space (.bss)
 
 // ELF: the file image ends with the section header table or the last section's data,
 // whichever lies later. Sections whose headers cannot be read do not count.
-uint64_t ElfImageEnd(std::ifstream& file, uint64_t file_size, const uint8_t* h,
+uint64_t ElfImageEnd(const ByteSource& file, uint64_t file_size, const uint8_t* h,
                      const ElfLayout& elf) {
   const uint64_t shoff = elf.wide ? QWord(h + elf.shoff) : DWord(h + elf.shoff);
   const size_t entsize = Word(h + elf.shentsize);
@@ -98,7 +96,7 @@ uint64_t ElfImageEnd(std::ifstream& file, uint64_t file_size, const uint8_t* h,
   return end;
 }
 
-uint64_t LoadImageEnd(std::ifstream& file, uint64_t file_size) {
+uint64_t LoadImageEnd(const ByteSource& file, uint64_t file_size) {
   std::array<uint8_t, kElfHeaderSize> h{};
   const size_t got = ReadAt(file, 0, h.data(), h.size());
   if (got >= 2 && Word(h.data()) == kMzSignature) return MzImageEnd(h.data());
@@ -138,7 +136,7 @@ PcxHeader ParseHeader(const std::array<uint8_t, kPcxHeaderSize>& b) {
 // The program file as the reader sees it: reads that must deliver in full, or the run ends.
 class PictureFile {
  public:
-  PictureFile(Program& p, std::ifstream& file) : p_(p), file_(file) {}
+  PictureFile(Program& p, const ByteSource& file) : p_(p), file_(file) {}
 
   void ReadExactly(uint64_t offset, uint8_t* out, size_t count, const char* what) {
     if (ReadAt(file_, offset, out, count) != count) {
@@ -149,7 +147,7 @@ class PictureFile {
 
  private:
   Program& p_;
-  std::ifstream& file_;
+  const ByteSource& file_;
 };
 
 void SetFromEightBit(DacPalette& palette, const uint8_t* rgb, int colours) {
@@ -214,25 +212,32 @@ DecodeResult DecodeLine(const uint8_t* window, size_t available, uint8_t* line, 
 
 }  // namespace
 
-bool FindAppendedData(const std::string& path, std::ifstream& file, uint32_t& file_size,
-                      uint32_t& image_end) {
-  file_size = 0;
-  image_end = 0;
-  file.open(path, std::ios::binary);
-  if (!file) return false;
-  file.seekg(0, std::ios::end);
-  const std::streamoff size = file.tellg();
-  if (size < 0) return false;
-  file_size = Clamp32(static_cast<uint64_t>(size));
+bool FindAppendedData(const ByteSource& file, uint32_t& file_size, uint32_t& image_end) {
+  file_size = Clamp32(file.Size());
   image_end = Clamp32(LoadImageEnd(file, file_size));
   return file_size != image_end;
 }
 
 void ReadAppendedPicture(Program& p, uint16_t offset, int x, int y, bool positive,
                          DacPalette& palette) {
-  std::ifstream file;
+  FileProblem problem;
+  const std::optional<ReadOnlyFile> file = ReadOnlyFile::Open(p.pc.ProgramFile(), &problem);
+  // Without its file the program shows no pictures, as it always did; a file that is there but
+  // cannot be one is said.
+  if (!file) {
+    if (problem.refusal != FileRefusal::kMissing) {
+      p.pc.ErrorWriteLine(notices::kPicturesNotRead +
+                          FileProblemText(p.pc.ProgramPath(), problem, p.pc.language()));
+    }
+    return;
+  }
+  ReadAppendedPicture(p, *file, offset, x, y, positive, palette);
+}
+
+void ReadAppendedPicture(Program& p, const ByteSource& file, uint16_t offset, int x, int y,
+                         bool positive, DacPalette& palette) {
   uint32_t file_size = 0, image_end = 0;
-  if (!FindAppendedData(p.pc.ProgramFile(), file, file_size, image_end)) return;
+  if (!FindAppendedData(file, file_size, image_end)) return;
   PictureFile in(p, file);
 
   const uint64_t start = uint64_t{image_end} + offset;

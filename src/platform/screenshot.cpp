@@ -3,15 +3,17 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "platform/notices.h"
 #include "platform/png_writer.h"
 #include "platform/printable.h"
+#include "platform/read_file.h"
 #include "platform/save_file.h"
 #include "platform/screen_png_text.h"
 
@@ -67,16 +69,30 @@ std::optional<std::string> PicturesLine(std::string_view line, const std::string
   return std::nullopt;
 }
 
-std::optional<std::string> UserDirsPicturesFolder(const std::string& home) {
+// A few hundred bytes as xdg-user-dirs writes it; far more is not that file.
+constexpr size_t kMaxUserDirsBytes = 64 * 1024;
+
+std::optional<std::string> UserDirsPicturesFolder(const std::string& home, std::string* warning) {
   std::string config = Environment("XDG_CONFIG_HOME");
   if (config.empty() || config.front() != '/') {
     if (home.empty()) return std::nullopt;
     config = home + "/.config";
   }
-  std::ifstream file(config + "/user-dirs.dirs");
+  const std::string path = config + "/user-dirs.dirs";
+  FileProblem problem;
+  const std::optional<std::string> text = ReadSmallFile(path, kMaxUserDirsBytes, &problem);
+  if (!text) {
+    if (problem.refusal != FileRefusal::kMissing && warning != nullptr) {
+      *warning = notices::kUserDirsNotRead + FileProblemText(path, problem, Language::kGerman);
+    }
+    return std::nullopt;
+  }
   std::optional<std::string> folder;
-  for (std::string line; std::getline(file, line);) {
-    if (auto value = PicturesLine(line, home)) folder = std::move(value);
+  std::string_view rest = *text;
+  while (!rest.empty()) {
+    const size_t end = std::min(rest.find('\n'), rest.size());
+    if (auto value = PicturesLine(rest.substr(0, end), home)) folder = std::move(value);
+    rest.remove_prefix(std::min(end + 1, rest.size()));
   }
   return folder;
 }
@@ -91,10 +107,10 @@ std::string TimeStamp(std::time_t when) {
 
 }  // namespace
 
-std::string PicturesFolder() {
+std::string PicturesFolder(std::string* warning) {
   if (std::string folder = Environment("XDG_PICTURES_DIR"); !folder.empty()) return folder;
   const std::string home = HomeFolder();
-  if (std::optional<std::string> folder = UserDirsPicturesFolder(home)) return *folder;
+  if (std::optional<std::string> folder = UserDirsPicturesFolder(home, warning)) return *folder;
   return home.empty() ? "." : home;
 }
 

@@ -12,8 +12,9 @@ namespace rastex {
 
 // The folder desktop tools save pictures in: $XDG_PICTURES_DIR, else XDG_PICTURES_DIR from
 // user-dirs.dirs in $XDG_CONFIG_HOME (default ~/.config), else the home folder; the working
-// directory only when there is no home.
-std::string PicturesFolder();
+// directory only when there is no home. A user-dirs.dirs that is there but cannot be that file
+// (a FIFO, a device, far too large) counts as none; `warning` then receives a line saying so.
+std::string PicturesFolder(std::string* warning = nullptr);
 
 struct ScreenshotResult {
   bool saved = false;

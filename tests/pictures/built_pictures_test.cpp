@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -73,9 +74,10 @@ TEST(CarrierTest, BuiltExecutablesCarryBothPictures) {
   const Bytes pictures = Concat({ReadWholeFile(kTextSamplePath), ReadWholeFile(kTitlePath)});
   for (const std::string program : {"rastex", "rastex-shot"}) {
     const std::string path = RASTEX_BINARY_DIR "/apps/" + program;
-    std::ifstream file;
+    const std::optional<ReadOnlyFile> file = ReadOnlyFile::Open(path, nullptr);
+    ASSERT_TRUE(file) << path;
     uint32_t size = 0, image_end = 0;
-    ASSERT_TRUE(FindAppendedData(path, file, size, image_end)) << path;
+    ASSERT_TRUE(FindAppendedData(*file, size, image_end)) << path;
     const Bytes exe = ReadWholeFile(path);
     ASSERT_EQ(size, exe.size());
     ASSERT_EQ(size - image_end, pictures.size()) << path;

@@ -13,6 +13,7 @@
 
 #include "pcx_fixture.h"
 #include "platform/pc/pc.h"
+#include "support/hostile_files.h"
 #include "support/program_rig.h"
 #include "support/scenario.h"
 #include "support/temp_dir.h"
@@ -351,20 +352,12 @@ TEST(FindAppendedDataTest, ReportsSizeAndLoadImageEnd) {
       {"neither", Bytes(100, 7), 0, true},
   };
   for (const Case& c : cases) {
-    std::ifstream file;
     uint32_t size = 1, end = 1;
-    const bool appended =
-        FindAppendedData(WriteTempFile(std::string(c.name) + ".bin", c.file), file, size, end);
+    const bool appended = FindAppendedData(MemoryBytes(c.file), size, end);
     EXPECT_EQ(size, c.file.size()) << c.name;
     EXPECT_EQ(end, c.image_end) << c.name;
     EXPECT_EQ(appended, c.appended) << c.name;
-    EXPECT_TRUE(file.is_open()) << c.name;
   }
-  std::ifstream file;
-  uint32_t size = 1, end = 1;
-  EXPECT_FALSE(FindAppendedData((testing::PrivateTempDir() / "missing").string(), file, size, end));
-  EXPECT_EQ(size, 0u);
-  EXPECT_EQ(end, 0u);
 }
 
 // The program file's name is told with the run-time error; a name that would command the
@@ -378,6 +371,28 @@ TEST(PictureReaderMessageTest, AShortReadNamesTheFileEscaped) {
   const std::string said = rig.host.error_transcript();
   EXPECT_NE(said.find("cut\\x1b]0;owned\\x07.exe"), std::string::npos) << said;
   EXPECT_EQ(said.find('\x1b'), std::string::npos) << said;
+}
+
+// A program file that cannot be one shows no picture, is named on stderr, and the run goes on;
+// a large one is read only as far as its header says (here: no picture at its start).
+TEST(PictureReaderMessageTest, HostileProgramFilesAreSaidAndShowNothing) {
+  for (const HostileFile& f : HostileFiles()) {
+    SCOPED_TRACE(f.name);
+    ProgramRig rig;
+    rig.OpenMenu(2);
+    rig.pc.SetProgramPath(f.path);
+    DacPalette palette;
+    ReadAppendedPicture(rig.p, 0, kX, kY, true, palette);
+    const std::string said = rig.host.error_transcript();
+    if (f.refusal == FileRefusal::kTooLarge) {
+      EXPECT_EQ(said, "");
+    } else {
+      EXPECT_EQ(said.rfind("rastex: Bilder nicht gelesen: " + f.path.string() + ": ", 0), 0u)
+          << said;
+      EXPECT_NE(said.find(f.why), std::string::npos) << said;
+    }
+    EXPECT_TRUE(rig.gd.IsGraphicsOpen()) << "the run goes on";
+  }
 }
 
 // Random damage to well-formed program files: the run ends normally or with a documented

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "support/hostile_files.h"
 #include "support/png_decode.h"
 #include "support/temp_dir.h"
 
@@ -305,6 +306,30 @@ TEST(PicturesFolderTest, TheEnvironmentThenUserDirsThenHome) {
   fs::create_directories(home / ".config");
   std::ofstream(home / ".config" / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Fotos\"\n";
   EXPECT_EQ(PicturesFolder(), (home / "Fotos").string());
+}
+
+// A user-dirs.dirs that is no such file counts as none, and the user is told which and why.
+TEST(PicturesFolderTest, AHostileUserDirsFileIsRefusedWithAMessage) {
+  const fs::path home = testing::PrivateTempDir() / "hostile-home";
+  fs::create_directories(home / ".config");
+  setenv("HOME", home.c_str(), 1);
+  unsetenv("XDG_CONFIG_HOME");
+  unsetenv("XDG_PICTURES_DIR");
+  const fs::path user_dirs = home / ".config" / "user-dirs.dirs";
+  for (const testing::HostileFile& f : testing::HostileFiles()) {
+    SCOPED_TRACE(f.name);
+    testing::PointAt(user_dirs, f);
+    std::string warning;
+    EXPECT_EQ(PicturesFolder(&warning), home.string());
+    EXPECT_EQ(warning.rfind("rastex: Bilderordner nicht gelesen: " + user_dirs.string() + ": ", 0),
+              0u)
+        << warning;
+    EXPECT_NE(warning.find(f.why), std::string::npos) << warning;
+  }
+  fs::remove(user_dirs);
+  std::string warning;
+  EXPECT_EQ(PicturesFolder(&warning), home.string());
+  EXPECT_EQ(warning, "") << "no file is nothing to say";
 }
 
 }  // namespace

@@ -1073,8 +1073,10 @@ struct SdlHost::Impl {
   // Whatever the file system says, the run goes on; the user hears and reads what happened.
   void SaveScreen() {
     if (!have_frame) return;
+    std::string warning;
     const std::string folder =
-        options.screenshot_dir.empty() ? PicturesFolder() : options.screenshot_dir;
+        options.screenshot_dir.empty() ? PicturesFolder(&warning) : options.screenshot_dir;
+    if (!warning.empty()) console.WriteError(warning + "\n");
     const ScreenshotResult result =
         SaveScreenshot(last_frame, last_dac, folder, std::time(nullptr));
     if (result.saved) {
