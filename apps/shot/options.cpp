@@ -1,0 +1,224 @@
+#include "options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <utility>
+
+#include "edid_file.h"
+#include "platform/pc/video_bios.h"
+#include "platform/text/language.h"
+#include "usage.h"
+
+namespace rastex::shot {
+namespace {
+
+std::optional<int> ParseInt(std::string_view text) {
+  int value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+rastex::DisplaySize ParseSize(std::string_view option, std::string_view text) {
+  const size_t x = text.find('x');
+  if (x != std::string_view::npos) {
+    const auto w = ParseInt(text.substr(0, x));
+    const auto h = ParseInt(text.substr(x + 1));
+    if (w && h && *w > 0 && *h > 0) return {*w, *h};
+  }
+  throw UsageError{std::string(option) + ": \"" + std::string(text) +
+                   "\" is not a size like 800x600"};
+}
+
+std::vector<rastex::DisplaySize> ParseSizeList(std::string_view option, std::string_view text) {
+  std::vector<rastex::DisplaySize> sizes;
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = text.find(',', start);
+    sizes.push_back(ParseSize(option, text.substr(start, comma - start)));
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  return sizes;
+}
+
+bool Fits(rastex::DisplaySize small, rastex::DisplaySize large) {
+  return small.width <= large.width && small.height <= large.height;
+}
+
+void ParseDisplay(rastex::ScriptedHostConfig& host, std::string_view text) {
+  if (text == "none") {
+    host.display_modes.clear();
+    return;
+  }
+  const std::vector<rastex::DisplaySize> sizes = ParseSizeList("--display", text);
+  rastex::DisplaySize desktop = sizes.front();
+  for (const rastex::DisplaySize s : sizes) {
+    if (s.width * s.height > desktop.width * desktop.height) desktop = s;
+  }
+  SetDisplay(host, sizes, desktop);
+}
+
+std::vector<rastex::DisplaySize> ParseExportSizes(std::string_view text) {
+  std::vector<rastex::DisplaySize> sizes = ParseSizeList("--size", text);
+  for (const rastex::DisplaySize s : sizes) {
+    if (!rastex::pc::IsServedFrameSize(s)) {
+      throw UsageError{"--size: " + std::to_string(s.width) + "x" + std::to_string(s.height) +
+                       " is not a size rastex lays out (640x480 up to 7680x4320, either way "
+                       "up, from 9:16 to 32:9)"};
+    }
+  }
+  return sizes;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string ParseAnswer(std::string_view text) {
+  std::string bytes;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') {
+      bytes += text[i];
+      continue;
+    }
+    if (++i >= text.size()) throw UsageError{"--answer: a lone \\ at the end"};
+    switch (text[i]) {
+      case 'n':
+        bytes += '\n';
+        break;
+      case 'r':
+        bytes += '\r';
+        break;
+      case 't':
+        bytes += '\t';
+        break;
+      case '\\':
+        bytes += '\\';
+        break;
+      case 'x': {
+        const int hi = i + 1 < text.size() ? HexDigit(text[i + 1]) : -1;
+        const int lo = i + 2 < text.size() ? HexDigit(text[i + 2]) : -1;
+        if (hi < 0 || lo < 0) throw UsageError{"--answer: \\x needs two hexadecimal digits"};
+        bytes += static_cast<char>(hi * 16 + lo);
+        i += 2;
+        break;
+      }
+      default:
+        throw UsageError{std::string("--answer: unknown escape \\") + text[i]};
+    }
+  }
+  return bytes;
+}
+
+}  // namespace
+
+void SetDisplay(rastex::ScriptedHostConfig& host, std::vector<rastex::DisplaySize> modes,
+                rastex::DisplaySize desktop) {
+  for (const rastex::DisplaySize s : rastex::ScriptedHostConfig{}.display_modes) {
+    if (Fits(s, desktop) && std::find(modes.begin(), modes.end(), s) == modes.end()) {
+      modes.push_back(s);
+    }
+  }
+  std::sort(modes.begin(), modes.end(), [](rastex::DisplaySize a, rastex::DisplaySize b) {
+    return std::pair(a.width * a.height, a.width) < std::pair(b.width * b.height, b.width);
+  });
+  host.display_modes = std::move(modes);
+  host.display.desktop_width = desktop.width;
+  host.display.desktop_height = desktop.height;
+  host.display.desktop_frame = true;
+}
+
+bool EndsWith(std::string_view s, std::string_view tail) {
+  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+ShotOptions ParseCommandLine(const std::vector<std::string>& args, bool& help) {
+  ShotOptions o;
+  size_t i = 0;
+  auto value = [&](const std::string& name) -> const std::string& {
+    if (i + 1 >= args.size()) throw UsageError{name + " needs a value"};
+    return args[++i];
+  };
+  for (; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--") {
+      ++i;
+      break;
+    }
+    if (a.rfind("--", 0) != 0) break;
+    if (a == "--help") {
+      help = true;
+    } else if (a == "--keys") {
+      o.keys = value(a);
+    } else if (a == "--out") {
+      o.out = value(a);
+      if (!EndsWith(o.out, ".png") && !EndsWith(o.out, ".raw")) {
+        throw UsageError{"--out: \"" + o.out + "\" must end in .png or .raw"};
+      }
+    } else if (a == "--no-vesa") {
+      o.host.vesa = false;
+    } else if (a == "--no-mouse") {
+      o.host.mouse = false;
+    } else if (a == "--display") {
+      ParseDisplay(o.host, value(a));
+    } else if (a == "--answer") {
+      o.host.console_input = ParseAnswer(value(a));
+    } else if (a == "--date") {
+      std::string error;
+      const auto t = rastex::ParseWallClock(value(a), &error);
+      if (!t) throw UsageError{"--date: " + error};
+      o.host.wall_clock_start = *t;
+      o.date_given = true;
+    } else if (a == "--seed") {
+      const auto n = ParseInt(value(a));
+      if (!n || *n < 0) throw UsageError{"--seed: \"" + args[i] + "\" is not a number >= 0"};
+      o.host.random_seed = static_cast<uint32_t>(*n);
+      o.seed_given = true;
+    } else if (a == "--lang") {
+      const auto lang = rastex::LanguageNamed(value(a));
+      if (!lang) throw UsageError{"--lang: \"" + args[i] + "\" is neither de nor en"};
+      o.host.language = *lang;
+    } else if (a == "--idle") {
+      const auto n = ParseInt(value(a));
+      if (!n || *n < 0) throw UsageError{"--idle: \"" + args[i] + "\" is not a number >= 0"};
+      o.idle_ms = *n;
+    } else if (a == "--size") {
+      o.export_sizes = ParseExportSizes(value(a));
+    } else if (a == "--edid") {
+      try {
+        o.host.edid = ReadEdidFile(value(a));
+      } catch (const UsageError& e) {
+        throw UsageError{"--edid: " + e.message};
+      }
+    } else if (a == "--describe-edid") {
+      o.describe_edid = value(a);
+    } else if (a == "--report-steps") {
+      o.report_steps = true;
+    } else if (a == "--buttons") {
+      o.buttons = true;
+    } else if (a == "--all") {
+      o.export_dir = value(a);
+      if (o.export_dir.empty()) throw UsageError{"--all needs a directory"};
+    } else {
+      throw UsageError{"unknown option " + a + " (see --help)"};
+    }
+  }
+  o.switches.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+  if (!o.export_sizes.empty() && o.export_dir.empty()) {
+    throw UsageError{"--size goes with --all DIR"};
+  }
+  if (!o.export_dir.empty() &&
+      (!o.keys.empty() || !o.out.empty() || o.idle_ms > 0 || !o.switches.empty())) {
+    throw UsageError{
+        "--all chooses the keys, switches and files itself: it takes no --keys, "
+        "--out, --idle or switches"};
+  }
+  return o;
+}
+
+}  // namespace rastex::shot

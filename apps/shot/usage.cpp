@@ -1,0 +1,13 @@
+#include "usage.h"
+
+#include <iostream>
+
+#include "platform/printable.h"
+
+namespace rastex::shot {
+
+void Complain(const std::string& message) {
+  std::cerr << "rastex-shot: " << EscapeControls(message) << "\n";
+}
+
+}  // namespace rastex::shot
