@@ -16,6 +16,7 @@
 #include "platform/read_file.h"
 #include "platform/save_file.h"
 #include "platform/screen_png_text.h"
+#include "platform/text/catalogue.h"
 
 namespace rastex {
 namespace {
@@ -115,16 +116,16 @@ std::string PicturesFolder(std::string* warning) {
 }
 
 ScreenshotResult SaveScreenshot(const Surface& frame, const DacPalette& dac,
-                                const std::string& folder, std::time_t when) {
-  constexpr const char* kFailed = "rastex: Bildschirm nicht gespeichert: ";
+                                const std::string& folder, std::time_t when, Language lang) {
+  const std::string_view failed = Tr(lang, "rastex: Bildschirm nicht gespeichert: {}\n");
   std::string error;
   const std::vector<PngText> text = ScreenPngText("screen", frame.width(), frame.height());
   const std::vector<uint8_t> png = EncodePng(frame, dac, text, &error);
-  if (png.empty()) return {false, kFailed + EscapeControls(error) + "\n"};
+  if (png.empty()) return {false, FillIn(failed, {EscapeControls(error)})};
   const std::optional<std::string> saved =
       SaveNewFile(folder, "rastex-" + TimeStamp(when), ".png", png, &error);
-  if (!saved) return {false, kFailed + error + "\n"};
-  return {true, "rastex: Bildschirm gespeichert: " + EscapeControls(*saved) + "\n"};
+  if (!saved) return {false, FillIn(failed, {error})};
+  return {true, FillIn(Tr(lang, "rastex: Bildschirm gespeichert: {}\n"), {EscapeControls(*saved)})};
 }
 
 }  // namespace rastex

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/surface.h"
+#include "platform/text/language.h"
 
 namespace rastex {
 
@@ -23,8 +24,9 @@ struct ScreenshotResult {
 
 // Saves `frame` in `folder` as rastex-YYYYMMDD-HHMMSS.png after the local time `when`, with
 // -2, -3 ... when that name is taken (two saves in one second). Never throws for what the file
-// system does; the message says where the file went or why it did not.
+// system does; the message, in `lang`, says where the file went or why it did not.
 ScreenshotResult SaveScreenshot(const Surface& frame, const DacPalette& dac,
-                                const std::string& folder, std::time_t when);
+                                const std::string& folder, std::time_t when,
+                                Language lang = Language::kGerman);
 
 }  // namespace rastex

@@ -96,8 +96,8 @@ class ScreenshotTest : public ::testing::Test {
     fs::permissions(root_ / "shots", fs::perms::owner_all);
   }
 
-  ScreenshotResult Save(const std::string& folder) {
-    return SaveScreenshot(frame_, dac_, folder, FixedTime());
+  ScreenshotResult Save(const std::string& folder, Language lang = Language::kGerman) {
+    return SaveScreenshot(frame_, dac_, folder, FixedTime(), lang);
   }
 
   // The folder read-only: mounted so where that is allowed (permissions do not stop root),
@@ -235,6 +235,7 @@ TEST_F(ScreenshotTest, ANameAlreadyTakenIsNeverWrittenOverOrThrough) {
   const fs::path five = shots / "rastex-20261224-013000-5.png";
   EXPECT_EQ(first.message, "rastex: Bildschirm gespeichert: " + four.string() + "\n");
   EXPECT_EQ(second.message, "rastex: Bildschirm gespeichert: " + five.string() + "\n");
+
   EXPECT_TRUE(IsWholePng(four, 96, 64));
   EXPECT_TRUE(IsWholePng(five, 96, 64));
   EXPECT_EQ(Names(root_ / "outside"), std::set<std::string>{"kept.png"});
@@ -330,6 +331,16 @@ TEST(PicturesFolderTest, AHostileUserDirsFileIsRefusedWithAMessage) {
   std::string warning;
   EXPECT_EQ(PicturesFolder(&warning), home.string());
   EXPECT_EQ(warning, "") << "no file is nothing to say";
+}
+
+// The line says what happened in the run's language.
+TEST_F(ScreenshotTest, TheLineIsInTheRunsLanguage) {
+  const fs::path shots = root_ / "shots";
+  const ScreenshotResult saved = Save(shots.string(), Language::kEnglish);
+  EXPECT_EQ(saved.message, "rastex: screen saved: " + (shots / kName).string() + "\n");
+  const ScreenshotResult refused = Save((root_ / "missing").string(), Language::kEnglish);
+  EXPECT_FALSE(refused.saved);
+  EXPECT_EQ(refused.message.rfind("rastex: screen not saved: ", 0), 0u) << refused.message;
 }
 
 }  // namespace
