@@ -1,6 +1,5 @@
 #include "platform/sdl/monitor_edid.h"
 
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
@@ -11,20 +10,13 @@
 #include <memory>
 
 #include "platform/edid/edid.h"
+#include "platform/sdl/x11_window.h"
 
 namespace rastex::sdl {
 namespace {
 
 // The largest EDID: a base block and 255 extensions.
 constexpr long kMaxEdidBytes = 256 * 128;
-
-Display* XDisplayOfWindow(SDL_Window* window) {
-  if (window == nullptr) return nullptr;
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
-  return info.info.x11.display;
-}
 
 std::vector<uint8_t> OutputEdid(Display* display, RROutput output) {
   const Atom edid_atom = XInternAtom(display, RR_PROPERTY_RANDR_EDID, True);
@@ -88,7 +80,7 @@ bool Lists(const std::vector<uint8_t>& bytes, int width, int height) {
 }  // namespace
 
 std::optional<std::vector<uint8_t>> RandrEdid(SDL_Window* window, int x, int y) {
-  Display* display = XDisplayOfWindow(window);
+  Display* display = x11::DisplayOf(window);
   // Without a window of ours, a short connection of its own, to the server SDL uses.
   std::unique_ptr<Display, int (*)(Display*)> own(nullptr, XCloseDisplay);
   if (display == nullptr) {

@@ -12,20 +12,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/desktop/raw_terminal.h"
 #include "platform/printable.h"
-#include "platform/sdl/raw_terminal.h"
 
 namespace rastex::sdl::x11 {
 namespace {
-
-// The X display of a window, or nullptr when it is not an X window.
-Display* XDisplayOf(SDL_Window* window) {
-  if (window == nullptr) return nullptr;
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
-  return info.info.x11.display;
-}
 
 unsigned long XWindowOf(SDL_Window* window) {
   if (window == nullptr) return 0;
@@ -105,9 +96,17 @@ uint32_t KeysymOf(XKeyEvent key) {
 
 bool IsX11(SDL_Window* window) { return XWindowOf(window) != 0; }
 
+Display* DisplayOf(SDL_Window* window) {
+  if (window == nullptr) return nullptr;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  return info.info.x11.display;
+}
+
 // The root window names the manager's check window.
 bool WindowManagerRuns(SDL_Window* window) {
-  Display* display = XDisplayOf(window);
+  Display* display = DisplayOf(window);
   if (display == nullptr) return true;
   const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
   if (check == None) return false;
@@ -125,7 +124,7 @@ bool WindowManagerRuns(SDL_Window* window) {
 }
 
 void AskForFullscreenBeforeMap(SDL_Window* window) {
-  Display* display = XDisplayOf(window);
+  Display* display = DisplayOf(window);
   if (display == nullptr) return;
   const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
   const Atom fullscreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
@@ -134,13 +133,13 @@ void AskForFullscreenBeforeMap(SDL_Window* window) {
 }
 
 void PaintBlackAroundTheFrame(SDL_Window* window) {
-  Display* display = XDisplayOf(window);
+  Display* display = DisplayOf(window);
   if (display == nullptr) return;
   XSetWindowBackground(display, XWindowOf(window), BlackPixel(display, DefaultScreen(display)));
 }
 
 std::optional<SDL_Point> PointerOnScreen(SDL_Window* window) {
-  Display* display = XDisplayOf(window);
+  Display* display = DisplayOf(window);
   if (display == nullptr) return std::nullopt;
   Window root = 0, child = 0;
   int x = 0, y = 0, wx = 0, wy = 0;
@@ -172,7 +171,7 @@ bool IsFrameWindowDestroyedEvent(unsigned long x_window) {
 // (say, for destroying a window another client destroyed first) would end the process.
 void DestroyWindow(SDL_Window* window, bool destroyed_by_another_client) {
   frame_x_window.store(0);
-  Display* display = XDisplayOf(window);
+  Display* display = DisplayOf(window);
   if (destroyed_by_another_client && display != nullptr) {
     PutBackUnmapNotify(display, XWindowOf(window));
   }
@@ -188,7 +187,7 @@ void EndRunOnLostDisplay() { XSetIOErrorHandler(EndOnLostDisplay); }
 // default one ends the process. So under X the wait is a poll of the display's socket, and SDL
 // only reads what came; it never waits itself and so never sends a wake-up.
 bool WaitForEvents(SDL_Window* window, int ms) {
-  Display* display = XDisplayOf(window);
+  Display* display = DisplayOf(window);
   if (display == nullptr) return false;
   // SDL internals: round trips SDL makes once it has read its events (taking the keyboard focus
   // asks the server for the keys held) can leave new ones read from the socket but not handled,

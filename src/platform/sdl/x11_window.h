@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 
+struct _XDisplay;  // Xlib's Display, without Xlib's header
+
 namespace rastex::sdl::x11 {
 
 // SDL internals: the X11 driver holds a FocusIn or FocusOut back for 200 ms (for focus that only
@@ -16,6 +18,8 @@ inline constexpr double kSdlFocusDelayMs = 201;
 
 // Whether the window is an X window.
 bool IsX11(SDL_Window* window);
+// The X connection of a window, nullptr when it is not an X window.
+_XDisplay* DisplayOf(SDL_Window* window);
 
 // Whether a window manager looks after the window's display. Only an X display can be without
 // one; in doubt the answer is yes.
