@@ -11,6 +11,8 @@
 #include "info/text_window.h"
 #include "info/vesa_query.h"
 #include "platform/cp437.h"
+#include "platform/edid/describe.h"
+#include "platform/edid/gamut.h"
 
 namespace rastex {
 namespace {
@@ -31,18 +33,47 @@ void WriteAt(Program& p, uint8_t column, int row, const std::string& utf8) {
 }
 constexpr double kCmPerInch = 2.54;
 
-constexpr Chromaticity kSrgb[3] = {{0.64, 0.33}, {0.30, 0.60}, {0.15, 0.06}};
-constexpr Chromaticity kP3[3] = {{0.680, 0.320}, {0.265, 0.690}, {0.150, 0.060}};
-
-double TriangleArea(const Chromaticity& a, const Chromaticity& b, const Chromaticity& c) {
-  return std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
-}
-
-int AreaPercent(const Edid& e, const Chromaticity (&reference)[3]) {
-  const double area = TriangleArea(e.red, e.green, e.blue);
-  return static_cast<int>(
-      std::lround(100 * area / TriangleArea(reference[0], reference[1], reference[2])));
-}
+// The page's words that say what the EDID's rules make of the monitor, together so that they
+// can be given in another language.
+struct PageTexts {
+  const char* one_to_one = " - 1:1, die native Auflösung des Bildschirms";
+  const char* scaled = " - ACHTUNG: nicht nativ, der Bildschirm skaliert auf ";
+  const char* scaled_end = " (unscharf)";
+  const char* analog =
+      " - analoger Eingang: ein Röhrenmonitor hat kein Pixelraster; "
+      "ein Flachbildschirm zeigt ";
+  const char* analog_end = " 1:1";
+  const char* no_native = " - ob 1:1, bleibt offen: die EDID nennt keine native Auflösung";
+  const char* unknown_native = " (ob 1:1, sagt erst die native Größe)";
+  const char* not_given = "nicht angegeben";
+  const char* filler_serial = "keine (Platzhalter ";
+  const char* bad_week = ", Woche ";
+  const char* bad_week_end = " ungültig";
+  const char* coverage = "deckt sRGB zu ";
+  const char* coverage_p3 = " %, DCI-P3 zu ";
+  const char* coverage_bt2020 = " %, BT.2020 zu ";
+  const char* coverage_end = " % ab";
+  const char* hdr_label = "HDR:";
+  const char* hdr_none = "nein";
+  const char* hdr_max = "Inhalt bis ";
+  const char* hdr_average = "Bildmittel bis ";
+  const char* hdr_min = "Schwarz ab ";
+  const char* colorimetry_label = "Farbräume:";
+  const char* vrr_label = "VRR:";
+  const char* vrr_none = "nein";
+  const char* vrr_sources[4] = {" (DisplayID)", " (HDMI 2.1)", " (Herstellerblock)",
+                                " (aus den Grenzen)"};
+  const char* deep_colour = " Bit je Farbe (Deep Color)";
+  const char* tmds = " bis ";
+  const char* bad_timing = "eine Zeitvorgabe von ";
+  const char* bad_timing_end = " Bildpunkten übergangen (unmöglich)";
+  const char* unread_block = " nicht ausgewertet (Art ";
+  const char* marks = "* native Größe, + bevorzugt, ~ nur als YCbCr 4:2:0";
+  const char* diagram_monitor = "Monitor";
+  const char* diagram_srgb = "sRGB";
+  const char* diagram_p3 = "DCI-P3";
+};
+constexpr PageTexts kTexts;
 
 // A number with a decimal comma.
 std::string Decimal(double value, int digits) {
@@ -78,19 +109,26 @@ std::string ModelText(const Edid& e) {
   return e.name.empty() ? code : e.name + ", " + code;
 }
 
+// Fillers (0x01010101, "0000000000000") are no serial: "keine", with the filler beside it.
 std::string SerialText(const Edid& e) {
-  std::string text = e.serial_text;
-  if (e.serial != 0) {
-    text += (text.empty() ? "" : ", Nummer ") + std::to_string(e.serial);
-  }
-  return text.empty() ? "nicht angegeben" : text;
+  const bool text_real = !edid::IsFillerSerial(std::string_view(e.serial_text));
+  const bool number_real = !edid::IsFillerSerial(e.serial);
+  std::string text = text_real ? e.serial_text : "";
+  if (number_real) text += (text.empty() ? "" : ", Nummer ") + std::to_string(e.serial);
+  if (!text.empty()) return text;
+  if (e.serial != 0) return kTexts.filler_serial + std::to_string(e.serial) + ")";
+  if (!e.serial_text.empty()) return kTexts.filler_serial + e.serial_text + ")";
+  return kTexts.not_given;
 }
 
+// A week no calendar has keeps its year.
 std::string GermanMadeText(const Edid& e) {
   const std::string year = std::to_string(e.year);
   if (e.week == 255) return "Modelljahr " + year;
   if (e.week == 0) return year;
-  if (e.week > 54) return "unbekannt (Woche " + std::to_string(e.week) + " gibt es nicht)";
+  if (e.week > 54) {
+    return year + kTexts.bad_week + std::to_string(e.week) + kTexts.bad_week_end;
+  }
   return "Woche " + std::to_string(e.week) + " " + year;
 }
 
@@ -111,15 +149,25 @@ std::string InputText(const Edid& e) {
   if (!e.digital) return "analog";
   constexpr const char* kInterfaces[] = {"", "DVI", "HDMI", "HDMI", "MDDI", "DisplayPort"};
   std::string text = "digital";
-  if (e.bit_depth > 0) text += ", " + std::to_string(e.bit_depth) + " Bit je Farbe";
+  if (e.bit_depth > 0) {
+    text += ", " + std::to_string(e.bit_depth) + " Bit je Farbe";
+  } else if (e.deep_colour_bits > 0) {
+    text += ", " + std::to_string(e.deep_colour_bits) + kTexts.deep_colour;
+  }
   const auto interface = static_cast<size_t>(e.interface);
-  if (interface > 0 && interface < std::size(kInterfaces))
+  if (interface > 0 && interface < std::size(kInterfaces)) {
     text += ", " + std::string(kInterfaces[interface]);
+  } else if (e.hdmi) {
+    text += ", HDMI";
+  }
+  if (e.hdmi && e.hdmi_max_tmds_mhz > 0) {
+    text += kTexts.tmds + std::to_string(e.hdmi_max_tmds_mhz) + " MHz";
+  }
   return text;
 }
 
 std::string NativeText(const Edid& e) {
-  if (!e.native) return "nicht angegeben";
+  if (!e.native) return kTexts.not_given;
   std::string text = Size(e.native->width, e.native->height);
   if (e.preferred && e.preferred->mode.width == e.native->width &&
       e.preferred->mode.height == e.native->height) {
@@ -133,6 +181,58 @@ std::string Point(const Chromaticity& c) { return Decimal(c.x, 3) + "/" + Decima
 std::string ColoursText(const Edid& e) {
   return "Rot " + Point(e.red) + "  Grün " + Point(e.green) + "  Blau " + Point(e.blue) +
          "  Weiß " + Point(e.white);
+}
+
+bool HasPrimaries(const Edid& e) {
+  const edid::Triangle t = edid::Primaries(e);
+  return std::abs((t[1].x - t[0].x) * (t[2].y - t[0].y) - (t[2].x - t[0].x) * (t[1].y - t[0].y)) >
+         1e-6;
+}
+
+std::string CoverageText(const Edid& e) {
+  if (!HasPrimaries(e)) return kTexts.not_given;
+  const edid::Triangle t = edid::Primaries(e);
+  return kTexts.coverage + Decimal(edid::CoveragePercent(t, edid::kSrgbPrimaries), 1) +
+         kTexts.coverage_p3 + Decimal(edid::CoveragePercent(t, edid::kDciP3Primaries), 1) +
+         kTexts.coverage_bt2020 + Decimal(edid::CoveragePercent(t, edid::kBt2020Primaries), 1) +
+         kTexts.coverage_end;
+}
+
+std::string Luminance(double cd_m2) {
+  return Decimal(cd_m2, cd_m2 >= 10 ? 0 : cd_m2 >= 0.1 ? 2 : 4) + " cd/m²";
+}
+
+std::string HdrText(const Edid& e) {
+  if (!e.hdr) return kTexts.hdr_none;
+  const edid::HdrMetadata& h = *e.hdr;
+  std::vector<std::string> parts;
+  const std::pair<bool, const char*> eotfs[] = {
+      {h.pq, "PQ (HDR10)"}, {h.hlg, "HLG"}, {h.hdr_gamma, "HDR-Gamma"}, {h.sdr, "SDR"}};
+  for (const auto& [has, name] : eotfs) {
+    if (has) parts.push_back(name);
+  }
+  if (h.max_luminance) parts.push_back(kTexts.hdr_max + Luminance(*h.max_luminance));
+  if (h.max_average_luminance) {
+    parts.push_back(kTexts.hdr_average + Luminance(*h.max_average_luminance));
+  }
+  if (h.min_luminance) parts.push_back(kTexts.hdr_min + Luminance(*h.min_luminance));
+  std::string text;
+  for (const std::string& part : parts) text += (text.empty() ? "" : ", ") + part;
+  return text.empty() ? kTexts.hdr_none : text;
+}
+
+std::string ColorimetryText(const Edid& e) {
+  std::string text;
+  for (const edid::ColorimetryName& c : edid::ColorimetryNames()) {
+    if (e.colorimetry & c.bit) text += (text.empty() ? "" : ", ") + std::string(c.name);
+  }
+  return text;
+}
+
+std::string VrrText(const Edid& e) {
+  if (!e.vrr) return kTexts.vrr_none;
+  return std::to_string(e.vrr->min_hz) + "-" + std::to_string(e.vrr->max_hz) + " Hz" +
+         kTexts.vrr_sources[static_cast<size_t>(e.vrr->source)];
 }
 
 std::string RangeText(const Edid& e) {
@@ -173,40 +273,52 @@ std::string GermanProblemText(const Problem& p) {
       return count + " Bytes hinter dem letzten Block übergangen";
     case ProblemKind::kBadDataBlock:
       return "ein Datenblock in " + block + " reicht über sein Ende (bis dahin gelesen)";
+    case ProblemKind::kBadTiming:
+      return kTexts.bad_timing + Size(p.width, p.height) + " in " + block + kTexts.bad_timing_end;
     case ProblemKind::kBadChecksum:
       break;
   }
   return {};
 }
 
-// The line that matters most: is the desktop mode the panel's own grid?
+// The line that matters most: is the desktop mode the panel's own grid? Only a native size the
+// EDID states answers it, and an analog input may lead to a tube, which has no grid at all.
 std::string NowText(const MonitorFacts& facts, const Edid* e) {
   if (!facts.desktop) return "unbekannt";
   const DesktopMode& d = *facts.desktop;
   const std::string mode = Size(d.width, d.height) +
                            (d.refresh_hz > 0 ? " " + std::to_string(d.refresh_hz) + " Hz" : "");
-  if (e == nullptr || !e->native) return mode + " (ob 1:1, sagt erst die native Größe)";
+  if (e == nullptr) return mode + kTexts.unknown_native;
+  if (!e->native) return mode + kTexts.no_native;
+  const std::string native = Size(e->native->width, e->native->height);
   if (d.width == e->native->width && d.height == e->native->height) {
-    return mode + " - 1:1, die native Auflösung des Bildschirms";
+    return mode + kTexts.one_to_one;
   }
-  return mode + " - ACHTUNG: nicht nativ, der Bildschirm skaliert auf " +
-         Size(e->native->width, e->native->height) + " (unscharf)";
+  if (!e->digital) return mode + kTexts.analog + native + kTexts.analog_end;
+  return mode + kTexts.scaled + native + kTexts.scaled_end;
 }
 
-// "640x480 60/67/75" groups, as many to a line as fit.
+// "640x480 59,94/75,00" groups, as many to a line as fit; "*" after the native size, "+" after a
+// preferred rate, "~" after one sent only as YCbCr 4:2:0.
 void AddModeLines(const Edid& e, int columns, std::vector<PageLine>& lines) {
   std::map<std::tuple<int, int, bool>, std::string> groups;
   std::vector<std::tuple<int, int, bool>> order;
-  for (const edid::Mode& m : edid::UniqueModes(e)) {
-    const auto key = std::make_tuple(m.width, m.height, m.interlaced);
+  std::map<std::tuple<int, int, bool>, bool> native;
+  bool marked = false;
+  for (const edid::ModeEntry& m : edid::ModeEntries(e)) {
+    const auto key = std::make_tuple(m.mode.width, m.mode.height, m.mode.interlaced);
     auto [it, fresh] = groups.try_emplace(key);
     if (fresh) order.push_back(key);
-    it->second += (it->second.empty() ? "" : "/") + std::to_string(edid::RoundedHz(m));
+    native[key] = native[key] || m.native;
+    it->second += (it->second.empty() ? "" : "/") + Decimal(m.mode.refresh_hz, 2) +
+                  (m.preferred ? "+" : "") + (m.ycbcr420_only ? "~" : "");
+    marked = marked || m.native || m.preferred || m.ycbcr420_only;
   }
   PageLine line = Row("Modi (Hz):", "");
   for (const auto& key : order) {
     const auto& [w, h, interlaced] = key;
-    const std::string group = Size(w, h) + (interlaced ? "i" : "") + " " + groups[key];
+    const std::string group =
+        Size(w, h) + (interlaced ? "i" : "") + (native[key] ? "*" : "") + " " + groups[key];
     if (!line.value.empty() &&
         static_cast<int>(Columns(line.value) + 2 + Columns(group)) > columns) {
       lines.push_back(line);
@@ -216,6 +328,7 @@ void AddModeLines(const Edid& e, int columns, std::vector<PageLine>& lines) {
   }
   if (order.empty()) line.value = "keine";
   lines.push_back(line);
+  if (marked) lines.push_back(Row("", kTexts.marks));
 }
 
 void AddEdidLines(const MonitorFacts& facts, const Edid& e, int columns,
@@ -229,15 +342,25 @@ void AddEdidLines(const MonitorFacts& facts, const Edid& e, int columns,
   lines.push_back(Row("Nativ:", NativeText(e)));
   lines.push_back(Row("Gamma:", e.gamma > 0 ? Decimal(e.gamma, 2) : "nicht angegeben"));
   lines.push_back(Row("Farben (x/y):", ColoursText(e)));
-  lines.push_back(
-      Row("Farbumfang:", std::to_string(GamutAreaPercentOfSrgb(e)) + " % der Fläche von sRGB, " +
-                             std::to_string(GamutAreaPercentOfP3(e)) + " % von DCI-P3"));
+  lines.push_back(Row("Farbumfang:", CoverageText(e)));
+  if (e.digital) {
+    lines.push_back(Row(kTexts.hdr_label, HdrText(e)));
+    lines.push_back(Row(kTexts.vrr_label, VrrText(e)));
+  }
+  if (e.colorimetry != 0) lines.push_back(Row(kTexts.colorimetry_label, ColorimetryText(e)));
   if (e.range) lines.push_back(Row("Grenzen:", RangeText(e)));
   lines.push_back(Row("EDID:", ChecksumText(e)));
   for (const Problem& p : e.problems) {
     if (const std::string text = GermanProblemText(p); !text.empty()) {
       lines.push_back(Row("Hinweis:", text));
     }
+  }
+  for (size_t i = 0; i < e.extension_tags.size(); ++i) {
+    if (Edid::ReadsExtension(e.extension_tags[i])) continue;
+    char tag[8];
+    std::snprintf(tag, sizeof tag, "0x%02X", e.extension_tags[i]);
+    lines.push_back(
+        Row("Hinweis:", "Block " + std::to_string(i + 1) + kTexts.unread_block + tag + ")"));
   }
   lines.push_back({});
   lines.push_back(Row("Jetzt:", NowText(facts, &e)));
@@ -278,9 +401,6 @@ std::optional<DesktopMode> DesktopModeFromOem(const std::string& oem) {
   if (read < 4) d.refresh_hz = 0;
   return d;
 }
-
-int GamutAreaPercentOfSrgb(const Edid& e) { return AreaPercent(e, kSrgb); }
-int GamutAreaPercentOfP3(const Edid& e) { return AreaPercent(e, kP3); }
 
 std::vector<PageLine> ComposeMonitorPage(const MonitorFacts& facts, int columns) {
   std::vector<PageLine> lines;

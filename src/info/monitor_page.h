@@ -29,10 +29,6 @@ struct MonitorFacts {
 // The desktop mode as the emulated BIOS's OEM string ends: "...: 1920x1080 60 Hz".
 std::optional<DesktopMode> DesktopModeFromOem(const std::string& oem);
 
-// The area of the triangle of the primaries as a percentage of sRGB's (BT.709) and of DCI-P3's.
-int GamutAreaPercentOfSrgb(const edid::Edid& edid);
-int GamutAreaPercentOfP3(const edid::Edid& edid);
-
 // One line of the page (UTF-8): a label and its value in a column of their own, or a sentence
 // `across` the page in `value`.
 struct PageLine {

@@ -19,8 +19,8 @@ using ::testing::ElementsAre;
 using Bytes = std::vector<uint8_t>;
 
 // A valid EDID 1.4 base block: "AOC", product 5744, serial 1234567, week 11 of 2018, digital
-// 8-bit DisplayPort, 34x19 cm, gamma 2.2, no timings, four dummy descriptors. Tests change what
-// they look at and call Seal.
+// 8-bit DisplayPort, 34x19 cm, gamma 2.2, the preferred timing the native format, no timings,
+// four dummy descriptors. Tests change what they look at and call Seal.
 struct BaseBlock {
   Bytes b = Bytes(kBlockSize, 0);
 
@@ -42,6 +42,7 @@ struct BaseBlock {
     b[21] = 34;
     b[22] = 19;
     b[23] = 120;
+    b[24] = 0x02;
     for (int i = 38; i < 54; ++i) b[i] = 0x01;
     for (int d = 0; d < 4; ++d) b[54 + d * 18 + 3] = 0x10;
   }
@@ -74,6 +75,29 @@ Bytes Dtd1080(bool interlaced = false) {
           0x2C, 0x45, 0x00, 0x0F, 0x28, 0x21, 0x00, 0x00, 0x1E};
 }
 
+// A detailed timing of `width` x `height` active pixels at `clock_khz`, with the given blanking.
+Bytes Dtd(int width, int height, int clock_khz = 148500, int h_blank = 280, int v_blank = 45) {
+  const int clock = clock_khz / 10;
+  return {static_cast<uint8_t>(clock & 0xFF),
+          static_cast<uint8_t>(clock >> 8),
+          static_cast<uint8_t>(width & 0xFF),
+          static_cast<uint8_t>(h_blank & 0xFF),
+          static_cast<uint8_t>((width >> 8) << 4 | h_blank >> 8),
+          static_cast<uint8_t>(height & 0xFF),
+          static_cast<uint8_t>(v_blank & 0xFF),
+          static_cast<uint8_t>((height >> 8) << 4 | v_blank >> 8),
+          0x58,
+          0x2C,
+          0x45,
+          0x00,
+          0x0F,
+          0x28,
+          0x21,
+          0x00,
+          0x00,
+          0x1E};
+}
+
 Bytes WithExtensions(BaseBlock base, const std::vector<Bytes>& extensions) {
   base.b[126] = static_cast<uint8_t>(extensions.size());
   Bytes all = base.Seal();
@@ -97,6 +121,22 @@ Bytes CtaBlock(const Bytes& data, const std::vector<Bytes>& dtds = {}) {
     at += d.size();
   }
   return b;
+}
+
+// A DisplayID 1.2 extension holding `data` (data blocks with their three-byte headers).
+Bytes DisplayIdBlock(const Bytes& data) {
+  Bytes b(kBlockSize, 0);
+  const Bytes head = {0x70, 0x12, static_cast<uint8_t>(data.size()), 0x03, 0x00};
+  std::copy(head.begin(), head.end(), b.begin());
+  std::copy(data.begin(), data.end(), b.begin() + 5);
+  return b;
+}
+
+// A type I DisplayID timing block of 2560x1440 at 170 Hz; `flags` is the timing's byte 3 (bit 7:
+// preferred, in data block revision 1).
+Bytes DisplayIdTiming(uint8_t flags) {
+  return {0x03, 0x01, 0x14, 0x40, 0x04, 0x01, flags, 0xFF, 0x09, 0x69, 0x00, 0x07,
+          0x80, 0x1F, 0x00, 0x9F, 0x05, 0x1D, 0x00,  0x02, 0x00, 0x04, 0x00};
 }
 
 std::vector<std::string> Names(const Edid& e) {
@@ -173,7 +213,10 @@ TEST(EdidBase, DescribesItInKeyValueLines) {
   EXPECT_EQ(Describe(Decode(base.Seal())),
             "manufacturer AOC\nproduct 5744\nmade 2018 week 11\nsize 34x19 cm\nname 1670W\n"
             "preferred 1920x1080 60.000 Hz\nmodes 640x480@60 1280x1024@60 1920x1080@60\n"
-            "version 1.4\nnative 1920x1080\nchecksum ok\n");
+            "version 1.4\nnative 1920x1080\nchecksum ok\nserial 1234567\ninput digital\n"
+            "gamma 2.20\nred 0.0000 0.0000\ngreen 0.0000 0.0000\nblue 0.0000 0.0000\n"
+            "white 0.0000 0.0000\ncoverage-srgb 0.0\ncoverage-dci-p3 0.0\ncoverage-bt2020 0.0\n"
+            "hdr -\ncolorimetry -\nvrr -\ninterface DisplayPort\nbit-depth 8\nblocks 1/1\n");
 }
 
 struct FieldCase {
@@ -195,7 +238,8 @@ TEST(EdidBase, EachFieldInItsForms) {
   const FieldCase cases[] = {
       {"week 0: year only", [](BaseBlock& b) { b.b[16] = 0; }, "made", "2018"},
       {"week 255: model year", [](BaseBlock& b) { b.b[16] = 255; }, "made", "model year 2018"},
-      {"a week no year has", [](BaseBlock& b) { b.b[16] = 60; }, "made", "-"},
+      {"a week no year has keeps its year", [](BaseBlock& b) { b.b[16] = 108; }, "made",
+       "2018 week 108"},
       {"no size", [](BaseBlock& b) { b.b[21] = b.b[22] = 0; }, "size", "-"},
       {"an aspect ratio, not a size", [](BaseBlock& b) { b.b[22] = 0; }, "size", "-"},
       {"no name descriptor", [](BaseBlock&) {}, "name", "-"},
@@ -302,6 +346,7 @@ TEST(EdidModes, CtaVideoBlocksWithRealSizesAndNativeFlags) {
 
 TEST(EdidModes, DisplayIdNamesTheNativeSizeAndItsTimings) {
   BaseBlock base;
+  base.b[24] = 0;  // the preferred timing is not the native format
   base.Descriptor(0, Dtd1080());
   Bytes b(kBlockSize, 0);
   const Bytes section = {0x70, 0x12, 0x26, 0x03, 0x00,
@@ -320,6 +365,256 @@ TEST(EdidModes, DisplayIdNamesTheNativeSizeAndItsTimings) {
   EXPECT_EQ(e.native->source, NativeSource::kDisplayId);
   EXPECT_THAT(Names(e), ElementsAre("1920x1080@60", "2560x1440@170"));
   EXPECT_EQ(e.preferred->mode.width, 1920);  // the base block's first timing stays preferred
+}
+
+// The preferred timing and the native size by the rules: from 1.4 on the first timing is always
+// the preferred one and the flag says whether it is the native format; before, the flag makes it
+// preferred (and native) or it is neither. Other blocks name a native size only where the base
+// block does not.
+TEST(EdidRules, PreferredAndNativeByVersionAndFlag) {
+  struct Case {
+    const char* what;
+    uint8_t revision, features;
+    Bytes first;
+    std::vector<Bytes> extensions;
+    const char* preferred;
+    const char* native;
+  };
+  const Bytes cta_native = CtaBlock({0x42, 0x04, 0x90});  // 1280x720, 1920x1080 native
+  const Bytes displayid_preferred = DisplayIdBlock(DisplayIdTiming(0x88));
+  const Bytes displayid_not_preferred = DisplayIdBlock(DisplayIdTiming(0x08));
+  const Case cases[] = {
+      {"1.4, flag set", 4, 0x02, Dtd1080(), {}, "1920x1080 60.000 Hz", "1920x1080"},
+      {"1.4, flag clear: preferred, not native",
+       4,
+       0x00,
+       Dtd1080(),
+       {},
+       "1920x1080 60.000 Hz",
+       "-"},
+      {"1.3, flag set", 3, 0x02, Dtd1080(), {}, "1920x1080 60.000 Hz", "1920x1080"},
+      {"1.3, flag clear", 3, 0x00, Dtd1080(), {}, "-", "-"},
+      {"1.0 listing 640x350 first, no flag", 0, 0x00, Dtd(640, 350, 25175, 160, 99), {}, "-", "-"},
+      {"1.4, a first timing 0 pixels wide", 4, 0x02, Dtd(0, 768), {}, "-", "-"},
+      {"1.3 without flag, a CTA-861 native code",
+       3,
+       0x00,
+       Dtd1080(),
+       {cta_native},
+       "-",
+       "1920x1080"},
+      {"1.3 without flag, a DisplayID preferred timing",
+       3,
+       0x00,
+       Dtd1080(),
+       {displayid_preferred},
+       "-",
+       "2560x1440"},
+      {"1.3 without flag, a DisplayID timing not preferred",
+       3,
+       0x00,
+       Dtd1080(),
+       {displayid_not_preferred},
+       "-",
+       "-"},
+      {"the base block's native size before a CTA-861 one",
+       4,
+       0x02,
+       Dtd(1366, 768),
+       {cta_native},
+       "1366x768 110.970 Hz",
+       "1366x768"},
+  };
+  for (const Case& c : cases) {
+    BaseBlock base;
+    base.b[19] = c.revision;
+    base.b[24] = c.features;
+    base.Descriptor(0, c.first);
+    const Edid e = Decode(WithExtensions(base, c.extensions));
+    EXPECT_EQ(DescribedValue(e, "preferred"), c.preferred) << c.what;
+    EXPECT_EQ(DescribedValue(e, "native"), c.native) << c.what;
+  }
+}
+
+TEST(EdidRules, TimingsOfNoOrAbsurdSizeAreIgnoredAndSaid) {
+  BaseBlock base;
+  base.Descriptor(0, Dtd(0, 768));
+  base.Descriptor(1, Dtd1080());
+  base.Descriptor(2, Dtd(1920, 0));
+  const Edid e = Decode(base.Seal());
+  EXPECT_THAT(Names(e), ElementsAre("1920x1080@60"));
+  EXPECT_EQ(e.problems, (std::vector<Problem>{{ProblemKind::kBadTiming, 0, 0, 0, 768},
+                                              {ProblemKind::kBadTiming, 0, 0, 1920, 0}}));
+  EXPECT_EQ(ProblemText(e.problems[0]), "a timing of 0x768 in block 0 (ignored)");
+  EXPECT_FALSE(e.preferred);  // the first timing was the rubbish one
+}
+
+// Each mode once at its rate to the hundredth, with what its listings say of it.
+std::vector<std::string> Entries(const Edid& e) {
+  std::vector<std::string> names;
+  for (const ModeEntry& m : ModeEntries(e)) {
+    char hz[16];
+    std::snprintf(hz, sizeof hz, "%.2f", m.mode.refresh_hz);
+    names.push_back(ModeName(m.mode).substr(0, ModeName(m.mode).find('@')) + "@" + hz +
+                    (m.native ? " native" : "") + (m.preferred ? " preferred" : "") +
+                    (m.ycbcr420_only ? " 4:2:0" : ""));
+  }
+  return names;
+}
+
+TEST(EdidModes, DisplayIdCodesAndFormulaTimingsWithExactRates) {
+  BaseBlock base;
+  base.Descriptor(0, Dtd1080());
+  // CVT codes: 1080 lines, 16:9, at 60 Hz standard and reduced blanking.
+  base.Descriptor(1, {0, 0, 0, 0xF8, 0, 0x01, 0x1B, 0x24, 0x29, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  const Bytes display_id = DisplayIdBlock(
+      {// the monitor timing standard's bitmap: 0x1C 1280x800 RB, 0x33 1600x1200, 0x45 1920x1200
+       0x07, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x08, 0x00, 0x00, 0x04, 0x00, 0x10, 0x00,
+       // type IV codes: its ID 0x52 (1920x1080@60); then as CTA-861 codes: 97 (3840x2160@60)
+       0x06, 0x00, 0x01, 0x52, 0x06, 0x40, 0x01, 0x61,
+       // type III: preferred, reduced blanking, 16:9, 1920 wide, 60 Hz
+       0x05, 0x00, 0x03, 0x94, 0xEF, 0x3B,
+       // type V: 2560x1440 at 144 Hz
+       0x11, 0x00, 0x07, 0x00, 0x00, 0xFF, 0x09, 0x9F, 0x05, 0x8F});
+  const Bytes cta = CtaBlock({0xE2, 0x0E, 0x61, 0x41, 0x10});  // 4:2:0 only: 97; then 16
+  const Edid e = Decode(WithExtensions(base, {display_id, cta}));
+  EXPECT_TRUE(e.problems.empty());
+  EXPECT_THAT(Entries(e),
+              ElementsAre("1280x800@59.81", "1600x1200@60.00", "1920x1080@59.93 native preferred",
+                          "1920x1080@59.96 native", "1920x1080@60.00 native preferred",
+                          "1920x1200@59.88", "2560x1440@144.00", "3840x2160@60.00"));
+  // Rounded, the two 1920x1080 rates at 60 Hz are one mode.
+  EXPECT_THAT(Names(e), ElementsAre("1280x800@60", "1600x1200@60", "1920x1080@60", "1920x1200@60",
+                                    "2560x1440@144", "3840x2160@60"));
+}
+
+TEST(EdidModes, AModeSentOnlyAsYcbcr420IsMarked) {
+  BaseBlock base;
+  base.Descriptor(0, Dtd1080());
+  // 4:2:0 only: 97 (3840x2160@60) and 96 (@50); 96 is also in the video block.
+  const Edid e = Decode(WithExtensions(base, {CtaBlock({0xE3, 0x0E, 0x61, 0x60, 0x41, 0x60})}));
+  EXPECT_THAT(Entries(e), ElementsAre("1920x1080@60.00 native preferred", "3840x2160@50.00",
+                                      "3840x2160@60.00 4:2:0"));
+}
+
+// Names, serials and dates as the reference decoder reads them.
+TEST(EdidRules, NamesSerialsCodesAndDates) {
+  BaseBlock aoc;
+  aoc.Descriptor(0, Dtd1080());
+  const Bytes cta_name = CtaBlock(
+      {}, {Dtd(1280, 720),
+           {0, 0, 0, 0xFC, 0, 'T', 'V', ' ', '5', '5', 0x0A, ' ', ' ', ' ', ' ', ' ', ' ', ' '}});
+  struct Case {
+    const char* what;
+    std::function<void(BaseBlock&)> change;
+    std::vector<Bytes> extensions;
+    const char* key;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"a name in a CTA-861 descriptor", [](BaseBlock&) {}, {cta_name}, "name", "TV 55"},
+      {"the base block's name first",
+       [](BaseBlock& b) { b.Text(1, 0xFC, "BASE"); },
+       {cta_name},
+       "name",
+       "BASE"},
+      {"a serial in a CTA-861 descriptor",
+       [](BaseBlock& b) { b.b[12] = b.b[13] = b.b[14] = 0; },
+       {CtaBlock({}, {{0, 0, 0, 0xFF, 0, 'S', 'N', '1', 0x0A, ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                       ' ', ' '}})},
+       "serial",
+       "SN1"},
+      {"serial number 0x01010101",
+       [](BaseBlock& b) { b.b[12] = b.b[13] = b.b[14] = b.b[15] = 0x01; },
+       {},
+       "serial",
+       "-"},
+      {"serial number 0", [](BaseBlock& b) { b.b[12] = b.b[13] = b.b[14] = 0; }, {}, "serial", "-"},
+      {"a serial text of zeros before a real number",
+       [](BaseBlock& b) { b.Text(1, 0xFF, "0000000000000"); },
+       {},
+       "serial",
+       "1234567"},
+      {"a real serial text before the number",
+       [](BaseBlock& b) { b.Text(1, 0xFF, "GX1"); },
+       {},
+       "serial",
+       "GX1"},
+      {"letters 0, 27 and 31",
+       [](BaseBlock& b) { b.b[8] = 0x03, b.b[9] = 0x7F; },
+       {},
+       "manufacturer",
+       "@[_"},
+      {"letters 28 to 30",
+       [](BaseBlock& b) { b.b[8] = 0x73, b.b[9] = 0xBE; },
+       {},
+       "manufacturer",
+       "\\]^"},
+      {"a week past 54 keeps its year",
+       [](BaseBlock& b) { b.b[16] = 108, b.b[17] = 33; },
+       {},
+       "made",
+       "2023 week 108"},
+      {"gamma given elsewhere", [](BaseBlock& b) { b.b[23] = 0xFF; }, {}, "gamma", "-"},
+      {"analog", [](BaseBlock& b) { b.b[20] = 0x0E; }, {}, "input", "analog"},
+      {"white as the 10-bit value gives it, cut to four decimals",
+       [](BaseBlock& b) { b.b[26] = 0x0F, b.b[33] = 0xFF, b.b[34] = 0x50; },
+       {},
+       "white",
+       "0.9990 0.3154"},
+  };
+  for (const Case& c : cases) {
+    BaseBlock base = aoc;
+    c.change(base);
+    EXPECT_EQ(DescribedValue(Decode(WithExtensions(base, c.extensions)), c.key), c.value) << c.what;
+  }
+}
+
+// HDR, colorimetry, adaptive sync, interface and depth, from the blocks that state them.
+TEST(EdidRules, TheFactsATechnicianLooksUp) {
+  const Bytes hdr = {0xE6, 0x06, 0x0D, 0x01, 115, 115, 0};              // SDR, PQ, HLG
+  const Bytes colorimetry = {0xE3, 0x05, 0xC0, 0x80};                   // BT.2020 YCC, RGB; P3
+  const Bytes hdmi = {0x67, 0x03, 0x0C, 0x00, 0x10, 0x00, 0x30, 0x3C};  // 10 and 12 bit, 300 MHz
+  const Bytes hdmi_forum = {0x6A, 0xD8, 0x5D, 0xC4, 0x01, 0x78, 0, 0, 0, 0x30, 0x90};  // 48-144
+  const Bytes vendor = {0x67, 0x1A, 0x00, 0x00, 0x01, 0x00, 40, 75};                   // 40-75
+  auto cta = [](std::vector<Bytes> blocks) {
+    Bytes data;
+    for (const Bytes& b : blocks) data.insert(data.end(), b.begin(), b.end());
+    return CtaBlock(data);
+  };
+  const Bytes range = {0,  0,    0,    0xFD, 0x00, 48,   170,  30,   250,
+                       66, 0x01, 0x0A, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20};
+  struct Case {
+    const char* what;
+    uint8_t features;  // byte 24
+    std::vector<Bytes> extensions;
+    const char* key;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"HDR static metadata",
+       0x02,
+       {cta({hdr})},
+       "hdr",
+       "SDR PQ HLG max 603.6658 average 603.6658 min 0.0000 cd/m2"},
+      {"no HDR block", 0x02, {}, "hdr", "-"},
+      {"colorimetry", 0x02, {cta({colorimetry})}, "colorimetry", "BT2020YCC BT2020RGB ST2113RGB"},
+      {"the range limits of a continuous-frequency monitor", 0x03, {}, "vrr", "48-170 Hz"},
+      {"range limits alone are no adaptive sync", 0x02, {}, "vrr", "-"},
+      {"HDMI 2.1 before the range limits", 0x03, {cta({hdmi_forum})}, "vrr", "48-144 Hz"},
+      {"the vendor block", 0x02, {cta({vendor})}, "vrr", "40-75 Hz"},
+      {"the interface the base block names", 0x02, {}, "interface", "DisplayPort"},
+      {"deep colour when the base block gives no depth", 0x02, {cta({hdmi})}, "bit-depth", "12"},
+      {"an extension not read", 0x02, {Bytes(kBlockSize, 0)}, "blocks", "2/2 unread 1:0x00"},
+  };
+  for (const Case& c : cases) {
+    BaseBlock base;
+    base.b[24] = c.features;
+    base.Descriptor(0, Dtd1080());
+    base.Descriptor(3, range);
+    if (std::string(c.key) == "bit-depth") base.b[20] = 0x80;  // 1.4 digital, depth undefined
+    EXPECT_EQ(DescribedValue(Decode(WithExtensions(base, c.extensions)), c.key), c.value) << c.what;
+  }
 }
 
 struct BrokenCase {
@@ -426,9 +721,10 @@ TEST(EdidFile, MakerNamesFromThePnpList) {
   const std::string path = (testing::PrivateTempDir() / "pnp_ids_test.txt").string();
   {
     std::ofstream out(path);
-    out << "AAA\tAvolites Ltd\nAOC\tAOC International\r\nAOCX\tnot a code\n";
+    out << "AAA\tAvolites Ltd\nAOC\tAOC International\r\nAOCX\tnot a code\nVQ@\tVision Quest\n";
   }
   EXPECT_EQ(MakerName("AOC", path), "AOC International");
+  EXPECT_EQ(MakerName("VQ@", path), "Vision Quest");  // a code with letter 0
   EXPECT_EQ(MakerName("ZZZ", path), "");
   EXPECT_EQ(MakerName("AOC", path + ".missing"), "");
   std::remove(path.c_str());

@@ -52,25 +52,51 @@ std::string AllText(const std::vector<PageLine>& lines) {
   return text;
 }
 
+// The same bytes with `change` made and the checksum right again.
+std::vector<uint8_t> Changed(std::vector<uint8_t> bytes, void (*change)(std::vector<uint8_t>&)) {
+  change(bytes);
+  uint8_t sum = 0;
+  for (size_t i = 0; i + 1 < edid::kBlockSize; ++i) sum = static_cast<uint8_t>(sum + bytes[i]);
+  bytes[edid::kBlockSize - 1] = static_cast<uint8_t>(-sum);
+  return bytes;
+}
+
+// "1:1" only for the native size the EDID states; "skaliert" only behind a digital input (an
+// analog one may lead to a tube); no verdict where the EDID names no native size.
 TEST(MonitorPage, TheNowLineSaysOneToOneOnlyForTheNativeSize) {
-  MonitorFacts facts;
-  facts.edid = Monitor(kAoc);
+  const std::vector<uint8_t> aoc = Monitor(kAoc);  // analog, 1.3, 1600x900 flagged preferred
+  const std::vector<uint8_t> aoc_unflagged =
+      Changed(aoc, [](std::vector<uint8_t>& b) { b[24] &= ~0x02; });
+  const std::vector<uint8_t> aoc_digital =
+      Changed(aoc, [](std::vector<uint8_t>& b) { b[20] = 0x80; });
   struct Case {
+    const std::vector<uint8_t>& edid;
     DesktopMode desktop;
     const char* says;
   };
   const Case cases[] = {
-      {{1600, 900, 60}, "1600x900 60 Hz - 1:1, die native Auflösung des Bildschirms"},
-      {{1280, 1024, 60},
-       "1280x1024 60 Hz - ACHTUNG: nicht nativ, der Bildschirm skaliert auf "
-       "1600x900 (unscharf)"},
-      {{1600, 1200, 0},
-       "1600x1200 - ACHTUNG: nicht nativ, der Bildschirm skaliert auf "
-       "1600x900 (unscharf)"},
+      {aoc, {1600, 900, 60}, "1600x900 60 Hz - 1:1, die native Auflösung des Bildschirms"},
+      {aoc,
+       {1280, 1024, 60},
+       "1280x1024 60 Hz - analoger Eingang: ein Röhrenmonitor hat kein Pixelraster; ein "
+       "Flachbildschirm zeigt 1600x900 1:1"},
+      {aoc_digital,
+       {1600, 1200, 0},
+       "1600x1200 - ACHTUNG: nicht nativ, der Bildschirm skaliert auf 1600x900 (unscharf)"},
+      {aoc_digital, {1600, 900, 60}, "1600x900 60 Hz - 1:1, die native Auflösung des Bildschirms"},
+      {aoc_unflagged,
+       {1600, 900, 60},
+       "1600x900 60 Hz - ob 1:1, bleibt offen: die EDID nennt keine native Auflösung"},
   };
   for (const Case& c : cases) {
+    MonitorFacts facts;
+    facts.edid = c.edid;
     facts.desktop = c.desktop;
-    EXPECT_EQ(Value(ComposeMonitorPage(facts, 200), "Jetzt:"), c.says);
+    const auto lines = ComposeMonitorPage(facts, 200);
+    EXPECT_EQ(Value(lines, "Jetzt:"), c.says);
+    if (&c.edid == &aoc_unflagged) {
+      EXPECT_EQ(Value(lines, "Nativ:"), "nicht angegeben");
+    }
   }
 }
 
@@ -92,35 +118,73 @@ TEST(MonitorPage, TellsTheMonitorsFacts) {
   EXPECT_EQ(Value(lines, "Gamma:"), "2,20");
   EXPECT_EQ(Value(lines, "Farben (x/y):"),
             "Rot 0,638/0,349  Grün 0,330/0,608  Blau 0,154/0,059  Weiß 0,313/0,329");
-  EXPECT_THAT(Value(lines, "Farbumfang:"), HasSubstr("% der Fläche von sRGB"));
+  EXPECT_EQ(Value(lines, "Farbumfang:"),
+            "deckt sRGB zu 89,0 %, DCI-P3 zu 70,6 %, BT.2020 zu 50,7 % ab");
   EXPECT_EQ(Value(lines, "Grenzen:"), "50-76 Hz vertikal, 30-83 kHz horizontal, bis 140 MHz");
   EXPECT_EQ(Value(lines, "EDID:"), "1.3, Prüfsummen in Ordnung");
   EXPECT_EQ(Value(lines, "Modi (Hz):"),
-            "640x480 60/67/73/75  720x400 70  800x600 56/60/72/75  832x624 75  1024x768 60/70/75  "
-            "1280x720 60  1600x900 60");
+            "640x480 59,94/66,67/72,81/75,00  720x400 70,08  800x600 56,25/60,32/72,19/75,00  "
+            "832x624 74,55  1024x768 60,00/70,07/75,03  1280x720 60,00  1600x900* 60,00+");
+  EXPECT_THAT(AllText(lines), HasSubstr("* native Größe, + bevorzugt"));
+  EXPECT_EQ(Value(lines, "HDR:"), "(no HDR:)");  // an analog input has none to tell
   std::remove(pnp.c_str());
 
   facts.pnp_list = pnp + ".missing";
   EXPECT_EQ(Value(ComposeMonitorPage(facts, 200), "Hersteller:"), "AOC");
 }
 
-TEST(MonitorPage, GamutAreaAgainstTheTwoStandardTriangles) {
+// A digital gaming monitor with HDR, adaptive sync and DisplayID: what it says of each.
+TEST(MonitorPage, TellsADigitalMonitorsFacts) {
+  MonitorFacts facts;
+  facts.edid = Monitor("Digital_ASUS_AUS2705_C1855B76F770.txt");
+  facts.desktop = DesktopMode{2560, 1440, 144};
+  const auto lines = ComposeMonitorPage(facts, 200);
+  EXPECT_EQ(Value(lines, "Eingang:"), "digital, 10 Bit je Farbe, DisplayPort");
+  EXPECT_EQ(Value(lines, "Nativ:"), "2560x1440, 144,006 Hz");
+  EXPECT_EQ(Value(lines, "Jetzt:"), "2560x1440 144 Hz - 1:1, die native Auflösung des Bildschirms");
+  EXPECT_EQ(Value(lines, "Farbumfang:"),
+            "deckt sRGB zu 100,0 %, DCI-P3 zu 93,6 %, BT.2020 zu 69,1 % ab");
+  EXPECT_EQ(Value(lines, "HDR:"),
+            "PQ (HDR10), HDR-Gamma, SDR, Inhalt bis 604 cd/m², Bildmittel bis 604 cd/m², "
+            "Schwarz ab 0,0000 cd/m²");
+  EXPECT_EQ(Value(lines, "VRR:"), "48-170 Hz (aus den Grenzen)");
+  EXPECT_EQ(Value(lines, "Farbräume:"), "BT2020cYCC, BT2020YCC, BT2020RGB");
+  EXPECT_THAT(AllText(lines), HasSubstr("1920x1080 50,00/60,00/100,00/120,00"));
+  EXPECT_THAT(AllText(lines), HasSubstr("2560x1440* 59,95/99,95/120,00/144,01+/170,00"));
+}
+
+// The share of each standard triangle the primaries cover (the geometry is tested beside the
+// decoder); primaries all in one point are no gamut to speak of.
+TEST(MonitorPage, CoverageOfTheStandardTriangles) {
   struct Case {
     edid::Chromaticity r, g, b;
-    int srgb, p3;
+    const char* says;
   };
   const Case cases[] = {
-      {{0.64, 0.33}, {0.30, 0.60}, {0.15, 0.06}, 100, 74},
-      {{0.680, 0.320}, {0.265, 0.690}, {0.150, 0.060}, 136, 100},
-      {{0.3, 0.3}, {0.3, 0.3}, {0.3, 0.3}, 0, 0},  // no primaries given
+      // sRGB itself, as ten bits hold it: a hair inside
+      {{0.64, 0.33},
+       {0.30, 0.60},
+       {0.15, 0.06},
+       "deckt sRGB zu 99,8 %, DCI-P3 zu 73,6 %, BT.2020 zu 52,8 % ab"},
+      {{0.3, 0.3}, {0.3, 0.3}, {0.3, 0.3}, "nicht angegeben"},
   };
   for (const Case& c : cases) {
-    edid::Edid e;
-    e.red = c.r;
-    e.green = c.g;
-    e.blue = c.b;
-    EXPECT_EQ(GamutAreaPercentOfSrgb(e), c.srgb);
-    EXPECT_EQ(GamutAreaPercentOfP3(e), c.p3);
+    std::vector<uint8_t> bytes = Monitor(kAoc);
+    auto put = [&](int hi, int lo_byte, int shift, double v) {
+      const int raw = static_cast<int>(std::lround(v * 1024));
+      bytes[static_cast<size_t>(hi)] = static_cast<uint8_t>(raw >> 2);
+      bytes[static_cast<size_t>(lo_byte)] = static_cast<uint8_t>(
+          (bytes[static_cast<size_t>(lo_byte)] & ~(3 << shift)) | (raw & 3) << shift);
+    };
+    put(27, 25, 6, c.r.x);
+    put(28, 25, 4, c.r.y);
+    put(29, 25, 2, c.g.x);
+    put(30, 25, 0, c.g.y);
+    put(31, 26, 6, c.b.x);
+    put(32, 26, 4, c.b.y);
+    MonitorFacts facts;
+    facts.edid = bytes;
+    EXPECT_EQ(Value(ComposeMonitorPage(facts, 200), "Farbumfang:"), c.says);
   }
 }
 

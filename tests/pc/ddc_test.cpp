@@ -68,12 +68,14 @@ TEST(VbeDdc, ReportsAndReadsTheBlocksTheMonitorHas) {
   }
 }
 
-// A sealed base block whose first detailed timing, the panel's own size, is `width` x `height`.
+// A sealed base block whose first detailed timing, flagged the panel's own size, is `width` x
+// `height`.
 std::vector<uint8_t> PanelEdid(int width, int height) {
   std::vector<uint8_t> b = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
   b.resize(128, 0);
   b[18] = 1;
   b[19] = 4;
+  b[24] = 0x02;  // the preferred timing is the native format
   const uint8_t dtd[18] = {0x02,
                            0x3A,
                            static_cast<uint8_t>(width),

@@ -31,6 +31,24 @@ constexpr char kAocDescription[] =
     "1600x900@60\n"
     "version 1.3\n"
     "native 1600x900\n";
+// The keys after the checksum's.
+constexpr char kAocMore[] =
+    "serial DXBC5HA014159\n"
+    "input analog\n"
+    "gamma 2.20\n"
+    "red 0.6376 0.3486\n"
+    "green 0.3300 0.6083\n"
+    "blue 0.1542 0.0585\n"
+    "white 0.3134 0.3291\n"
+    "coverage-srgb 89.0\n"
+    "coverage-dci-p3 70.6\n"
+    "coverage-bt2020 50.7\n"
+    "hdr -\n"
+    "colorimetry -\n"
+    "vrr -\n"
+    "interface -\n"
+    "bit-depth -\n"
+    "blocks 1/1\n";
 
 class DescribeEdidTest : public ::testing::Test {
  protected:
@@ -70,7 +88,7 @@ TEST_F(DescribeEdidTest, HexTextAndBinaryGiveTheSameFacts) {
   for (const std::string& file : {kAoc, Write("aoc.bin", bytes)}) {
     const testing::ShotProcess r = Shot({"--describe-edid", file});
     EXPECT_EQ(r.status, 0) << file << ": " << r.err;
-    EXPECT_EQ(r.out, std::string(kAocDescription) + "checksum ok\n") << file;
+    EXPECT_EQ(r.out, std::string(kAocDescription) + "checksum ok\n" + kAocMore) << file;
     EXPECT_EQ(r.err, "") << file;
   }
 }
@@ -80,7 +98,7 @@ TEST_F(DescribeEdidTest, AWrongChecksumIsReadAndSaid) {
   bytes[127] ^= 0x01;
   const testing::ShotProcess r = Shot({"--describe-edid", Write("bad-sum.bin", bytes)});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, std::string(kAocDescription) + "checksum wrong in block 0\n");
+  EXPECT_EQ(r.out, std::string(kAocDescription) + "checksum wrong in block 0\n" + kAocMore);
   EXPECT_NE(r.err.find("checksum of block 0 is wrong"), std::string::npos) << r.err;
 }
 
