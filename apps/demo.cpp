@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
 #include "platform/graph/graphics_device.h"
 #include "platform/graph/linked_graphics.h"
-#include "platform/memory_video_card.h"
-#include "platform/png_writer.h"
+#include "platform/image/png_writer.h"
+#include "platform/text/cp437.h"
+#include "platform/video/memory_video_card.h"
 
 namespace rastex {
 namespace {

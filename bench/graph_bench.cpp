@@ -10,7 +10,7 @@
 
 #include "platform/graph/graphics_device.h"
 #include "platform/graph/linked_graphics.h"
-#include "platform/memory_video_card.h"
+#include "platform/video/memory_video_card.h"
 
 namespace rastex {
 namespace {

@@ -14,7 +14,7 @@ foreach(f ${RASTEX_FONT_COMPLEX} ${RASTEX_FONT_SMALL} ${RASTEX_FONT_BOLD} ${RAST
 endforeach()
 
 add_executable(rastex-fontgen ${CMAKE_SOURCE_DIR}/tools/fontgen/fontgen.cpp
-  ${CMAKE_SOURCE_DIR}/src/platform/cp437.cpp ${CMAKE_SOURCE_DIR}/src/platform/utf8.cpp)
+  ${CMAKE_SOURCE_DIR}/src/platform/text/cp437.cpp ${CMAKE_SOURCE_DIR}/src/platform/text/utf8.cpp)
 target_include_directories(rastex-fontgen PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(rastex-fontgen PRIVATE ZLIB::ZLIB)
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/png_writer.h"
-#include "platform/printable.h"
-#include "platform/screen_png_text.h"
+#include "platform/image/png_writer.h"
+#include "platform/image/screen_png_text.h"
+#include "platform/text/printable.h"
 #include "run.h"
 #include "usage.h"
 

@@ -6,7 +6,7 @@
 
 #include "idle_host.h"
 #include "menu/run_program.h"
-#include "platform/png_writer.h"
+#include "platform/image/png_writer.h"
 #include "usage.h"
 
 namespace rastex::shot {

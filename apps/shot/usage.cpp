@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "platform/printable.h"
+#include "platform/text/printable.h"
 
 namespace rastex::shot {
 

@@ -8,7 +8,7 @@
 #include "frame/input.h"
 #include "frame/switches.h"
 #include "frame/texts.h"
-#include "platform/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace rastex {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "platform/graph/graphics_device.h"
 #include "platform/pc/pc.h"
-#include "platform/surface.h"
+#include "platform/video/surface.h"
 
 namespace rastex {
 

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "frame/layout.h"
-#include "platform/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace rastex {
 namespace {

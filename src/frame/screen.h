@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "frame/program.h"
-#include "platform/default_palette.h"
+#include "platform/video/default_palette.h"
 
 namespace rastex {
 

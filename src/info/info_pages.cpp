@@ -8,7 +8,7 @@
 #include "frame/texts.h"
 #include "info/mode_list.h"
 #include "info/text_window.h"
-#include "platform/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace rastex {
 namespace {

@@ -5,7 +5,7 @@
 #include "frame/texts.h"
 #include "info/info_pages.h"
 #include "info/text_window.h"
-#include "platform/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace rastex {
 namespace {

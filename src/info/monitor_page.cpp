@@ -10,9 +10,9 @@
 #include "info/mode_list.h"
 #include "info/text_window.h"
 #include "info/vesa_query.h"
-#include "platform/cp437.h"
 #include "platform/edid/describe.h"
 #include "platform/edid/gamut.h"
+#include "platform/text/cp437.h"
 
 namespace rastex {
 namespace {

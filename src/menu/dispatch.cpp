@@ -18,8 +18,8 @@
 #include "patterns/pump.h"
 #include "patterns/test_card.h"
 #include "patterns/text_screen.h"
-#include "platform/cp437.h"
 #include "platform/pc/video_bios.h"
+#include "platform/text/cp437.h"
 
 namespace rastex {
 namespace {

@@ -7,7 +7,7 @@
 #include "frame/screen.h"
 #include "menu/panel.h"
 #include "patterns/flat_panel.h"
-#include "platform/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace rastex {
 namespace {

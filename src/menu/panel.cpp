@@ -6,7 +6,7 @@
 
 #include "frame/layout.h"
 #include "frame/screen.h"
-#include "platform/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace rastex {
 namespace {

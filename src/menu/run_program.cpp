@@ -16,12 +16,13 @@
 #include "menu/panel.h"
 #include "patterns/star_field.h"
 #include "pictures/title_screen.h"
-#include "platform/cp437.h"
 #include "platform/graph/graphics_device.h"
-#include "platform/notices.h"
+#include "platform/host.h"
 #include "platform/pc/pc.h"
-#include "platform/printable.h"
+#include "platform/text/cp437.h"
 #include "platform/text/language.h"
+#include "platform/text/notices.h"
+#include "platform/text/printable.h"
 
 namespace rastex {
 namespace {

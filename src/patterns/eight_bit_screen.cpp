@@ -2,7 +2,7 @@
 
 #include "frame/input.h"
 #include "pictures/palette.h"
-#include "platform/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace rastex {
 namespace {

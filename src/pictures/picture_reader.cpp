@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/notices.h"
-#include "platform/printable.h"
-#include "platform/read_file.h"
+#include "platform/file/read_file.h"
+#include "platform/text/notices.h"
+#include "platform/text/printable.h"
 
 namespace rastex {
 namespace {

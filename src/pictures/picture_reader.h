@@ -5,7 +5,7 @@
 #include <string>
 
 #include "frame/program.h"
-#include "platform/read_file.h"
+#include "platform/file/read_file.h"
 
 namespace rastex {
 

@@ -6,7 +6,7 @@
 #include "frame/layout.h"
 #include "pictures/palette.h"
 #include "pictures/picture_reader.h"
-#include "platform/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace rastex {
 namespace {

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/surface.h"
 #include "platform/text/language.h"
+#include "platform/video/surface.h"
 
 namespace rastex {
 
@@ -119,12 +119,6 @@ struct HostInput {
 enum class InputDemand : uint8_t {
   kPump,    // keep input flowing (a delay, a timer read, a non-empty keyboard buffer)
   kWanted,  // the program waits for or tests for input and nothing is buffered
-};
-
-struct DisplaySize {
-  int width = 0;
-  int height = 0;
-  bool operator==(const DisplaySize&) const = default;
 };
 
 // What the emulated VESA BIOS tells about the real display in its OEM string.

@@ -9,8 +9,8 @@
 #include <span>
 
 #include "pictures/picture_reader.h"
+#include "platform/file/read_file.h"
 #include "platform/pc/pc.h"
-#include "platform/read_file.h"
 #include "support/program_rig.h"
 
 namespace {

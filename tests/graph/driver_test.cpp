@@ -2,7 +2,7 @@
 #include <set>
 
 #include "graph_fixture.h"
-#include "platform/default_palette.h"
+#include "platform/video/default_palette.h"
 
 namespace rastex {
 namespace {

@@ -1,7 +1,7 @@
 // Font calibration: the sizes the program asks for must give texts that fit its layouts in
 // every resolution (menu titles, button and name labels, the manual's longest lines).
 #include "graph_fixture.h"
-#include "platform/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace rastex {
 namespace {

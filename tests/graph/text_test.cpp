@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "graph_fixture.h"
-#include "platform/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace rastex {
 namespace {

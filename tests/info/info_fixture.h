@@ -13,7 +13,7 @@
 #include "platform/graph/graphics_device.h"
 #include "platform/headless/scripted_host.h"
 #include "platform/pc/pc.h"
-#include "platform/surface.h"
+#include "platform/video/surface.h"
 #include "support/program_rig.h"
 #include "support/scenario.h"
 

@@ -10,7 +10,7 @@
 #include "frame/layout.h"
 #include "info/text_window.h"
 #include "info_fixture.h"
-#include "platform/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace rastex {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "frame/layout.h"
-#include "platform/cp437.h"
-#include "platform/default_palette.h"
+#include "platform/text/cp437.h"
+#include "platform/video/default_palette.h"
 #include "support/program_rig.h"
 #include "support/scenario.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/memory_video_card.h"
+#include "platform/video/memory_video_card.h"
 
 namespace rastex {
 

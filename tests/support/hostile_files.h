@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/read_file.h"
+#include "platform/file/read_file.h"
 
 namespace rastex::testing {
 

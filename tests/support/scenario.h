@@ -16,7 +16,7 @@
 #include "platform/graph/graphics_device.h"
 #include "platform/headless/scripted_host.h"
 #include "platform/pc/pc.h"
-#include "platform/surface.h"
+#include "platform/video/surface.h"
 
 namespace rastex::testing {
 

@@ -5,7 +5,8 @@
   check_layers.py --self-test
                             runs the checker on small made-up trees and exits 1 if it misjudges one
 
-The layers, bottom to top: platform (host seam, graphics library, emulated PC, hosts), frame (the
+The layers, bottom to top: platform (its base of texts, frames, files and image files, the host seam, the
+graphics library, the emulated PC, the hosts), frame (the
 program's base), the screens (pictures, patterns, info; only patterns may use pictures), menu, and
 the apps. SDL is included only in platform/sdl.
 """
@@ -14,23 +15,31 @@ import re
 import sys
 import tempfile
 
+# The platform's base: texts (platform/text), frames and the video card (platform/video), files
+# read and written safely (platform/file), image files (platform/image) and the host seam (host.h
+# at the top of platform/).
+BASE = {"platform", "platform/text", "platform/video", "platform/file", "platform/image"}
 # The platform library's parts. The hosts are leaves: the program never sees one.
-PLATFORM = {"platform", "platform/text", "platform/graph", "platform/pc", "platform/edid"}
+PLATFORM = BASE | {"platform/graph", "platform/pc", "platform/edid"}
 HOSTS = {"platform/headless", "platform/sdl", "platform/wayland"}
 PROGRAM = {"frame", "pictures", "patterns", "info", "menu"}
+DESKTOP_HOST = BASE | {"platform/edid", "platform/desktop"}
 
 # For each module, the modules its files may include (its own files are always allowed).
 ALLOWED = {
     "platform/text": set(),
-    "platform": {"platform/text"},
-    "platform/graph": {"platform", "platform/text"},
-    "platform/pc": {"platform", "platform/text", "platform/edid"},
-    "platform/edid": {"platform", "platform/text"},
-    "platform/headless": {"platform", "platform/text", "platform/edid"},
+    "platform/video": set(),
+    "platform/file": {"platform/text"},
+    "platform/image": {"platform/text", "platform/video", "platform/file"},
+    "platform": {"platform/text", "platform/video"},
+    "platform/graph": BASE,
+    "platform/pc": BASE | {"platform/edid"},
+    "platform/edid": BASE,
+    "platform/headless": BASE | {"platform/edid"},
     # What the real-screen hosts share.
-    "platform/desktop": {"platform", "platform/text"},
-    "platform/sdl": {"platform", "platform/text", "platform/edid", "platform/desktop"},
-    "platform/wayland": {"platform", "platform/text", "platform/edid", "platform/desktop"},
+    "platform/desktop": BASE,
+    "platform/sdl": DESKTOP_HOST,
+    "platform/wayland": DESKTOP_HOST,
     "frame": PLATFORM,
     "pictures": PLATFORM | {"frame"},
     "patterns": PLATFORM | {"frame", "pictures"},
@@ -146,6 +155,11 @@ SELF_TESTS = [
         "src/platform/graph/raster.cpp": '#include "platform/sdl/sdl_host.h"',
         "src/platform/pc/pc.cpp": '#include "platform/headless/scripted_host.h"',
     }, ["src/platform/graph/raster.cpp:1", "src/platform/host.h:1", "src/platform/pc/pc.cpp:1"]),
+    ("the base keeps its order: texts below frames, both below the host seam", {
+        "src/platform/video/surface.h": '#include "platform/host.h"',
+        "src/platform/text/utf8.h": '#include "platform/video/surface.h"',
+        "src/platform/image/png_writer.h": '#include "platform/video/surface.h"',
+    }, ["src/platform/text/utf8.h:1", "src/platform/video/surface.h:1"]),
     ("a folder outside the layers and an include that names nothing fail", {
         "src/extra/thing.cpp": "",
         "src/frame/layout.cpp": '#include "missing.h"',

@@ -5,11 +5,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp437.h"
 #include "platform/graph/driver_image.h"
 #include "platform/graph/graphics_device.h"
 #include "platform/graph/linked_graphics.h"
-#include "platform/memory_video_card.h"
+#include "platform/text/cp437.h"
+#include "platform/video/memory_video_card.h"
 
 namespace picgen {
 namespace {

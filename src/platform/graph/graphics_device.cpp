@@ -6,11 +6,11 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/default_palette.h"
 #include "platform/graph/driver_image.h"
 #include "platform/graph/font_image.h"
 #include "platform/graph/raster.h"
 #include "platform/graph/text_layout.h"
+#include "platform/video/default_palette.h"
 
 namespace rastex {
 namespace {

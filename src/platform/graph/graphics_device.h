@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/video_card.h"
+#include "platform/video/video_card.h"
 
 namespace rastex {
 

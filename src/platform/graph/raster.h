@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/graph/graphics_device.h"
-#include "platform/surface.h"
+#include "platform/video/surface.h"
 
 namespace rastex {
 

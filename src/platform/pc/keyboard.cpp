@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "platform/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace rastex::pc {
 namespace {

@@ -34,13 +34,13 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/default_palette.h"
 #include "platform/host.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/video_bios.h"
 #include "platform/text/catalogue.h"
-#include "platform/utf8.h"
+#include "platform/text/cp437.h"
+#include "platform/text/utf8.h"
+#include "platform/video/default_palette.h"
 
 namespace rastex {
 namespace {

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "platform/text/language.h"
-#include "platform/video_card.h"
+#include "platform/video/video_card.h"
 
 namespace rastex {
 

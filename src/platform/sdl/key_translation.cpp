@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/utf8.h"
+#include "platform/text/utf8.h"
 
 namespace rastex::sdl {
 namespace {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/surface.h"
+#include "platform/video/surface.h"
 
 namespace rastex::sdl {
 

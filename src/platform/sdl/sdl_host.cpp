@@ -24,7 +24,8 @@
 
 #include "platform/desktop/console.h"
 #include "platform/desktop/key_composer.h"
-#include "platform/screenshot.h"
+#include "platform/desktop/raw_terminal.h"
+#include "platform/image/screenshot.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/key_translation.h"
 #include "platform/sdl/messages.h"
@@ -34,6 +35,8 @@
 #include "platform/sdl/process_setup.h"
 #include "platform/sdl/video.h"
 #include "platform/sdl/x11_window.h"
+#include "platform/text/printable.h"
+#include "platform/text/utf8.h"
 
 namespace rastex {
 namespace {

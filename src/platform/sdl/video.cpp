@@ -4,10 +4,10 @@
 #include <array>
 #include <cstdlib>
 
-#include "platform/printable.h"
 #include "platform/sdl/messages.h"
 #include "platform/sdl/process_setup.h"
 #include "platform/sdl/x11_window.h"
+#include "platform/text/printable.h"
 
 namespace rastex::sdl {
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/desktop/raw_terminal.h"
-#include "platform/printable.h"
+#include "platform/text/printable.h"
 
 namespace rastex::sdl::x11 {
 namespace {

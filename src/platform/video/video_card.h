@@ -6,8 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/host.h"
-#include "platform/surface.h"
+#include "platform/video/surface.h"
 
 namespace rastex {
 

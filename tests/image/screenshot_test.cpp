@@ -1,7 +1,7 @@
 // Saving the screen into folders that go wrong in every way a file system can: the save is
 // refused with a message that names the place, the run goes on, nothing half-written is left
 // and nothing is written through a link.
-#include "platform/screenshot.h"
+#include "platform/image/screenshot.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // PNG and raw-dump writers: decoded pixels match the frame through the DAC, text chunks arrive,
 // and the bytes are the same from run to run.
-#include "platform/png_writer.h"
+#include "platform/image/png_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The DAC contents the card and the graphics drivers load when they open a mode.
 #pragma once
 
-#include "platform/surface.h"
+#include "platform/video/surface.h"
 
 namespace rastex {
 

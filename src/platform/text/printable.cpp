@@ -1,9 +1,9 @@
-#include "platform/printable.h"
+#include "platform/text/printable.h"
 
 #include <array>
 #include <cstdint>
 
-#include "platform/utf8.h"
+#include "platform/text/utf8.h"
 
 namespace rastex {
 namespace {

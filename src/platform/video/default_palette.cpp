@@ -1,4 +1,4 @@
-#include "platform/default_palette.h"
+#include "platform/video/default_palette.h"
 
 #include <array>
 #include <cstdint>

@@ -38,6 +38,13 @@ class Surface {
   uint64_t generation_ = 0;
 };
 
+// A frame's or a display's size in pixels.
+struct DisplaySize {
+  int width = 0;
+  int height = 0;
+  bool operator==(const DisplaySize&) const = default;
+};
+
 // The 6-bit DAC value as an 8-bit channel: v * 255 / 63, rounded.
 inline uint8_t DacTo8Bit(uint8_t v) { return static_cast<uint8_t>(((v & 63) * 255 + 31) / 63); }
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/video_card.h"
+#include "platform/video/video_card.h"
 
 namespace rastex {
 

@@ -1,4 +1,4 @@
-#include "platform/read_file.h"
+#include "platform/file/read_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/screenshot.h"
+#include "platform/image/screenshot.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -10,13 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/notices.h"
-#include "platform/png_writer.h"
-#include "platform/printable.h"
-#include "platform/read_file.h"
-#include "platform/save_file.h"
-#include "platform/screen_png_text.h"
+#include "platform/file/read_file.h"
+#include "platform/file/save_file.h"
+#include "platform/image/png_writer.h"
+#include "platform/image/screen_png_text.h"
 #include "platform/text/catalogue.h"
+#include "platform/text/notices.h"
+#include "platform/text/printable.h"
 
 namespace rastex {
 namespace {

@@ -1,8 +1,8 @@
-#include "platform/cp437.h"
+#include "platform/text/cp437.h"
 
 #include <array>
 
-#include "platform/utf8.h"
+#include "platform/text/utf8.h"
 
 namespace rastex {
 namespace {

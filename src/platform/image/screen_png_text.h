@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/png_writer.h"
+#include "platform/image/png_writer.h"
 
 namespace rastex {
 

@@ -1,4 +1,4 @@
-#include "platform/png_writer.h"
+#include "platform/image/png_writer.h"
 
 #include <png.h>
 
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/save_file.h"
+#include "platform/file/save_file.h"
 
 namespace rastex {
 namespace {

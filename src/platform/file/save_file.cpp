@@ -1,4 +1,4 @@
-#include "platform/save_file.h"
+#include "platform/file/save_file.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/printable.h"
+#include "platform/text/printable.h"
 
 namespace rastex {
 namespace {

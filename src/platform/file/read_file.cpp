@@ -1,4 +1,4 @@
-#include "platform/read_file.h"
+#include "platform/file/read_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/printable.h"
+#include "platform/text/printable.h"
 
 namespace rastex {
 namespace {

@@ -6,8 +6,8 @@
 #include <ctime>
 #include <string>
 
-#include "platform/surface.h"
 #include "platform/text/language.h"
+#include "platform/video/surface.h"
 
 namespace rastex {
 

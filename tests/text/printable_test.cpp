@@ -1,4 +1,4 @@
-#include "platform/printable.h"
+#include "platform/text/printable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Replacing a file whole: what was there is either the old file or the new one, never part of
 // either, and a symlink in the way is replaced rather than written through.
-#include "platform/save_file.h"
+#include "platform/file/save_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
