@@ -65,6 +65,14 @@ program with the keys that reach it, and each written file is named on a line of
   levels-WxH  gamma-WxH      near-black and near-white steps, the gamma check
   clockphase-1..8-WxH        clock and phase lines at each pitch
   safearea-WxH               safe-area frames
+  further-WxH                the third panel (AltW F7) and its patterns, on an 8-bit DAC:
+  inversion-1..8-WxH         inversion patterns, each in its two phases
+  uniformity-5|10|25|50|75-WxH     uniformity fields in grey
+  channelsteps-red|green|blue-WxH  near-black and near-white steps in one primary
+  videorange-WxH  viewingangle-WxH  sharpness-WxH  subpixel-WxH  chroma-WxH
+  ramp-grey|red|green|blue|redblue|greenmagenta-WxH   banding ramps
+  channelgamma-red|green|blue|srgb-WxH   gamma per channel and the sRGB field
+  dimming-centre|corner-WxH  the local-dimming box in the middle and, larger, top left
   menu16-640x480             the menu in 16-colour operation (/v16; on this card the
                              same picture as menu-640x480)
 at 640x480, 800x600, 1024x768 and 1280x1024 with 256 colours (with --size: at each size given,

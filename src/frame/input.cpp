@@ -144,13 +144,14 @@ void WaitAnyInput(Program& p) {
   }
 }
 
-void WaitEvent(Program& p) {
+InputEvent WaitEvent(Program& p) {
   InputEvent event;
   ReadInputEvent(p, event);
   if (event.ch == kExitChar) {
     p.gd.CloseGraph();
     p.pc.Halt(0);
   }
+  return event;
 }
 
 bool AskYesNo(Program& p) {

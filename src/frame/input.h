@@ -18,8 +18,9 @@ void ReadInputEvent(Program& p, InputEvent& event);
 // Non-blocking: a held button or a waiting key; flushes the keyboard. 100 ms pause after a click.
 bool InputPending(Program& p);
 void WaitAnyInput(Program& p);
-// Waits for one event; "x" closes graphics and ends the program with exit code 0.
-void WaitEvent(Program& p);
+// Waits for one event; "x" closes graphics and ends the program with exit code 0, any other
+// event comes back.
+InputEvent WaitEvent(Program& p);
 // One keystroke, no echo: true for j/J.
 bool AskYesNo(Program& p);
 void Beep(Program& p);

@@ -1,100 +1,138 @@
 #include "menu/more_panel.h"
 
 #include <array>
+#include <span>
 
 #include "frame/input.h"
 #include "frame/layout.h"
 #include "frame/screen.h"
 #include "menu/panel.h"
 #include "patterns/flat_panel.h"
+#include "patterns/panel_checks.h"
 #include "platform/text/cp437.h"
 
 namespace rastex {
 namespace {
 
-struct MoreEntry {
+struct PatternPanel;
+
+struct PanelEntry {
   double x, y;  // layout units from the panel origin, as the menu's buttons
   const char* key_label;
   uint16_t hot_key;
   const char* name;
-  void (*show)(Program&);  // nullptr for back and exit
+  void (*show)(Program&);     // the pattern, or nullptr
+  const PatternPanel* panel;  // the panel it opens instead, or nullptr
 };
 
-// [0] unused, so that the index is the choice.
-constexpr std::array<MoreEntry, 9> kMoreEntries = {{
-    {0, 0, "", 0, "", nullptr},
-    {0.5, 2.0, "F1", 0x3B00, "Reine Farben", ShowPureColours},
-    {0.5, 3.0, "F2", 0x3C00, "Graustufen", ShowGreyScales},
-    {0.5, 4.0, "F3", 0x3D00, "Schwarz/Weiß", ShowBlackWhiteLevels},
-    {0.5, 5.0, "F4", 0x3E00, "Gamma", ShowGammaCheck},
-    {0.5, 6.0, "F5", 0x3F00, "Takt/Phase", ShowClockPhase},
-    {0.5, 7.0, "F6", 0x4000, "Sicherer Bereich", ShowSafeArea},
-    {0.5, 8.0, "Esc", 0x011B, "Zurück", nullptr},
-    {3.8, 8.0, "X", 0x2D78, "Ende", nullptr},
-}};
-constexpr int kChoices = static_cast<int>(kMoreEntries.size()) - 1;
-
-// As the test card decides whether it may load its spectrum.
-bool HasAllColours(const Program& p) { return p.frame.current_driver == p.frame.driver256; }
-
-// The note at the top of the panel, where the menu has its resolutions.
+// The note at the top of a panel, where the menu has its resolutions.
 struct NoteLine {
   double y;  // layout units from the panel origin
   const char* all_colours;
   const char* sixteen_colours;
 };
-constexpr std::array<NoteLine, 2> kNote = {{
+
+struct PatternPanel {
+  const char* title;
+  double left, right, bottom;           // the box, from C(left), M(1.0) to C(right), M(bottom)
+  std::span<const PanelEntry> entries;  // [0] unused, so that the index is the choice
+  std::span<const NoteLine> note;
+  int back, exit;
+};
+
+constexpr std::array<NoteLine, 2> kMoreNote = {{
     {0.3, "Für Flachbildschirme und Fernseher:", "Diese Bilder brauchen 256 Farben:"},
     {0.9, "Taste oder Klick beendet ein Bild", "rastex ohne /v16 starten"},
 }};
+constexpr std::array<NoteLine, 2> kFurtherNote = {{
+    {0.3, "Weitere Prüfungen für Flachbildschirme:", "Diese Bilder brauchen 256 Farben:"},
+    {0.9, "Taste oder Klick beendet ein Bild", "rastex ohne /v16 starten"},
+}};
 
-void DrawNote(Program& p) {
-  for (const NoteLine& line : kNote) {
-    MenuButton at = PlaceButton(p, Units(p).C(5.0), Units(p).M(1.5), 0.0, line.y, false, "");
+constexpr double kSecondColumn = 6.2;
+constexpr std::array<PanelEntry, 14> kFurtherEntries = {{
+    {0, 0, "", 0, "", nullptr, nullptr},
+    {0.5, 2.0, "F1", 0x3B00, "Inversion", ShowInversion, nullptr},
+    {0.5, 3.0, "F2", 0x3C00, "Gleichmäßigkeit", ShowUniformity, nullptr},
+    {0.5, 4.0, "F3", 0x3D00, "Kanal-Stufen", ShowChannelSteps, nullptr},
+    {0.5, 5.0, "F4", 0x3E00, "Videopegel", ShowVideoRange, nullptr},
+    {0.5, 6.0, "F5", 0x3F00, "Verläufe", ShowBanding, nullptr},
+    {0.5, 7.0, "F6", 0x4000, "Blickwinkel", ShowViewingAngle, nullptr},
+    {kSecondColumn, 2.0, "F7", 0x4100, "Schärfe", ShowSharpness, nullptr},
+    {kSecondColumn, 3.0, "F8", 0x4200, "Subpixel", ShowSubpixels, nullptr},
+    {kSecondColumn, 4.0, "F9", 0x4300, "Gamma je Kanal", ShowChannelGamma, nullptr},
+    {kSecondColumn, 5.0, "F10", 0x4400, "Lokales Dimmen", ShowDimming, nullptr},
+    {kSecondColumn, 6.0, "F11", 0x8500, "Chroma 4:4:4", ShowChroma, nullptr},
+    {0.5, 8.0, "Esc", 0x011B, "Zurück", nullptr, nullptr},
+    {kSecondColumn, 8.0, "X", 0x2D78, "Ende", nullptr, nullptr},
+}};
+constexpr PatternPanel kFurtherPanel = {"Weitere Muster", 2.0,          14.0, 10.5,
+                                        kFurtherEntries,  kFurtherNote, 12,   13};
+
+constexpr std::array<PanelEntry, 10> kMoreEntries = {{
+    {0, 0, "", 0, "", nullptr, nullptr},
+    {0.5, 2.0, "F1", 0x3B00, "Reine Farben", ShowPureColours, nullptr},
+    {0.5, 3.0, "F2", 0x3C00, "Graustufen", ShowGreyScales, nullptr},
+    {0.5, 4.0, "F3", 0x3D00, "Schwarz/Weiß", ShowBlackWhiteLevels, nullptr},
+    {0.5, 5.0, "F4", 0x3E00, "Gamma", ShowGammaCheck, nullptr},
+    {0.5, 6.0, "F5", 0x3F00, "Takt/Phase", ShowClockPhase, nullptr},
+    {0.5, 7.0, "F6", 0x4000, "Sicherer Bereich", ShowSafeArea, nullptr},
+    {0.5, 8.0, "F7", 0x4100, "Weitere Muster", nullptr, &kFurtherPanel},
+    {0.5, 9.0, "Esc", 0x011B, "Zurück", nullptr, nullptr},
+    {3.8, 9.0, "X", 0x2D78, "Ende", nullptr, nullptr},
+}};
+constexpr PatternPanel kMorePanel = {"Mehr",       5.0,       12.0,      11.5,
+                                     kMoreEntries, kMoreNote, kMoreBack, kMoreExit};
+
+// As the test card decides whether it may load its spectrum.
+bool HasAllColours(const Program& p) { return p.frame.current_driver == p.frame.driver256; }
+
+int Choices(const PatternPanel& panel) { return static_cast<int>(panel.entries.size()) - 1; }
+
+MenuButton PanelButton(const Program& p, const PatternPanel& panel, int choice) {
+  const PanelEntry& e = panel.entries[choice];
+  return PlaceButton(p, Units(p).C(panel.left), Units(p).M(1.5), e.x, e.y, true, e.key_label);
+}
+
+int PanelHitTest(const Program& p, const PatternPanel& panel, const InputEvent& event) {
+  for (int i = 1; i <= Choices(panel); ++i) {
+    const bool clicked =
+        event.buttons != 0 && PointInButton(event.x, event.y, PanelButton(p, panel, i));
+    if (clicked || (event.buttons == 0 && event.key == panel.entries[i].hot_key)) return i;
+  }
+  return 0;
+}
+
+void DrawNote(Program& p, const PatternPanel& panel) {
+  for (const NoteLine& line : panel.note) {
+    MenuButton at = PlaceButton(p, Units(p).C(panel.left), Units(p).M(1.5), 0.0, line.y, false, "");
     p.gd.SetColor(kBlack);
     DrawToggleLabel(p, at, HasAllColours(p) ? line.all_colours : line.sixteen_colours);
   }
 }
 
-void DrawMorePanel(Program& p) {
+void DrawPatternPanel(Program& p, const PatternPanel& panel) {
   SetMouseVisible(p, false);
   p.gd.ClearDevice();
   const Units u(p);
-  TitledBox(p, u.C(5.0), u.M(1.0), u.C(12.0), u.M(10.5), Cp437("Mehr"));
-  for (int i = 1; i <= kChoices; ++i) {
-    const MenuButton b = MoreButton(p, i);
+  TitledBox(p, u.C(panel.left), u.M(1.0), u.C(panel.right), u.M(panel.bottom), Cp437(panel.title));
+  for (int i = 1; i <= Choices(panel); ++i) {
+    const MenuButton b = PanelButton(p, panel, i);
     DrawButton(p, b);
-    DrawCommandLabel(p, b, kMoreEntries[i].name);
+    DrawCommandLabel(p, b, panel.entries[i].name);
   }
-  DrawNote(p);
+  DrawNote(p, panel);
   SetMouseVisible(p, true);
 }
 
-}  // namespace
-
-MenuButton MoreButton(const Program& p, int choice) {
-  const MoreEntry& e = kMoreEntries[choice];
-  return PlaceButton(p, Units(p).C(5.0), Units(p).M(1.5), e.x, e.y, true, e.key_label);
-}
-
-int MoreHitTest(const Program& p, const InputEvent& event) {
-  for (int i = 1; i <= kChoices; ++i) {
-    const bool clicked = event.buttons != 0 && PointInButton(event.x, event.y, MoreButton(p, i));
-    if (clicked || (event.buttons == 0 && event.key == kMoreEntries[i].hot_key)) return i;
-  }
-  return 0;
-}
-
-void RunMorePanel(Program& p) {
-  DrawMorePanel(p);
+// Runs `panel` until its way back (true) or the program's end is chosen (false).
+bool RunPatternPanel(Program& p, const PatternPanel& panel) {
+  DrawPatternPanel(p, panel);
   for (;;) {
     ReadInputEvent(p, p.menu.event);
-    const int choice = MoreHitTest(p, p.menu.event);
-    if (choice == kMoreExit) {
-      p.menu.event.ch = 'x';  // the main loop ends on it
-      return;
-    }
-    if (choice == kMoreBack) break;
+    const int choice = PanelHitTest(p, panel, p.menu.event);
+    if (choice == panel.exit) return false;
+    if (choice == panel.back) return true;
     if (choice == 0) continue;
     if (!HasAllColours(p)) {
       Beep(p);
@@ -102,8 +140,31 @@ void RunMorePanel(Program& p) {
     }
     SetMouseVisible(p, false);
     p.gd.ClearDevice();
-    kMoreEntries[choice].show(p);
-    DrawMorePanel(p);
+    const PanelEntry& e = panel.entries[choice];
+    if (e.panel != nullptr) {
+      if (!RunPatternPanel(p, *e.panel)) return false;
+    } else {
+      e.show(p);
+    }
+    DrawPatternPanel(p, panel);
+  }
+}
+
+}  // namespace
+
+MenuButton MoreButton(const Program& p, int choice) { return PanelButton(p, kMorePanel, choice); }
+MenuButton FurtherButton(const Program& p, int choice) {
+  return PanelButton(p, kFurtherPanel, choice);
+}
+
+int MoreHitTest(const Program& p, const InputEvent& event) {
+  return PanelHitTest(p, kMorePanel, event);
+}
+
+void RunMorePanel(Program& p) {
+  if (!RunPatternPanel(p, kMorePanel)) {
+    p.menu.event.ch = 'x';  // the main loop ends on it
+    return;
   }
   SetMouseVisible(p, false);
   p.gd.ClearDevice();

@@ -78,13 +78,7 @@ void ShowClockPhase(Program& p) {
   const DacPalette saved = BeginLevels(p, GreyLevels());
   for (int pitch = kMinPitch; pitch != 0;) {
     DrawClockPhase(p, pitch);
-    InputEvent event;
-    ReadInputEvent(p, event);
-    if (event.ch == 'x') {
-      p.gd.CloseGraph();
-      p.pc.Halt(0);
-    }
-    pitch = NextPitch(pitch, event);
+    pitch = NextPitch(pitch, WaitEvent(p));
   }
   EndLevels(p, saved);
   p.gd.ClearDevice();

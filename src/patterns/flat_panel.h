@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "frame/program.h"
 #include "frame/texts.h"
@@ -91,6 +92,10 @@ struct GammaLayout {
   std::array<Box, 5> solid;
 };
 GammaLayout GammaGeometry(int width, int height);
+// `n` fields of lines side by side, each with its solid square, as the gamma check has them.
+void LineFieldRow(int width, int height, int n, Box* lines, Box* solid);
+// The gamma fields under `title`, the first line of the legend.
+void DrawGammaFields(Program& p, std::string_view title);
 void DrawGammaCheck(Program& p);  // colour index = grey value
 void ShowGammaCheck(Program& p);
 

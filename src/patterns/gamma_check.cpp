@@ -38,9 +38,7 @@ int GammaMatch(double gamma) {
   return static_cast<int>(std::lround(255.0 * std::pow(0.5, 1.0 / gamma)));
 }
 
-GammaLayout GammaGeometry(int width, int height) {
-  GammaLayout g;
-  const int n = static_cast<int>(kGammas.size());
+void LineFieldRow(int width, int height, int n, Box* lines, Box* solid) {
   const int cell = width / n;
   const int field_w = cell * 3 / 4;
   const int field_h = height / 2;
@@ -49,19 +47,24 @@ GammaLayout GammaGeometry(int width, int height) {
   const int side = std::min(field_w, field_h) / 2;
   for (int i = 0; i < n; ++i) {
     const int x1 = x0 + i * cell;
-    g.lines[i] = {x1, y1, x1 + field_w - 1, y1 + field_h - 1};
+    lines[i] = {x1, y1, x1 + field_w - 1, y1 + field_h - 1};
     const int sx = x1 + (field_w - side) / 2, sy = y1 + (field_h - side) / 2;
-    g.solid[i] = {sx, sy, sx + side - 1, sy + side - 1};
+    solid[i] = {sx, sy, sx + side - 1, sy + side - 1};
   }
+}
+
+GammaLayout GammaGeometry(int width, int height) {
+  GammaLayout g;
+  LineFieldRow(width, height, static_cast<int>(kGammas.size()), g.lines.data(), g.solid.data());
   return g;
 }
 
-void DrawGammaCheck(Program& p) {
+void DrawGammaFields(Program& p, std::string_view title) {
   const int w = ScreenWidth(p), h = ScreenHeight(p);
   const int th = LegendHeight(h);
   const GammaLayout g = GammaGeometry(w, h);
   FillBox(p, 0, 0, w - 1, h - 1, 0);
-  Legend(p, w / 2, 2 * th, Tr(p, "Gamma: wo Linienfeld und Fläche gleich hell wirken,"), kTextGrey);
+  Legend(p, w / 2, 2 * th, title, kTextGrey);
   Legend(p, w / 2, 2 * th + th + th / 2,
          Tr(p, "ist das Gamma des Bildschirms (aus Abstand ansehen)"), kTextGrey);
   for (size_t i = 0; i < kGammas.size(); ++i) {
@@ -74,6 +77,10 @@ void DrawGammaCheck(Program& p) {
     Legend(p, cx, g.lines[i].y2 + 2 * th + th / 2,
            FillIn(Tr(p, "Wert {}"), {std::to_string(value)}), kTextGrey);
   }
+}
+
+void DrawGammaCheck(Program& p) {
+  DrawGammaFields(p, Tr(p, "Gamma: wo Linienfeld und Fläche gleich hell wirken,"));
 }
 
 void ShowGammaCheck(Program& p) { ShowStill(p, GreyLevels(), DrawGammaCheck); }

@@ -39,6 +39,7 @@ class MorePanelTest : public ::testing::Test {
  protected:
   void SetUp() override { rig_.OpenMenu(2); }
   std::string Click(int choice) { return ClickOn(MoreButton(rig_.p, choice)); }
+  std::string ClickFurther(int choice) { return ClickOn(FurtherButton(rig_.p, choice)); }
   std::string ClickMenu(int command) { return ClickOn(rig_.p.menu.buttons[command]); }
   ProgramRig rig_;
 };
@@ -129,12 +130,58 @@ TEST_F(MorePanelTest, AtTheNative1920x1080ThePatternsFillTheScreenExactly) {
   EXPECT_EQ(safe.Pixel(1919, 1080 / 4), 1);
 }
 
+TEST_F(MorePanelTest, F7OpensTheThirdPanelWhoseWayBackLeadsToTheSecond) {
+  const ScenarioResult menu = Play("");
+  const ScenarioResult panel = Play("AltW");
+  const ScenarioResult further = Play("AltW F7");
+  ASSERT_TRUE(further.waiting);
+  EXPECT_FALSE(SameScreen(further, panel));
+  EXPECT_TRUE(SameScreen(Play("AltW " + Click(kMoreFurther)), further));
+  for (int choice = 1; choice <= kFurtherExit; ++choice) {
+    const MenuButton b = FurtherButton(rig_.p, choice);
+    EXPECT_EQ(further.Pixel(b.x + 1, b.y + 1), 7) << "raised face of button " << choice;
+  }
+  for (const std::string& back :
+       {std::string("AltW F7 Esc"), "AltW F7 " + ClickFurther(kFurtherBack),
+        std::string("AltW F7 F4 Space Esc")}) {
+    SCOPED_TRACE(back);
+    EXPECT_TRUE(SameScreen(Play(back), panel));
+  }
+  EXPECT_TRUE(SameScreen(Play("AltW F7 Esc Esc"), menu));
+  for (int choice = 1; choice <= kFurtherPatterns; ++choice) {
+    SCOPED_TRACE(choice);
+    const std::string key = "F" + std::to_string(choice);
+    const ScenarioResult by_key = Play("AltW F7 " + key);
+    ASSERT_TRUE(by_key.waiting);
+    EXPECT_EQ(by_key.dac.bits, 8);
+    EXPECT_FALSE(SameScreen(by_key, further));
+    EXPECT_TRUE(SameScreen(Play("AltW F7 " + ClickFurther(choice)), by_key));
+  }
+  for (const char* keys : {"AltW F7 F6 Space", "AltW F7 F10 Right Up click:10,10",
+                           "AltW F7 F9 Space Space Space Space"}) {
+    SCOPED_TRACE(keys);
+    const ScenarioResult r = Play(keys);
+    EXPECT_TRUE(SameScreen(r, further));
+    EXPECT_EQ(r.dac, further.dac);
+  }
+  for (const std::string& keys : std::vector<std::string>{
+           "AltW F7 x", "AltW F7 " + ClickFurther(kFurtherExit), "AltW F7 F1 Space x"}) {
+    SCOPED_TRACE(keys);
+    const ScenarioResult r = Play(keys);
+    EXPECT_FALSE(r.waiting);
+    EXPECT_EQ(r.exit_code, 0);
+  }
+}
+
 TEST_F(MorePanelTest, SixteenColourOperationRefusesThePatternsWithABeep) {
   const ScenarioResult panel = Play("AltW", {"/v16", "/nologo"});
-  const ScenarioResult r = Play("AltW F3", {"/v16", "/nologo"});
-  ASSERT_TRUE(r.waiting);
-  EXPECT_TRUE(SameScreen(r, panel));
-  EXPECT_FALSE(r.tones.empty());
+  for (const char* keys : {"AltW F3", "AltW F7"}) {
+    SCOPED_TRACE(keys);
+    const ScenarioResult r = Play(keys, {"/v16", "/nologo"});
+    ASSERT_TRUE(r.waiting);
+    EXPECT_TRUE(SameScreen(r, panel));
+    EXPECT_FALSE(r.tones.empty());
+  }
   EXPECT_TRUE(panel.tones.empty());
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "menu/more_panel.h"
 #include "menu/panel.h"
 #include "support/program_rig.h"
 #include "support/scenario.h"
@@ -60,7 +61,7 @@ struct Place {
 };
 struct Panel {
   std::vector<Place> buttons;  // every button shown but "Ende"
-  std::vector<Place> ends;     // "Ende", with its bevel and a margin
+  std::vector<Place> ends;     // "Ende" of every panel, with its bevel and a margin
 };
 const Panel& MenuPanel() {
   static const Panel panel = [] {
@@ -75,6 +76,13 @@ const Panel& MenuPanel() {
         } else {
           made.buttons.push_back({b.x, b.y, b.x + b.width, b.y + b.height});
         }
+      }
+      // The pattern panels' own "Ende".
+      testing::ProgramRig rig;
+      rig.OpenMenu(mode);
+      for (const MenuButton& b :
+           {MoreButton(rig.p, kMoreExit), FurtherButton(rig.p, kFurtherExit)}) {
+        made.ends.push_back({b.x - 6, b.y - 6, b.x + b.width + 6, b.y + b.height + 6});
       }
     }
     return made;

@@ -1,0 +1,72 @@
+// Near black and near white in one primary at a time: 32 steps above black and below full
+// level, so a tint near black (one channel crushed, another lifted) shows as steps that vanish
+// in one colour only.
+#include <string>
+
+#include "patterns/panel_checks.h"
+
+namespace rastex {
+namespace {
+
+constexpr int kTextLevel = 128;
+constexpr int kRows = kChannelSteps / kChannelStepsPerRow;
+
+struct ChannelHalf {
+  int surround;
+  const char* title;  // after the channel's name
+};
+constexpr std::array<ChannelHalf, 2> kHalves = {{
+    {0, " nahe Schwarz: 1 bis 32 auf 0"},
+    {255, " nahe Weiß: 223 bis 254 auf 255"},
+}};
+
+Levels ChannelLevels(int page) { return TintLevels(kRampTints[page + 1].rgb); }
+
+void DrawChannelSteps(Program& p, int page) {
+  const int w = ScreenWidth(p), h = ScreenHeight(p);
+  const int th = LegendHeight(h);
+  const ChannelStepLayout l = ChannelStepGeometry(w, h);
+  for (int half = 0; half < 2; ++half) {
+    const Box& s = l.surround[half];
+    FillBox(p, s.x1, s.y1, s.x2, s.y2, kHalves[half].surround);
+    Legend(p, w / 2, s.y1 + th, kRampTints[page + 1].name + std::string(kHalves[half].title),
+           kTextLevel);
+    for (int k = 0; k < kChannelSteps; ++k) {
+      const Box& b = l.patches[half][k];
+      const int value = ChannelStepValue(half, k);
+      FillBox(p, b.x1, b.y1, b.x2, b.y2, value);
+      Legend(p, b.x1 + b.width() / 2, b.y2 + th / 2, std::to_string(value), kTextLevel);
+    }
+  }
+}
+
+}  // namespace
+
+int ChannelStepValue(int half, int step) {
+  return half == 0 ? step + 1 : 255 - kChannelSteps + step;
+}
+
+ChannelStepLayout ChannelStepGeometry(int width, int height) {
+  ChannelStepLayout l;
+  const int th = LegendHeight(height);
+  const int half_h = height / 2;
+  const int cell = width / (kChannelStepsPerRow + 1);
+  const int patch_w = cell * 3 / 4;
+  const int patch_h = (half_h - 9 * th) / kRows;
+  const int x0 = (width - kChannelStepsPerRow * cell) / 2 + (cell - patch_w) / 2;
+  for (int half = 0; half < 2; ++half) {
+    const int top = half * half_h;
+    l.surround[half] = {0, top, width - 1, half == 0 ? half_h - 1 : height - 1};
+    for (int k = 0; k < kChannelSteps; ++k) {
+      const int row = k / kChannelStepsPerRow, column = k % kChannelStepsPerRow;
+      const int x1 = x0 + column * cell;
+      const int y1 = top + 3 * th + row * (patch_h + 3 * th);
+      l.patches[half][k] = {x1, y1, x1 + patch_w - 1, y1 + patch_h - 1};
+    }
+  }
+  return l;
+}
+
+void ShowChannelSteps(Program& p) { ShowSeries(p, Series{3, ChannelLevels, DrawChannelSteps}); }
+
+}  // namespace rastex
