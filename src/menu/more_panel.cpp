@@ -6,6 +6,7 @@
 #include "frame/input.h"
 #include "frame/layout.h"
 #include "frame/screen.h"
+#include "frame/texts.h"
 #include "menu/panel.h"
 #include "patterns/flat_panel.h"
 #include "patterns/panel_checks.h"
@@ -41,47 +42,48 @@ struct PatternPanel {
 };
 
 constexpr std::array<NoteLine, 2> kMoreNote = {{
-    {0.3, "Für Flachbildschirme und Fernseher:", "Diese Bilder brauchen 256 Farben:"},
-    {0.9, "Taste oder Klick beendet ein Bild", "rastex ohne /v16 starten"},
+    {0.3, N_("Für Flachbildschirme und Fernseher:"), N_("Diese Bilder brauchen 256 Farben:")},
+    {0.9, N_("Taste oder Klick beendet ein Bild"), N_("rastex ohne /v16 starten")},
 }};
 constexpr std::array<NoteLine, 2> kFurtherNote = {{
-    {0.3, "Weitere Prüfungen für Flachbildschirme:", "Diese Bilder brauchen 256 Farben:"},
-    {0.9, "Taste oder Klick beendet ein Bild", "rastex ohne /v16 starten"},
+    {0.3, N_("Weitere Prüfungen für Flachbildschirme:"), N_("Diese Bilder brauchen 256 Farben:")},
+    {0.9, N_("Taste oder Klick beendet ein Bild"), N_("rastex ohne /v16 starten")},
 }};
 
 constexpr double kSecondColumn = 6.2;
 constexpr std::array<PanelEntry, 14> kFurtherEntries = {{
     {0, 0, "", 0, "", nullptr, nullptr},
-    {0.5, 2.0, "F1", 0x3B00, "Inversion", ShowInversion, nullptr},
-    {0.5, 3.0, "F2", 0x3C00, "Gleichmäßigkeit", ShowUniformity, nullptr},
-    {0.5, 4.0, "F3", 0x3D00, "Kanal-Stufen", ShowChannelSteps, nullptr},
-    {0.5, 5.0, "F4", 0x3E00, "Videopegel", ShowVideoRange, nullptr},
-    {0.5, 6.0, "F5", 0x3F00, "Verläufe", ShowBanding, nullptr},
-    {0.5, 7.0, "F6", 0x4000, "Blickwinkel", ShowViewingAngle, nullptr},
-    {kSecondColumn, 2.0, "F7", 0x4100, "Schärfe", ShowSharpness, nullptr},
-    {kSecondColumn, 3.0, "F8", 0x4200, "Subpixel", ShowSubpixels, nullptr},
-    {kSecondColumn, 4.0, "F9", 0x4300, "Gamma je Kanal", ShowChannelGamma, nullptr},
-    {kSecondColumn, 5.0, "F10", 0x4400, "Lokales Dimmen", ShowDimming, nullptr},
-    {kSecondColumn, 6.0, "F11", 0x8500, "Chroma 4:4:4", ShowChroma, nullptr},
-    {0.5, 8.0, "Esc", 0x011B, "Zurück", nullptr, nullptr},
-    {kSecondColumn, 8.0, "X", 0x2D78, "Ende", nullptr, nullptr},
+    {0.5, 2.0, "F1", 0x3B00, N_("Inversion"), ShowInversion, nullptr},
+    {0.5, 3.0, "F2", 0x3C00, N_("Gleichmäßigkeit"), ShowUniformity, nullptr},
+    {0.5, 4.0, "F3", 0x3D00, N_("Kanal-Stufen"), ShowChannelSteps, nullptr},
+    {0.5, 5.0, "F4", 0x3E00, N_("Videopegel"), ShowVideoRange, nullptr},
+    {0.5, 6.0, "F5", 0x3F00, N_("Verläufe"), ShowBanding, nullptr},
+    {0.5, 7.0, "F6", 0x4000, N_("Blickwinkel"), ShowViewingAngle, nullptr},
+    {kSecondColumn, 2.0, "F7", 0x4100, N_("Schärfe"), ShowSharpness, nullptr},
+    {kSecondColumn, 3.0, "F8", 0x4200, N_("Subpixel"), ShowSubpixels, nullptr},
+    {kSecondColumn, 4.0, "F9", 0x4300, N_("Gamma je Kanal"), ShowChannelGamma, nullptr},
+    {kSecondColumn, 5.0, "F10", 0x4400, N_("Lokales Dimmen"), ShowDimming, nullptr},
+    {kSecondColumn, 6.0, "F11", 0x8500, N_("Chroma 4:4:4"), ShowChroma, nullptr},
+    {0.5, 8.0, "Esc", 0x011B, N_("Zurück"), nullptr, nullptr},
+    {kSecondColumn, 8.0, "X", 0x2D78, N_("Ende"), nullptr, nullptr},
 }};
-constexpr PatternPanel kFurtherPanel = {"Weitere Muster", 2.0,          14.0, 10.5,
-                                        kFurtherEntries,  kFurtherNote, 12,   13};
+constexpr PatternPanel kFurtherPanel = {
+    N_("Weitere Muster"), 2.0,          14.0,         10.5,
+    kFurtherEntries,      kFurtherNote, kFurtherBack, kFurtherExit};
 
 constexpr std::array<PanelEntry, 10> kMoreEntries = {{
     {0, 0, "", 0, "", nullptr, nullptr},
-    {0.5, 2.0, "F1", 0x3B00, "Reine Farben", ShowPureColours, nullptr},
-    {0.5, 3.0, "F2", 0x3C00, "Graustufen", ShowGreyScales, nullptr},
-    {0.5, 4.0, "F3", 0x3D00, "Schwarz/Weiß", ShowBlackWhiteLevels, nullptr},
-    {0.5, 5.0, "F4", 0x3E00, "Gamma", ShowGammaCheck, nullptr},
-    {0.5, 6.0, "F5", 0x3F00, "Takt/Phase", ShowClockPhase, nullptr},
-    {0.5, 7.0, "F6", 0x4000, "Sicherer Bereich", ShowSafeArea, nullptr},
-    {0.5, 8.0, "F7", 0x4100, "Weitere Muster", nullptr, &kFurtherPanel},
-    {0.5, 9.0, "Esc", 0x011B, "Zurück", nullptr, nullptr},
-    {3.8, 9.0, "X", 0x2D78, "Ende", nullptr, nullptr},
+    {0.5, 2.0, "F1", 0x3B00, N_("Reine Farben"), ShowPureColours, nullptr},
+    {0.5, 3.0, "F2", 0x3C00, N_("Graustufen"), ShowGreyScales, nullptr},
+    {0.5, 4.0, "F3", 0x3D00, N_("Schwarz/Weiß"), ShowBlackWhiteLevels, nullptr},
+    {0.5, 5.0, "F4", 0x3E00, N_("Gamma"), ShowGammaCheck, nullptr},
+    {0.5, 6.0, "F5", 0x3F00, N_("Takt/Phase"), ShowClockPhase, nullptr},
+    {0.5, 7.0, "F6", 0x4000, N_("Sicherer Bereich"), ShowSafeArea, nullptr},
+    {0.5, 8.0, "F7", 0x4100, N_("Weitere Muster"), nullptr, &kFurtherPanel},
+    {0.5, 9.0, "Esc", 0x011B, N_("Zurück"), nullptr, nullptr},
+    {3.8, 9.0, "X", 0x2D78, N_("Ende"), nullptr, nullptr},
 }};
-constexpr PatternPanel kMorePanel = {"Mehr",       5.0,       12.0,      11.5,
+constexpr PatternPanel kMorePanel = {N_("Mehr"),   5.0,       12.0,      11.5,
                                      kMoreEntries, kMoreNote, kMoreBack, kMoreExit};
 
 // As the test card decides whether it may load its spectrum.
@@ -107,7 +109,7 @@ void DrawNote(Program& p, const PatternPanel& panel) {
   for (const NoteLine& line : panel.note) {
     MenuButton at = PlaceButton(p, Units(p).C(panel.left), Units(p).M(1.5), 0.0, line.y, false, "");
     p.gd.SetColor(kBlack);
-    DrawToggleLabel(p, at, HasAllColours(p) ? line.all_colours : line.sixteen_colours);
+    DrawToggleLabel(p, at, Tr(p, HasAllColours(p) ? line.all_colours : line.sixteen_colours));
   }
 }
 
@@ -115,11 +117,12 @@ void DrawPatternPanel(Program& p, const PatternPanel& panel) {
   SetMouseVisible(p, false);
   p.gd.ClearDevice();
   const Units u(p);
-  TitledBox(p, u.C(panel.left), u.M(1.0), u.C(panel.right), u.M(panel.bottom), Cp437(panel.title));
+  TitledBox(p, u.C(panel.left), u.M(1.0), u.C(panel.right), u.M(panel.bottom),
+            Cp437(Tr(p, panel.title)));
   for (int i = 1; i <= Choices(panel); ++i) {
     const MenuButton b = PanelButton(p, panel, i);
     DrawButton(p, b);
-    DrawCommandLabel(p, b, panel.entries[i].name);
+    DrawCommandLabel(p, b, Tr(p, panel.entries[i].name));
   }
   DrawNote(p, panel);
   SetMouseVisible(p, true);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "frame/texts.h"
 #include "patterns/panel_checks.h"
 
 namespace rastex {
@@ -15,8 +16,8 @@ constexpr int kChannelPages = 3;
 constexpr int kRowsPerPeriod = 4;
 
 constexpr std::array<const char*, 2> kSrgbTitle = {
-    "sRGB: Linien 1, 2, 3 von 4 hell; Fläche gleich hell:",
-    "der Bildschirm folgt der sRGB-Kurve (2,2 wäre 136 186 224)",
+    N_("sRGB: Linien 1, 2, 3 von 4 hell; Fläche gleich hell:"),
+    N_("der Bildschirm folgt der sRGB-Kurve (2,2 wäre 136 186 224)"),
 };
 
 Levels ChannelGammaLevels(int page) {
@@ -29,7 +30,7 @@ void DrawSrgbField(Program& p) {
   const SrgbLayout g = SrgbGeometry(w, h);
   FillBox(p, 0, 0, w - 1, h - 1, 0);
   for (int line = 0; line < 2; ++line) {
-    Legend(p, w / 2, 2 * th + line * (th + th / 2), kSrgbTitle[line], kTextGrey);
+    Legend(p, w / 2, 2 * th + line * (th + th / 2), Tr(p, kSrgbTitle[line]), kTextGrey);
   }
   for (size_t i = 0; i < kSrgbSteps.size(); ++i) {
     const Box& f = g.lines[i];
@@ -43,7 +44,8 @@ void DrawSrgbField(Program& p) {
     FillBox(p, s.x1, s.y1, s.x2, s.y2, kSrgbSteps[i].value);
     const int cx = f.x1 + f.width() / 2;
     Legend(p, cx, f.y2 + th, std::to_string(25 * kSrgbSteps[i].lit_rows) + " %", kTextGrey);
-    Legend(p, cx, f.y2 + 2 * th + th / 2, "Wert " + std::to_string(kSrgbSteps[i].value), kTextGrey);
+    Legend(p, cx, f.y2 + 2 * th + th / 2,
+           FillIn(Tr(p, "Wert {}"), {std::to_string(kSrgbSteps[i].value)}), kTextGrey);
   }
 }
 
@@ -52,8 +54,8 @@ void DrawChannelGamma(Program& p, int page) {
     DrawSrgbField(p);
     return;
   }
-  DrawGammaFields(p, std::string("Gamma ") + kRampTints[page + 1].name +
-                         ": wo Linien und Fläche gleich hell wirken,");
+  DrawGammaFields(p, FillIn(Tr(p, "Gamma {}: wo Linien und Fläche gleich hell wirken,"),
+                            {Tr(p, kRampTints[page + 1].name)}));
 }
 
 }  // namespace

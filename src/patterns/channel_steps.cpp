@@ -3,6 +3,7 @@
 // in one colour only.
 #include <string>
 
+#include "frame/texts.h"
 #include "patterns/panel_checks.h"
 
 namespace rastex {
@@ -13,11 +14,11 @@ constexpr int kRows = kChannelSteps / kChannelStepsPerRow;
 
 struct ChannelHalf {
   int surround;
-  const char* title;  // after the channel's name
+  const char* title;  // {}: the channel's name
 };
 constexpr std::array<ChannelHalf, 2> kHalves = {{
-    {0, " nahe Schwarz: 1 bis 32 auf 0"},
-    {255, " nahe Weiß: 223 bis 254 auf 255"},
+    {0, N_("{} nahe Schwarz: 1 bis 32 auf 0")},
+    {255, N_("{} nahe Weiß: 223 bis 254 auf 255")},
 }};
 
 Levels ChannelLevels(int page) { return TintLevels(kRampTints[page + 1].rgb); }
@@ -29,8 +30,8 @@ void DrawChannelSteps(Program& p, int page) {
   for (int half = 0; half < 2; ++half) {
     const Box& s = l.surround[half];
     FillBox(p, s.x1, s.y1, s.x2, s.y2, kHalves[half].surround);
-    Legend(p, w / 2, s.y1 + th, kRampTints[page + 1].name + std::string(kHalves[half].title),
-           kTextLevel);
+    Legend(p, w / 2, s.y1 + th,
+           FillIn(Tr(p, kHalves[half].title), {Tr(p, kRampTints[page + 1].name)}), kTextLevel);
     for (int k = 0; k < kChannelSteps; ++k) {
       const Box& b = l.patches[half][k];
       const int value = ChannelStepValue(half, k);

@@ -3,12 +3,13 @@
 // but blurs the colour: the text smears and the columns melt into one mixed colour.
 #include <string>
 
+#include "frame/texts.h"
 #include "patterns/panel_checks.h"
 
 namespace rastex {
 namespace {
 
-constexpr const char* kChromaTitleText = "Chroma: Schrift scharf? Verwaschen: 4:2:2 oder 4:2:0";
+constexpr const char* kChromaTitleText = N_("Chroma: Schrift scharf? Verwaschen: 4:2:2 oder 4:2:0");
 constexpr const char* kChromaSample = "Chroma 4:4:4 Abc 123 ";
 constexpr int kBands = static_cast<int>(kChromaPairs.size());
 constexpr int kGlyph = 8;
@@ -57,7 +58,7 @@ Levels ChromaLevels() {
 void DrawChroma(Program& p) {
   const int w = ScreenWidth(p), h = ScreenHeight(p);
   FillBox(p, 0, 0, w - 1, h - 1, 0);
-  Legend(p, w / 2, LegendHeight(h), kChromaTitleText, kChromaTitle);
+  Legend(p, w / 2, LegendHeight(h), Tr(p, kChromaTitleText), kChromaTitle);
   for (int k = 0; k < kBands; ++k) {
     const Box b = ChromaBand(w, h, k);
     FillBox(p, b.x1, b.y1, b.x2, b.y2, ChromaGroundColour(k));

@@ -4,6 +4,7 @@
 // pattern matches one inversion scheme; its second phase lights the other subpixels.
 #include <string>
 
+#include "frame/texts.h"
 #include "patterns/panel_checks.h"
 
 namespace rastex {
@@ -42,11 +43,11 @@ void DrawInversion(Program& p, int page) {
     p.gd.Line(0, y, w - 1, y);
   }
   p.gd.SetLineStyle(0, 0, 1);
-  DrawLegendStrip(p,
-                  std::string(PatternOf(page).name) + ", Phase " +
-                      std::to_string(page % kInversionPhases + 1) +
-                      ": Flimmern, Schlieren? Taste: weiter",
-                  kStripGround, kStripText);
+  DrawLegendStrip(
+      p,
+      FillIn(Tr(p, "{}, Phase {}: Flimmern, Schlieren? Taste: weiter"),
+             {Tr(p, PatternOf(page).name), std::to_string(page % kInversionPhases + 1)}),
+      kStripGround, kStripText);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "frame/program.h"
+#include "frame/texts.h"
 #include "patterns/flat_panel.h"
 
 namespace rastex {
@@ -41,10 +42,10 @@ struct InversionPattern {
   int cell_height;  // rows; 0: whole columns
 };
 inline constexpr std::array<InversionPattern, 4> kInversionPatterns = {{
-    {"Punkt 1x1", 1, 1},
-    {"Punkt 1x2", 1, 2},
-    {"Spalten", 1, 0},
-    {"Pixelpaare 2x1", 2, 1},
+    {N_("Punkt 1x1"), 1, 1},
+    {N_("Punkt 1x2"), 1, 2},
+    {N_("Spalten"), 1, 0},
+    {N_("Pixelpaare 2x1"), 2, 1},
 }};
 inline constexpr int kInversionPhases = 2;
 inline constexpr int kInversionMagenta = 1;
@@ -110,12 +111,12 @@ struct BandingRamp {
   Rgb8 from, to;
 };
 inline constexpr std::array<BandingRamp, 6> kBandingRamps = {{
-    {"Grau", {0, 0, 0}, {255, 255, 255}},
-    {"Rot", {0, 0, 0}, {255, 0, 0}},
-    {"Grün", {0, 0, 0}, {0, 255, 0}},
-    {"Blau", {0, 0, 0}, {0, 0, 255}},
-    {"Rot-Blau", {255, 0, 0}, {0, 0, 255}},
-    {"Grün-Magenta", {0, 255, 0}, {255, 0, 255}},
+    {N_("Grau"), {0, 0, 0}, {255, 255, 255}},
+    {N_("Rot"), {0, 0, 0}, {255, 0, 0}},
+    {N_("Grün"), {0, 0, 0}, {0, 255, 0}},
+    {N_("Blau"), {0, 0, 0}, {0, 0, 255}},
+    {N_("Rot-Blau"), {255, 0, 0}, {0, 0, 255}},
+    {N_("Grün-Magenta"), {0, 255, 0}, {255, 0, 255}},
 }};
 // The ramp level of column x: all 256 levels left to right, widths differing by one at most.
 int BandingLevel(int width, int x);
@@ -161,10 +162,10 @@ struct SubpixelColour {
   Rgb8 rgb;
 };
 inline constexpr std::array<SubpixelColour, 4> kSubpixelColours = {{
-    {"Rot", 1, {255, 0, 0}},
-    {"Grün", 2, {0, 255, 0}},
-    {"Blau", 3, {0, 0, 255}},
-    {"Weiß", 4, {255, 255, 255}},
+    {N_("Rot"), 1, {255, 0, 0}},
+    {N_("Grün"), 2, {0, 255, 0}},
+    {N_("Blau"), 3, {0, 0, 255}},
+    {N_("Weiß"), 4, {255, 255, 255}},
 }};
 inline constexpr int kSubpixelLinePitch = 4;  // one line lit in every four
 struct SubpixelLayout {

@@ -4,15 +4,17 @@
 // grating into flat grey.
 #include <string>
 
+#include "frame/texts.h"
 #include "patterns/panel_checks.h"
 
 namespace rastex {
 namespace {
 
 constexpr int kTextLevel = 160;
-constexpr const char* kSharpnessTitle = "Schärfe: Linien 126/130 auf 128, 1, 2 und 4 Pixel breit";
+constexpr const char* kSharpnessTitle =
+    N_("Schärfe: Linien 126/130 auf 128, 1, 2 und 4 Pixel breit");
 constexpr const char* kSharpnessHint =
-    "Säume: nachgeschärft. Feinste Linien fehlen: weichgezeichnet";
+    N_("Säume: nachgeschärft. Feinste Linien fehlen: weichgezeichnet");
 
 void DrawGrating(Program& p, const Box& b, int pitch, bool vertical) {
   FillBox(p, b.x1, b.y1, b.x2, b.y2, kSharpnessLow);
@@ -55,12 +57,12 @@ void DrawSharpness(Program& p) {
   const int th = LegendHeight(h);
   const SharpnessLayout l = SharpnessGeometry(w, h);
   FillBox(p, 0, 0, w - 1, h - 1, kSharpnessGround);
-  Legend(p, w / 2, 2 * th, kSharpnessTitle, kTextLevel);
+  Legend(p, w / 2, 2 * th, Tr(p, kSharpnessTitle), kTextLevel);
   for (size_t i = 0; i < kSharpnessPitches.size(); ++i) {
     DrawGrating(p, l.vertical[i], kSharpnessPitches[i], true);
     DrawGrating(p, l.horizontal[i], kSharpnessPitches[i], false);
   }
-  Legend(p, w / 2, h - 3 * th, kSharpnessHint, kTextLevel);
+  Legend(p, w / 2, h - 3 * th, Tr(p, kSharpnessHint), kTextLevel);
 }
 
 void ShowSharpness(Program& p) { ShowStill(p, GreyLevels(), DrawSharpness); }

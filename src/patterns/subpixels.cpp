@@ -4,6 +4,7 @@
 // distance, fine text that a system renders for the wrong order shows coloured fringes.
 #include <string>
 
+#include "frame/texts.h"
 #include "patterns/panel_checks.h"
 
 namespace rastex {
@@ -15,7 +16,7 @@ constexpr int kFields = 4;
 constexpr int kTripleWidth = 6;  // three lit columns, three dark
 constexpr int kTextFieldCount = 5;
 
-constexpr const char* kSubpixelTitle = "Subpixel: mit der Lupe Reihenfolge und Form ansehen";
+constexpr const char* kSubpixelTitle = N_("Subpixel: mit der Lupe Reihenfolge und Form ansehen");
 constexpr std::array<const char*, 2> kTripleNames = {"R G B", "B G R"};
 constexpr const char* kSampleText = "RGB BGR Abc";
 
@@ -24,11 +25,11 @@ struct TextField {
   const char* name;
 };
 constexpr std::array<TextField, kTextFieldCount> kTextFields = {{
-    {kWhite, 0, "Weiß"},
-    {1, 0, "Rot"},
-    {2, 0, "Grün"},
-    {3, 0, "Blau"},
-    {0, kWhite, "Schwarz"},
+    {kWhite, 0, N_("Weiß")},
+    {1, 0, N_("Rot")},
+    {2, 0, N_("Grün")},
+    {3, 0, N_("Blau")},
+    {0, kWhite, N_("Schwarz")},
 }};
 
 Box FieldIn(int width, int cells, int index, int y1, int height) {
@@ -108,13 +109,13 @@ void DrawSubpixels(Program& p) {
   const int w = ScreenWidth(p), h = ScreenHeight(p);
   const SubpixelLayout l = SubpixelGeometry(w, h);
   FillBox(p, 0, 0, w - 1, h - 1, 0);
-  Legend(p, w / 2, 2 * LegendHeight(h), kSubpixelTitle, kTextGrey);
+  Legend(p, w / 2, 2 * LegendHeight(h), Tr(p, kSubpixelTitle), kTextGrey);
   for (int i = 0; i < kFields; ++i) {
     const SubpixelColour& c = kSubpixelColours[i];
     DrawLines(p, l.vertical[i], c.colour, true);
-    Label(p, l.vertical[i], c.name);
+    Label(p, l.vertical[i], Tr(p, c.name));
     DrawLines(p, l.horizontal[i], c.colour, false);
-    Label(p, l.horizontal[i], c.name);
+    Label(p, l.horizontal[i], Tr(p, c.name));
   }
   for (int order = 0; order < 2; ++order) {
     DrawTriples(p, l.triples[order], order);
@@ -124,7 +125,7 @@ void DrawSubpixels(Program& p) {
     const Box& b = l.text[i];
     FillBox(p, b.x1, b.y1, b.x2, b.y2, kTextFields[i].ground);
     FineText(p, b.x1 + b.width() / 2, b.y1 + b.height() / 2, kSampleText, kTextFields[i].text);
-    Label(p, b, kTextFields[i].name);
+    Label(p, b, Tr(p, kTextFields[i].name));
   }
 }
 

@@ -3,6 +3,7 @@
 // the same spots to compare; nothing else covers the field.
 #include <string>
 
+#include "frame/texts.h"
 #include "patterns/panel_checks.h"
 
 namespace rastex {
@@ -26,7 +27,7 @@ void DrawUniformity(Program& p, int page) {
     for (int i = 0; i < kUniformityGrid; ++i) DrawMark(p, UniformityMark(w, h, i, j), arm);
   }
   const MarkCentre centre = UniformityMark(w, h, 1, 1);
-  Legend(p, centre.x, centre.y + 2 * arm, std::string("Grau ") + f.label, f.mark);
+  Legend(p, centre.x, centre.y + 2 * arm, FillIn(Tr(p, "Grau {}"), {f.label}), f.mark);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // crushes the darkest and brightest bars together with the ground.
 #include <string>
 
+#include "frame/texts.h"
 #include "patterns/panel_checks.h"
 
 namespace rastex {
@@ -13,12 +14,12 @@ constexpr int kTextLevel = 128;
 constexpr int kBars = 5;
 
 constexpr std::array<const char*, 2> kRangeTitles = {
-    "Schwarz = 16: Balken 0 8 12 darunter, 20 24 darüber",
-    "Weiß = 235: Balken 225 230 darunter, 240 245 255 darüber",
+    N_("Schwarz = 16: Balken 0 8 12 darunter, 20 24 darüber"),
+    N_("Weiß = 235: Balken 225 230 darunter, 240 245 255 darüber"),
 };
 constexpr std::array<const char*, 2> kRangeHints = {
-    "Alle Balken sichtbar: voller Bereich (0-255)",
-    "0 8 12 und 240 245 255 fehlen: begrenzt (16-235)",
+    N_("Alle Balken sichtbar: voller Bereich (0-255)"),
+    N_("0 8 12 und 240 245 255 fehlen: begrenzt (16-235)"),
 };
 
 }  // namespace
@@ -49,7 +50,7 @@ void DrawVideoRange(Program& p) {
   for (int half = 0; half < 2; ++half) {
     const Box& s = l.half[half];
     FillBox(p, s.x1, s.y1, s.x2, s.y2, kRangeHalves[half].ground);
-    Legend(p, w / 2, s.y1 + th, kRangeTitles[half], kTextLevel);
+    Legend(p, w / 2, s.y1 + th, Tr(p, kRangeTitles[half]), kTextLevel);
     for (int k = 0; k < kBars; ++k) {
       const Box& b = l.bars[half][k];
       const int value = kRangeHalves[half].bars[k];
@@ -58,7 +59,7 @@ void DrawVideoRange(Program& p) {
     }
   }
   for (int line = 0; line < 2; ++line) {
-    Legend(p, w / 2, h - 4 * th + line * (th + th / 2), kRangeHints[line], kTextLevel);
+    Legend(p, w / 2, h - 4 * th + line * (th + th / 2), Tr(p, kRangeHints[line]), kTextLevel);
   }
 }
 
