@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -229,6 +230,16 @@ std::string CheckExportRun(const ExportJob& job, const RunResult& run) {
   return {};
 }
 
+// SCREEN-WxH.texts beside SCREEN-WxH.png.
+bool WriteTexts(std::filesystem::path png, const RunResult& run, std::string* error) {
+  const std::filesystem::path path = png.replace_extension(".texts");
+  std::ofstream out(path);
+  out << TextLines(run.texts);
+  if (out.flush()) return true;
+  *error = rastex::EscapeControls(path.string()) + ": not written";
+  return false;
+}
+
 }  // namespace
 
 int ExportAll(const ShotOptions& o) {
@@ -253,6 +264,10 @@ int ExportAll(const ShotOptions& o) {
     const std::string path = (dir / job.file).string();
     std::string error;
     if (!rastex::WritePngFile(path, run.frame, run.dac, ExportText(job), &error)) {
+      Complain("cannot write into the export directory: " + error);
+      return kUsageError;
+    }
+    if (o.texts && !WriteTexts(dir / job.file, run, &error)) {
       Complain("cannot write into the export directory: " + error);
       return kUsageError;
     }

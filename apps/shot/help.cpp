@@ -32,6 +32,10 @@ Options:
                        input, ready for another step ("step N STEP ended" when it ended first)
   --buttons            before the end line, the menu's hit table as it stands when the run
                        stops: "button NAME X0 Y0 X1 Y1" (frame pixels, corners included)
+  --texts              before the end line, every text of the screen as drawn since it was
+                       last cleared: "text X0 Y0 X1 Y1 in VX0 VY0 VX1 VY1 TEXT" (its box and
+                       its viewport, frame pixels); with --all, beside each SCREEN-WxH.png
+                       as SCREEN-WxH.texts
   --all DIR            export: every screen at every resolution as DIR/SCREEN-WxH.png (see
                        below); takes no --keys, --out, --idle or SWITCHES
   --size LIST          with --all: every screen at these sizes instead, e.g. 3840x2160 or

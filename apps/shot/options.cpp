@@ -201,6 +201,8 @@ ShotOptions ParseCommandLine(const std::vector<std::string>& args, bool& help) {
       o.report_steps = true;
     } else if (a == "--buttons") {
       o.buttons = true;
+    } else if (a == "--texts") {
+      o.texts = true;
     } else if (a == "--all") {
       o.export_dir = value(a);
       if (o.export_dir.empty()) throw UsageError{"--all needs a directory"};

@@ -18,6 +18,7 @@ struct ShotOptions {
   std::string describe_edid;                      // --describe-edid
   bool report_steps = false;
   bool buttons = false;
+  bool texts = false;  // --texts
   bool date_given = false;
   bool seed_given = false;
   rastex::ScriptedHostConfig host;

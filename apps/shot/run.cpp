@@ -7,6 +7,8 @@
 #include "idle_host.h"
 #include "menu/run_program.h"
 #include "platform/image/png_writer.h"
+#include "platform/text/cp437.h"
+#include "platform/text/printable.h"
 #include "usage.h"
 
 namespace rastex::shot {
@@ -49,7 +51,33 @@ void PrintButtons(const std::vector<rastex::ButtonPlace>& buttons) {
   }
 }
 
+// Keeps the texts the screen shows: one painted over whole is gone.
+class TextRecorder : public rastex::TextObserver {
+ public:
+  void Drawn(const rastex::DrawnText& text) override { texts_.push_back(text); }
+  void Covered(int x1, int y1, int x2, int y2) override {
+    std::erase_if(texts_, [&](const rastex::DrawnText& t) {
+      return t.x1 >= x1 && t.y1 >= y1 && t.x2 <= x2 && t.y2 <= y2;
+    });
+  }
+  std::vector<rastex::DrawnText> Take() { return std::move(texts_); }
+
+ private:
+  std::vector<rastex::DrawnText> texts_;
+};
+
 }  // namespace
+
+std::string TextLines(const std::vector<rastex::DrawnText>& texts) {
+  std::ostringstream out;
+  for (const rastex::DrawnText& t : texts) {
+    const rastex::ViewPortType& v = t.viewport;
+    out << "text " << t.x1 << ' ' << t.y1 << ' ' << t.x2 << ' ' << t.y2 << " in " << v.x1 << ' '
+        << v.y1 << ' ' << v.x2 << ' ' << v.y2 << ' '
+        << rastex::EscapeControls(rastex::Utf8FromCp437(t.cp437)) << '\n';
+  }
+  return out.str();
+}
 
 RunResult RunOnce(const RunRequest& request) {
   std::string error;
@@ -57,7 +85,9 @@ RunResult RunOnce(const RunRequest& request) {
   if (!steps) throw UsageError{"--keys: " + error};
   IdleHost host(request.host, std::move(*steps), request.idle_ms);
   RunResult result;
+  TextRecorder texts;
   rastex::RunOptions options;
+  options.text_observer = &texts;
   options.on_stop = [&result](const rastex::Program& p) {
     result.buttons = rastex::ButtonPlaces(p);
   };
@@ -66,6 +96,7 @@ RunResult RunOnce(const RunRequest& request) {
   } catch (const rastex::ScriptWaiting&) {
     result.waiting = true;
   }
+  result.texts = texts.Take();
   result.ready_after_ms = host.ready_after_ms();
   result.frame = host.frame();
   result.dac = host.dac();
@@ -86,6 +117,7 @@ int RunShot(const ShotOptions& o) {
   if (!run.console.empty() && run.console.back() != '\n') std::cout << '\n';
   if (o.report_steps) PrintStepReport(o.keys, run.ready_after_ms);
   if (o.buttons) PrintButtons(run.buttons);
+  if (o.texts) std::cout << TextLines(run.texts);
   std::cout << (run.waiting ? "waiting" : "exit " + std::to_string(run.exit_code)) << std::endl;
   std::cerr << run.errors;
   std::string error;

@@ -26,7 +26,11 @@ struct RunResult {
   std::string errors;
   std::vector<double> ready_after_ms;
   std::vector<rastex::ButtonPlace> buttons;
+  std::vector<rastex::DrawnText> texts;  // since the screen was last cleared
 };
+
+// The texts of a run, one a line as --texts prints them.
+std::string TextLines(const std::vector<rastex::DrawnText>& texts);
 
 // One run of the program on a script. A bad script throws UsageError.
 RunResult RunOnce(const RunRequest& request);

@@ -87,9 +87,14 @@ TEST_F(TextTest, TheObserverIsToldTheBoxTheInkFills) {
     std::vector<DrawnText> drawn;
     int clears = 0;
     void Drawn(const DrawnText& t) override { drawn.push_back(t); }
-    void Cleared() override { ++clears; }
+    void Covered(int x1, int y1, int x2, int y2) override {
+      clears += x1 == 0 && y1 == 0 && x2 == gd_max_x && y2 == gd_max_y;
+    }
+    int gd_max_x = 0, gd_max_y = 0;
   } recorder;
   gd_.SetTextObserver(&recorder);
+  recorder.gd_max_x = gd_.Frame()->width() - 1;
+  recorder.gd_max_y = gd_.Frame()->height() - 1;
   const std::string text = Cp437("HÜgH");
   for (const Style& s : Styles()) {
     for (int direction : {0, 1}) {

@@ -407,6 +407,7 @@ void GraphicsDevice::ClearViewPort() {
   d.st.cp_x = 0;
   d.st.cp_y = 0;
   d.surface->Touch();
+  if (d.text_observer != nullptr) d.text_observer->Covered(v.x1, v.y1, v.x2, v.y2);
 }
 
 void GraphicsDevice::ClearDevice() {
@@ -416,7 +417,7 @@ void GraphicsDevice::ClearDevice() {
   d.st.cp_x = 0;
   d.st.cp_y = 0;
   d.surface->Touch();
-  if (d.text_observer != nullptr) d.text_observer->Cleared();
+  if (d.text_observer != nullptr) d.text_observer->Covered(0, 0, d.MaxX(), d.MaxY());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -573,6 +574,10 @@ void GraphicsDevice::Bar(int x1, int y1, int x2, int y2) {
   if (!d.open()) return;
   d.MakeCanvas().FillRect(d.Ax(x1), d.Ay(y1), d.Ax(x2), d.Ay(y2), d.Brush());
   d.surface->Touch();
+  if (d.text_observer != nullptr) {
+    d.text_observer->Covered(std::min(d.Ax(x1), d.Ax(x2)), std::min(d.Ay(y1), d.Ay(y2)),
+                             std::max(d.Ax(x1), d.Ax(x2)), std::max(d.Ay(y1), d.Ay(y2)));
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -695,6 +700,8 @@ void GraphicsDevice::PutImage(int x, int y, std::span<const uint8_t> bitmap, int
   const int ay = d.Ay(y);
   // Only whole rows the buffer really holds are drawn.
   const int rows = static_cast<int>(std::min<size_t>(h, (bitmap.size() - 4) / w));
+  if (d.text_observer != nullptr && op == 0)
+    d.text_observer->Covered(ax, ay, ax + w - 1, ay + rows - 1);
   const int x_from = std::max(ax, clip.x1);
   const int x_to = std::min(ax + w - 1, clip.x2);
   if (x_from > x_to) return;

@@ -83,12 +83,14 @@ struct DrawnText {
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   ViewPortType viewport;
 };
-// Told of every text drawn and of every ClearDevice (which starts a new screen).
+// Told of every text drawn and of every rectangle painted over whole (ClearDevice,
+// ClearViewPort, Bar, PutImage in copy mode; absolute, before clipping), so it knows which
+// texts the screen still shows.
 class TextObserver {
  public:
   virtual ~TextObserver() = default;
   virtual void Drawn(const DrawnText& text) = 0;
-  virtual void Cleared() = 0;
+  virtual void Covered(int x1, int y1, int x2, int y2) = 0;
 };
 
 // A stroked font as linked into the program: built at build time from Hershey data.
