@@ -19,6 +19,9 @@ import tempfile
 
 LINE = re.compile(r"^text (-?\d+) (-?\d+) (-?\d+) (-?\d+) in (-?\d+) (-?\d+) (-?\d+) (-?\d+) (.*)$")
 GERMAN_ONLY = set("äöüßÄÖÜ")
+# Screens whose text is a texture, repeated to the edges and cut there on purpose (the chroma
+# check's fine text on coloured grounds): only the language checks apply.
+TEXTURE_SCREENS = ("chroma",)
 
 
 def german_messages(po_file):
@@ -64,7 +67,10 @@ def check_screen(name, width, height, texts, english, german):
         if not text.strip():
             continue
         where = f"{name}: \"{text}\" at {box}"
-        if box[0] < 0 or box[1] < 0 or box[2] >= width or box[3] >= height:
+        texture = name.startswith(TEXTURE_SCREENS)
+        if texture:
+            pass
+        elif box[0] < 0 or box[1] < 0 or box[2] >= width or box[3] >= height:
             problems.append(f"{where} runs off the {width}x{height} screen")
         elif box[0] < view[0] or box[1] < view[1] or box[2] > view[2] or box[3] > view[3]:
             problems.append(f"{where} runs out of its viewport {view}")
@@ -73,7 +79,7 @@ def check_screen(name, width, height, texts, english, german):
                 problems.append(f"{where} is German in English")
             elif text.strip() in german:
                 problems.append(f"{where} is drawn without its English entry")
-        for other_box, other_text in seen:
+        for other_box, other_text in ([] if texture else seen):
             if (other_box, other_text) != (box, text) and overlap(box, other_box):
                 problems.append(f"{where} overlaps \"{other_text}\" at {other_box}")
                 break
