@@ -480,7 +480,7 @@ struct SdlHost::Impl {
         options.screenshot_dir.empty() ? PicturesFolder(&warning) : options.screenshot_dir;
     if (!warning.empty()) console.WriteError(warning + "\n");
     const ScreenshotResult result =
-        SaveScreenshot(last_frame, last_dac, folder, std::time(nullptr));
+        SaveScreenshot(last_frame, last_dac, folder, std::time(nullptr), language);
     if (result.saved) {
       console.Write(result.message);
     } else {
@@ -492,6 +492,7 @@ struct SdlHost::Impl {
 
   // First, so the standard streams are safe before SDL or the display opens a descriptor.
   Console console;
+  Language language = Language::kGerman;  // of the run, for the lines the host writes itself
   sdl::ProcessSetup setup;
   SdlLibrary sdl_library;
   SdlHostOptions options;
@@ -591,5 +592,7 @@ void SdlHost::ConsoleClear() { impl_->console.Clear(); }
 int SdlHost::ConsoleReadKey() {
   return impl_->console.ReadKey([this] { return impl_->QuitPending(); });
 }
+
+void SdlHost::SetLanguage(Language language) { impl_->language = language; }
 
 }  // namespace rastex
