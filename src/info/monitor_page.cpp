@@ -13,6 +13,7 @@
 #include "platform/edid/describe.h"
 #include "platform/edid/gamut.h"
 #include "platform/text/cp437.h"
+#include "platform/video/default_palette.h"
 
 namespace rastex {
 namespace {
@@ -58,6 +59,7 @@ struct PageTexts {
   const char* hdr_max = "Inhalt bis ";
   const char* hdr_average = "Bildmittel bis ";
   const char* hdr_min = "Schwarz ab ";
+  const char* nits = " Nits";  // cd/m², which the page's font cannot write
   const char* colorimetry_label = "Farbräume:";
   const char* vrr_label = "VRR:";
   const char* vrr_none = "nein";
@@ -68,7 +70,7 @@ struct PageTexts {
   const char* bad_timing = "eine Zeitvorgabe von ";
   const char* bad_timing_end = " Bildpunkten übergangen (unmöglich)";
   const char* unread_block = " nicht ausgewertet (Art ";
-  const char* marks = "* native Größe, + bevorzugt, ~ nur als YCbCr 4:2:0";
+  const char* marks[3] = {"* native Größe", "+ bevorzugt", "~ nur als YCbCr 4:2:0"};
   const char* diagram_monitor = "Monitor";
   const char* diagram_srgb = "sRGB";
   const char* diagram_p3 = "DCI-P3";
@@ -134,9 +136,12 @@ std::string GermanMadeText(const Edid& e) {
 
 std::string SizeText(const Edid& e) {
   if (e.width_cm == 0) return "nicht angegeben (Projektor oder veränderlich)";
-  // The preferred timing's image size is in millimetres, finer than the centimetres.
+  // The preferred timing's image size is in millimetres, finer than the centimetres, where the
+  // two agree: some give a size far off the screen's.
   double w = e.width_cm * 10.0, h = e.height_cm * 10.0;
-  if (e.preferred && e.preferred->image_width_mm > 0 && e.preferred->image_height_mm > 0) {
+  auto near = [](int mm, double cm_as_mm) { return std::abs(mm - cm_as_mm) <= 10; };
+  if (e.preferred && near(e.preferred->image_width_mm, w) &&
+      near(e.preferred->image_height_mm, h)) {
     w = e.preferred->image_width_mm;
     h = e.preferred->image_height_mm;
   }
@@ -199,7 +204,7 @@ std::string CoverageText(const Edid& e) {
 }
 
 std::string Luminance(double cd_m2) {
-  return Decimal(cd_m2, cd_m2 >= 10 ? 0 : cd_m2 >= 0.1 ? 2 : 4) + " cd/m²";
+  return Decimal(cd_m2, cd_m2 >= 10 ? 0 : cd_m2 >= 0.1 ? 2 : 4) + kTexts.nits;
 }
 
 std::string HdrText(const Edid& e) {
@@ -304,7 +309,7 @@ void AddModeLines(const Edid& e, int columns, std::vector<PageLine>& lines) {
   std::map<std::tuple<int, int, bool>, std::string> groups;
   std::vector<std::tuple<int, int, bool>> order;
   std::map<std::tuple<int, int, bool>, bool> native;
-  bool marked = false;
+  bool used[3] = {};
   for (const edid::ModeEntry& m : edid::ModeEntries(e)) {
     const auto key = std::make_tuple(m.mode.width, m.mode.height, m.mode.interlaced);
     auto [it, fresh] = groups.try_emplace(key);
@@ -312,7 +317,9 @@ void AddModeLines(const Edid& e, int columns, std::vector<PageLine>& lines) {
     native[key] = native[key] || m.native;
     it->second += (it->second.empty() ? "" : "/") + Decimal(m.mode.refresh_hz, 2) +
                   (m.preferred ? "+" : "") + (m.ycbcr420_only ? "~" : "");
-    marked = marked || m.native || m.preferred || m.ycbcr420_only;
+    used[0] |= m.native;
+    used[1] |= m.preferred;
+    used[2] |= m.ycbcr420_only;
   }
   PageLine line = Row("Modi (Hz):", "");
   for (const auto& key : order) {
@@ -328,7 +335,11 @@ void AddModeLines(const Edid& e, int columns, std::vector<PageLine>& lines) {
   }
   if (order.empty()) line.value = "keine";
   lines.push_back(line);
-  if (marked) lines.push_back(Row("", kTexts.marks));
+  std::string legend;
+  for (size_t i = 0; i < std::size(used); ++i) {
+    if (used[i]) legend += (legend.empty() ? "" : ", ") + std::string(kTexts.marks[i]);
+  }
+  if (!legend.empty()) lines.push_back(Row("", legend));
 }
 
 void AddEdidLines(const MonitorFacts& facts, const Edid& e, int columns,
@@ -388,6 +399,125 @@ std::vector<PageLine> Wrapped(const std::vector<PageLine>& lines, int columns) {
   return out;
 }
 
+// --- The CIE 1931 xy diagram ----------------------------------------------------------------
+
+// The spectral colours' chromaticities from 380 to 700 nm: the horseshoe every gamut lies in.
+constexpr Chromaticity kSpectralLocus[] = {
+    {0.1741, 0.0050}, {0.1714, 0.0051}, {0.1644, 0.0109}, {0.1566, 0.0177}, {0.1440, 0.0297},
+    {0.1241, 0.0578}, {0.1096, 0.0868}, {0.0913, 0.1327}, {0.0687, 0.2007}, {0.0454, 0.2950},
+    {0.0235, 0.4127}, {0.0082, 0.5384}, {0.0039, 0.6548}, {0.0139, 0.7502}, {0.0389, 0.8120},
+    {0.0743, 0.8338}, {0.1142, 0.8262}, {0.1547, 0.8059}, {0.1929, 0.7816}, {0.2296, 0.7543},
+    {0.2658, 0.7243}, {0.3016, 0.6923}, {0.3373, 0.6589}, {0.3731, 0.6245}, {0.4087, 0.5896},
+    {0.4441, 0.5547}, {0.4788, 0.5202}, {0.5125, 0.4866}, {0.5448, 0.4544}, {0.5752, 0.4242},
+    {0.6029, 0.3965}, {0.6270, 0.3725}, {0.6658, 0.3340}, {0.6915, 0.3083}, {0.7079, 0.2920},
+    {0.7190, 0.2809}, {0.7260, 0.2740}, {0.7347, 0.2653},
+};
+constexpr double kDiagramMaxX = 0.8;  // the plotted part of the diagram, in x and y
+constexpr double kDiagramMaxY = 0.9;
+// The text beside needs this many columns; the diagram takes up to the most beside it.
+constexpr int kMinTextColumns = 72;  // the colours' line unbroken
+constexpr int kMinDiagramColumns = 20;
+constexpr int kMaxDiagramColumns = 44;
+constexpr int kMinDiagramPixels = 120;
+constexpr int kThickFromPixels = 360;  // a diagram this wide draws the monitor's triangle thick
+
+// Where the diagram goes, in the text window's pixels; `columns` it takes from the text.
+struct DiagramBox {
+  int left, top, width;
+  int columns = 0;
+  int Height() const { return static_cast<int>(width * kDiagramMaxY / kDiagramMaxX); }
+};
+
+int WindowWidth(const Program& p) {
+  const ViewPortType v = p.gd.GetViewSettings();
+  return v.x2 - v.x1;
+}
+
+// The widest diagram up to `width` pixels that fits into `rows` with a row for its legend.
+int FittingWidth(const Program& p, int width, int rows) {
+  const int most = static_cast<int>((rows - 2) * p.text.cell_height * kDiagramMaxX / kDiagramMaxY);
+  return std::min(width, most);
+}
+
+std::optional<DiagramBox> DiagramBeside(const Program& p, int columns) {
+  if (columns < kMinTextColumns + kMinDiagramColumns) return std::nullopt;
+  const int taken = std::min(columns - kMinTextColumns, kMaxDiagramColumns);
+  const int rows = p.text.text_rows - kFirstRow - 1;
+  const int width = FittingWidth(p, (taken - 2) * p.text.cell_width, rows);
+  if (width < kMinDiagramPixels) return std::nullopt;
+  // A diagram the height holds narrower leaves the text the columns it does not need.
+  const int needed = (width + p.text.cell_width - 1) / p.text.cell_width + 2;
+  // The cells counted reach past the window's right edge: the diagram keeps a cell inside it.
+  const int left = std::min(p.text.cell_width * (kValueColumn + columns - needed + 2),
+                            WindowWidth(p) - p.text.cell_width - width);
+  return DiagramBox{left, p.text.cell_height * (kFirstRow - 1), width, needed};
+}
+
+// Below the last line `row`, where the window is too narrow beside the text.
+std::optional<DiagramBox> DiagramBelow(const Program& p, int row) {
+  const int rows = p.text.text_rows - 1 - row;
+  const int across = WindowWidth(p) - (kValueColumn + 1) * p.text.cell_width;
+  const int width = FittingWidth(p, std::min(across, kMaxDiagramColumns * p.text.cell_width), rows);
+  if (width < kMinDiagramPixels) return std::nullopt;
+  return DiagramBox{p.text.cell_width * kValueColumn, p.text.cell_height * row, width};
+}
+
+PointType DiagramPoint(const DiagramBox& box, const Chromaticity& c) {
+  const int height = box.Height();
+  return {static_cast<int>(std::lround(box.left + c.x / kDiagramMaxX * box.width)),
+          static_cast<int>(std::lround(box.top + height - c.y / kDiagramMaxY * height))};
+}
+
+void DrawTriangle(Program& p, const DiagramBox& box, const edid::Triangle& t, int colour,
+                  int thickness) {
+  p.gd.SetColor(colour);
+  p.gd.SetLineStyle(0, 0, thickness);
+  const PointType corners[4] = {DiagramPoint(box, t[0]), DiagramPoint(box, t[1]),
+                                DiagramPoint(box, t[2]), DiagramPoint(box, t[0])};
+  p.gd.DrawPoly(corners);
+}
+
+// The horseshoe of the spectral colours with the line of purples, sRGB and DCI-P3 thin, the
+// monitor's own triangle over them, its white point, and under it all which colour is which.
+void DrawGamutDiagram(Program& p, const DiagramBox& box, const Edid& e) {
+  const LineSettingsType line = p.gd.GetLineSettings();
+  p.gd.SetColor(kDarkGrey);
+  p.gd.SetLineStyle(0, 0, 1);
+  p.gd.Rectangle(box.left, box.top, box.left + box.width, box.top + box.Height());
+  std::vector<PointType> locus;
+  for (const Chromaticity& c : kSpectralLocus) locus.push_back(DiagramPoint(box, c));
+  locus.push_back(locus.front());
+  p.gd.DrawPoly(locus);
+  DrawTriangle(p, box, edid::kSrgbPrimaries, kBlue, 1);
+  DrawTriangle(p, box, edid::kDciP3Primaries, kGreen, 1);
+  // The monitor's own triangle stands out, thicker the larger the diagram.
+  const int offsets = box.width / kThickFromPixels;
+  for (int d = -offsets; d <= offsets; ++d) {
+    for (const auto& [dx, dy] : {std::pair{d, 0}, std::pair{0, d}}) {
+      const DiagramBox shifted{box.left + dx, box.top + dy, box.width};
+      DrawTriangle(p, shifted, edid::Primaries(e), kRed, box.width >= kThickFromPixels ? 3 : 1);
+    }
+  }
+  const PointType white = DiagramPoint(box, e.white);
+  const int arm = std::max(2, box.width / 80);
+  p.gd.SetColor(kWhite);
+  p.gd.SetLineStyle(0, 0, 1);
+  p.gd.Line(white.x - arm, white.y, white.x + arm, white.y);
+  p.gd.Line(white.x, white.y - arm, white.x, white.y + arm);
+  const std::pair<const char*, int> legend[] = {
+      {kTexts.diagram_monitor, kRed}, {kTexts.diagram_srgb, kBlue}, {kTexts.diagram_p3, kGreen}};
+  int x = box.left;
+  const int y = box.top + box.Height() + p.text.cell_height * 3 / 2;
+  for (const auto& [name, colour] : legend) {
+    const std::string text = Cp437(name);
+    if (x + p.gd.TextWidth(text) > box.left + box.width) break;
+    p.gd.SetColor(colour);
+    p.gd.OutTextXY(x, y, text);
+    x += p.gd.TextWidth(text + "  ");
+  }
+  p.gd.SetLineStyle(line.line_style, line.pattern, line.thickness);
+}
+
 }  // namespace
 
 std::optional<DesktopMode> DesktopModeFromOem(const std::string& oem) {
@@ -440,7 +570,11 @@ void DrawMonitorPage(Program& p) {
   p.text.text_font = p.frame.complex_font_id;
   DrawTextPageFrame(p, Cp437("Monitor"));
   const int columns = p.text.text_columns - kValueColumn - 1;
-  const std::vector<PageLine> lines = ComposeMonitorPage(facts, columns);
+  const Edid e = edid::Decode(facts.edid);
+  const bool gamut = facts.vesa && e.decoded && HasPrimaries(e);
+  const std::optional<DiagramBox> beside = gamut ? DiagramBeside(p, columns) : std::nullopt;
+  const std::vector<PageLine> lines =
+      ComposeMonitorPage(facts, beside ? columns - beside->columns : columns);
   const int last_row = p.text.text_rows - 1;
   int row = kFirstRow;
   for (size_t i = 0; i < lines.size(); ++i, ++row) {
@@ -452,6 +586,10 @@ void DrawMonitorPage(Program& p) {
     WriteAt(p, kLabelColumn, row, line.label);
     WriteAt(p, line.across ? kLabelColumn : kValueColumn, row, line.value);
   }
+  if (!gamut) return;
+  const std::optional<DiagramBox> box = beside ? beside : DiagramBelow(p, row);
+  if (box) DrawGamutDiagram(p, *box, e);
+  p.gd.SetColor(kBlack);
 }
 
 }  // namespace rastex

@@ -465,6 +465,8 @@ std::vector<std::string> Entries(const Edid& e) {
 TEST(EdidModes, DisplayIdCodesAndFormulaTimingsWithExactRates) {
   BaseBlock base;
   base.Descriptor(0, Dtd1080());
+  base.b[38] = 0x81;  // a standard timing of 1280x1024 at "60": the standard's 60.02 Hz
+  base.b[39] = 0x80;
   // CVT codes: 1080 lines, 16:9, at 60 Hz standard and reduced blanking.
   base.Descriptor(1, {0, 0, 0, 0xF8, 0, 0x01, 0x1B, 0x24, 0x29, 0, 0, 0, 0, 0, 0, 0, 0, 0});
   const Bytes display_id = DisplayIdBlock(
@@ -479,13 +481,13 @@ TEST(EdidModes, DisplayIdCodesAndFormulaTimingsWithExactRates) {
   const Bytes cta = CtaBlock({0xE2, 0x0E, 0x61, 0x41, 0x10});  // 4:2:0 only: 97; then 16
   const Edid e = Decode(WithExtensions(base, {display_id, cta}));
   EXPECT_TRUE(e.problems.empty());
-  EXPECT_THAT(Entries(e),
-              ElementsAre("1280x800@59.81", "1600x1200@60.00", "1920x1080@59.93 native preferred",
-                          "1920x1080@59.96 native", "1920x1080@60.00 native preferred",
-                          "1920x1200@59.88", "2560x1440@144.00", "3840x2160@60.00"));
+  EXPECT_THAT(Entries(e), ElementsAre("1280x800@59.81", "1280x1024@60.02", "1600x1200@60.00",
+                                      "1920x1080@59.93 native preferred", "1920x1080@59.96 native",
+                                      "1920x1080@60.00 native preferred", "1920x1200@59.88",
+                                      "2560x1440@144.00", "3840x2160@60.00"));
   // Rounded, the two 1920x1080 rates at 60 Hz are one mode.
-  EXPECT_THAT(Names(e), ElementsAre("1280x800@60", "1600x1200@60", "1920x1080@60", "1920x1200@60",
-                                    "2560x1440@144", "3840x2160@60"));
+  EXPECT_THAT(Names(e), ElementsAre("1280x800@60", "1280x1024@60", "1600x1200@60", "1920x1080@60",
+                                    "1920x1200@60", "2560x1440@144", "3840x2160@60"));
 }
 
 TEST(EdidModes, AModeSentOnlyAsYcbcr420IsMarked) {

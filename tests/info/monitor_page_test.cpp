@@ -145,8 +145,8 @@ TEST(MonitorPage, TellsADigitalMonitorsFacts) {
   EXPECT_EQ(Value(lines, "Farbumfang:"),
             "deckt sRGB zu 100,0 %, DCI-P3 zu 93,6 %, BT.2020 zu 69,1 % ab");
   EXPECT_EQ(Value(lines, "HDR:"),
-            "PQ (HDR10), HDR-Gamma, SDR, Inhalt bis 604 cd/m², Bildmittel bis 604 cd/m², "
-            "Schwarz ab 0,0000 cd/m²");
+            "PQ (HDR10), HDR-Gamma, SDR, Inhalt bis 604 Nits, Bildmittel bis 604 Nits, "
+            "Schwarz ab 0,0000 Nits");
   EXPECT_EQ(Value(lines, "VRR:"), "48-170 Hz (aus den Grenzen)");
   EXPECT_EQ(Value(lines, "Farbräume:"), "BT2020cYCC, BT2020YCC, BT2020RGB");
   EXPECT_THAT(AllText(lines), HasSubstr("1920x1080 50,00/60,00/100,00/120,00"));
@@ -298,6 +298,48 @@ TEST(MonitorPage, FitsItsWindowAtEverySize) {
       }
       ExpectTextInsideViewport(g.gd, kInk);
     }
+  }
+}
+
+// The CIE diagram goes beside the text where the window is wide, below it where it is tall, and
+// is left out where neither leaves room; no text runs into it.
+TEST(MonitorPage, TheGamutDiagramWhereThereIsRoom) {
+  constexpr uint8_t kInk = 0;
+  constexpr uint8_t kMonitorTriangle = 4;  // red
+  struct Case {
+    int width, height;
+    bool drawn;
+  };
+  const Case cases[] = {{640, 480, false},
+                        {1024, 768, false},
+                        {1920, 1080, true},
+                        {1080, 1920, true},
+                        {3840, 2160, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    ScriptedHostConfig config;
+    config.edid = Monitor("Digital_ASUS_AUS2705_C1855B76F770.txt");
+    config.display.desktop_width = c.width;
+    config.display.desktop_height = c.height;
+    config.display.desktop_frame = true;
+    config.display_modes.push_back({c.width, c.height});
+    ProgramRig g("", config);
+    g.OpenMenu(kNativeMode);
+    DrawMonitorPage(g.p);
+    const Surface s = Snapshot(g.gd);
+    // The triangle's extent: the smallest box around its red.
+    int x1 = s.width(), y1 = s.height(), x2 = -1, y2 = -1;
+    for (int y = 0; y < s.height(); ++y) {
+      for (int x = 0; x < s.width(); ++x) {
+        if (s.At(x, y) != kMonitorTriangle) continue;
+        x1 = std::min(x1, x), x2 = std::max(x2, x), y1 = std::min(y1, y), y2 = std::max(y2, y);
+      }
+    }
+    EXPECT_EQ(x2 >= 0, c.drawn);
+    if (x2 >= 0) {
+      EXPECT_FALSE(FindColor(s, x1, y1, x2, y2, kInk)) << "text inside the diagram";
+    }
+    ExpectTextInsideViewport(g.gd, kInk);
   }
 }
 

@@ -129,11 +129,13 @@ constexpr OddStandardCode kOddStandardCodes[] = {
     {0x61, 0x4C, 70.069},  // 1024x768 "72"
 };
 
-double StandardRefresh(uint8_t first, uint8_t second) {
+// The rate a standard timing runs at: the monitor timing standard's timing of that size and
+// whole-hertz rate where it has one, else the rate the code names.
+double StandardRefresh(uint8_t first, uint8_t second, int width, int height) {
   for (const OddStandardCode& odd : kOddStandardCodes) {
     if (odd.first == first && odd.second == second) return odd.refresh_hz;
   }
-  return (second & 0x3F) + 60;
+  return DmtRefresh(width, height, (second & 0x3F) + 60);
 }
 
 // A two-byte standard timing; the first byte 0 or 1 marks an unused slot.
@@ -155,8 +157,8 @@ void ReadStandardTiming(uint8_t first, uint8_t second, Edid& e) {
       height = width * 9 / 16;
       break;
   }
-  e.listed.push_back(
-      {{width, height, StandardRefresh(first, second), false}, ModeSource::kStandard});
+  e.listed.push_back({{width, height, StandardRefresh(first, second, width, height), false},
+                      ModeSource::kStandard});
 }
 
 // No display mode runs on a pixel clock below this: such a "timing" is filler (01 01 ...).

@@ -231,6 +231,18 @@ double ReducedCvtRefresh(int width, int height, int hz, bool v2) {
 
 const VideoFormat* FindVideoFormat(int code) { return FindIn(kVideoFormats, code); }
 const VideoFormat* FindDmtTiming(int id) { return FindIn(kDmtTimings, id); }
+double DmtRefresh(int width, int height, int hz) {
+  // The reduced-blanking twin of a size comes first in ID order.
+  double refresh = hz;
+  for (const VideoFormat& f : kDmtTimings) {
+    if (f.width == width && f.height == height && !f.interlaced &&
+        std::lround(f.refresh_hz) == hz) {
+      refresh = f.refresh_hz;
+    }
+  }
+  return refresh;
+}
+
 const VideoFormat* FindHdmiFormat(int code) {
   if (code < 1 || code > static_cast<int>(std::size(kHdmiFormats))) return nullptr;
   return FindVideoFormat(kHdmiFormats[code - 1]);

@@ -23,6 +23,9 @@ struct EstablishedTiming {
 const VideoFormat* FindVideoFormat(int code);
 // The monitor timing standard's timing with ID `id` (1..0x58), or null.
 const VideoFormat* FindDmtTiming(int id);
+// The exact rate of the monitor timing standard's `width` x `height` timing at `hz` whole hertz;
+// of two (reduced and standard blanking) the standard one. `hz` where it has none.
+double DmtRefresh(int width, int height, int hz);
 // The HDMI vendor block's own formats 1..4 as the CTA-861 formats they are, or null.
 const VideoFormat* FindHdmiFormat(int code);
 // In bit order: byte 35 bit 7 first, byte 37 bit 7 last.
