@@ -3,8 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include "support/hostile_files.h"
+#include "support/temp_dir.h"
 
 namespace rastex {
 namespace {
@@ -63,6 +69,30 @@ TEST(KeyComposerTest, ResetForgetsASequenceBegun) {
   EXPECT_EQ(composer.Feed(kDeadCircumflex).verdict, KeyComposer::Verdict::kSwallow);
   composer.Reset();
   EXPECT_EQ(composer.Feed('e').verdict, KeyComposer::Verdict::kPass);
+}
+
+// The user's own table, named by $XCOMPOSEFILE, is read by us within a bound: a good one
+// composes, one that cannot be a table is named once and keys pass as they are, never a hang.
+TEST(KeyComposerTest, TheUsersTableIsReadSafely) {
+  const std::filesystem::path table = testing::PrivateTempDir() / "XCompose";
+  std::ofstream(table) << "<Multi_key> <a> <b> : \"X\"\n";
+  setenv("XCOMPOSEFILE", table.c_str(), 1);
+  EXPECT_EQ(Typed("C.UTF-8", {kMulti, 'a', 'b'}), (std::vector<std::string>{"-", "-", "X"}));
+
+  for (const testing::HostileFile& f : testing::HostileFiles()) {
+    SCOPED_TRACE(f.name);
+    setenv("XCOMPOSEFILE", f.path.c_str(), 1);
+    KeyComposer composer("C.UTF-8");
+    const KeyComposer::Result first = composer.Feed(kDeadCircumflex);
+    EXPECT_EQ(first.verdict, KeyComposer::Verdict::kPass);
+    EXPECT_EQ(first.refusal.rfind(
+                  "rastex: Tabelle für Tottasten nicht gelesen: " + f.path.string() + ": ", 0),
+              0u)
+        << first.refusal;
+    EXPECT_NE(first.refusal.find(f.why), std::string::npos) << first.refusal;
+    EXPECT_EQ(composer.Feed(kDeadCircumflex).refusal, "") << "said once";
+  }
+  unsetenv("XCOMPOSEFILE");
 }
 
 }  // namespace

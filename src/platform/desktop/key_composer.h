@@ -22,6 +22,9 @@ class KeyComposer {
   struct Result {
     Verdict verdict = Verdict::kPass;
     std::string text;
+    // Once, on the key that would have begun the first sequence: the user's table that could
+    // not be read, and why (a line without its line feed). Keys then pass as they are.
+    std::string refusal = {};
   };
 
   explicit KeyComposer(std::string locale);
@@ -36,7 +39,7 @@ class KeyComposer {
   static std::string LocaleFromEnvironment();
 
  private:
-  bool Load();
+  bool Load(std::string& refusal);
 
   struct Xkb;
   std::string locale_;

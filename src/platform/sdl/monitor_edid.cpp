@@ -5,18 +5,17 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "platform/edid/edid.h"
+#include "platform/file/read_file.h"
 #include "platform/sdl/x11_window.h"
 
 namespace rastex::sdl {
 namespace {
 
 // The largest EDID: a base block and 255 extensions.
-constexpr long kMaxEdidBytes = 256 * 128;
+constexpr size_t kMaxEdidBytes = 256 * 128;
 
 std::vector<uint8_t> OutputEdid(Display* display, RROutput output) {
   const Atom edid_atom = XInternAtom(display, RR_PROPERTY_RANDR_EDID, True);
@@ -54,20 +53,19 @@ std::vector<uint8_t> EdidAt(Display* display, int x, int y) {
   return edid;
 }
 
-std::vector<uint8_t> ReadSmallFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> bytes;
-  char c;
-  while (bytes.size() <= static_cast<size_t>(kMaxEdidBytes) && in.get(c)) {
-    bytes.push_back(static_cast<uint8_t>(c));
-  }
-  return bytes;
+// The kernel's files, read as any other: never waiting, never past what they can hold. One that
+// cannot be read counts as no monitor there.
+std::vector<uint8_t> EdidFile(const std::filesystem::path& path) {
+  const std::optional<std::string> bytes = ReadSmallFile(path, kMaxEdidBytes, nullptr);
+  if (!bytes) return {};
+  return std::vector<uint8_t>(bytes->begin(), bytes->end());
 }
 
 bool Connected(const std::filesystem::path& connector) {
-  std::ifstream in(connector / "status");
-  std::string status;
-  return std::getline(in, status) && status == "connected";
+  constexpr size_t kMaxStatusBytes = 64;
+  const std::optional<std::string> status =
+      ReadSmallFile(connector / "status", kMaxStatusBytes, nullptr);
+  return status && status->substr(0, status->find('\n')) == "connected";
 }
 
 bool Lists(const std::vector<uint8_t>& bytes, int width, int height) {
@@ -105,7 +103,7 @@ std::vector<uint8_t> DrmEdid(int width, int height, const std::string& drm_dir) 
     const std::string name = entry.path().filename().string();
     if (name.rfind("card", 0) != 0 || name.find('-') == std::string::npos) continue;
     if (!Connected(entry.path())) continue;
-    std::vector<uint8_t> bytes = ReadSmallFile(entry.path() / "edid");
+    std::vector<uint8_t> bytes = EdidFile(entry.path() / "edid");
     if (bytes.empty()) continue;
     if (Lists(bytes, width, height)) matching.push_back(bytes);
     connected.push_back(std::move(bytes));

@@ -454,6 +454,7 @@ struct SdlHost::Impl {
     compose_swallows_text = false;
     if (!composer || key.ctrl_or_alt) return;
     const KeyComposer::Result r = composer->Feed(key.keysym);
+    if (!r.refusal.empty()) console.WriteError(r.refusal + "\n");
     if (r.verdict == KeyComposer::Verdict::kPass) return;
     compose_swallows_text = true;
     PushText(r.text.c_str(), in);

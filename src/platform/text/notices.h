@@ -9,6 +9,9 @@ inline constexpr const char* kPicturesNotRead = "rastex: Bilder nicht gelesen: "
 // Followed by the file's name and why; the screen then goes to the home folder.
 inline constexpr const char* kUserDirsNotRead = "rastex: Bilderordner nicht gelesen: ";
 
+// Followed by the compose table's name and why; dead keys then type as they are.
+inline constexpr const char* kComposeTableNotRead = "rastex: Tabelle für Tottasten nicht gelesen: ";
+
 // A parameter that changes nothing: the text, the parameter, kSeeHelp.
 inline constexpr const char* kIgnoredParameter = "rastex: Parameter übergangen: ";
 inline constexpr const char* kSeeHelp = " (rastex --help zeigt alle)";
