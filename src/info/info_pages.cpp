@@ -1,5 +1,6 @@
 #include "info/info_pages.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -90,6 +91,9 @@ constexpr std::string_view kQuotationSource =
     N_(" [Johann Wolfgang von Goethe, Faust. Der Tragödie erster Teil]");
 constexpr std::string_view kSignature =
     N_(" rastex {}, 2026 - freier Testbildgenerator zur Beurteilung von Monitoren");
+
+// The pages' last row: how to leave them without leafing off an end.
+constexpr std::string_view kLeaveHint = N_(" Esc: zurück zum Menü");
 
 struct PageFrame {
   std::string_view title;
@@ -185,6 +189,14 @@ void DrawInfoPage(Program& p, int16_t page) {
       WriteModeList(p);
       break;
   }
+  // One row above the window's bottom (the rows counted on the screen's height run past the
+  // window at some sizes); a page that fills the rest keeps it.
+  const ViewPortType window = p.gd.GetViewSettings();
+  const int rows_inside = (window.y2 - window.y1) / p.text.cell_height;
+  const int last_row = std::min<int>(p.text.text_rows, rows_inside) - 1;
+  if (p.text.cursor_row >= last_row) return;
+  GotoCell(p, 1, static_cast<uint8_t>(last_row));
+  Line(p, Tr(p, kLeaveHint));
 }
 
 }  // namespace rastex

@@ -26,6 +26,7 @@ namespace {
 
 constexpr uint32_t kButtonPauseMs = 350;
 constexpr int kGridColour = 15;
+constexpr uint8_t kEscapeChar = 0x1B;  // the event character of Esc (key 011Bh)
 
 struct Resolution {
   int command;
@@ -103,8 +104,9 @@ void RunInfoPages(Program& p) {
   ShowPageWithArrows(p);
   do {
     ReadInputEvent(p, p.menu.event);
+    if (p.menu.event.ch == kEscapeChar) break;  // as every key ends a pattern
     const int d = HitTest(p, p.menu.event);
-    if (d != kCmdPrevPage && d != kCmdNextPage) continue;  // only the arrows act here
+    if (d != kCmdPrevPage && d != kCmdNextPage) continue;  // only the arrows and Esc act here
     p.menu.info_page = static_cast<int16_t>(p.menu.info_page + (d == kCmdNextPage ? 1 : -1));
     SetMouseVisible(p, false);
     ShowPageWithArrows(p);

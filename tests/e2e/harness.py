@@ -529,6 +529,7 @@ def decode_png(path):
 XDOTOOL_KEYS = {
     "Enter": "Return", "Space": "space", "Escape": "Escape", "Left": "Left", "Right": "Right",
     "AltT": "alt+t", "AltP": "alt+p", "AltW": "alt+w", "AltM": "alt+m", "x": "x", "X": "X",
+    "?": "question",
     **{f"F{n}": f"F{n}" for n in range(1, 13)},
 }
 
@@ -574,6 +575,8 @@ class Driver:
             self.info_page = (self.info_page + 1) % 4
         elif name in ("Left", "<-"):
             self.info_page = max(self.info_page - 1, 0)
+        elif name == "Escape":
+            self.info_page = 0
 
     def button_centre(self, name):
         """The middle of a button as the program's hit table has it on the current screen."""
@@ -889,14 +892,15 @@ def case_titles(args, xserver, shot):
 
 
 def case_v16(args, xserver, shot):
-    """16-colour operation (/v16: another driver, another palette) through a few commands and
-    every resolution switch."""
+    """16-colour operation (/v16: another driver, another palette) through a few commands, the
+    information pages left by leafing and by Esc, the key list, and every resolution switch."""
     drv = Driver(args, xserver, shot, ["/v16", "/nologo"], "v16")
     try:
         drv.expect_screen("menu in 16 colours")
         for step in ("F5", "Enter", "AltP", "F5", "Enter", "F6", "Enter", "F7", "Enter", "Enter",
                      "Enter", "Enter", "F9", "Enter", "F10", "Enter", "F11", "Right", "Right",
-                     "Right", "F2", "F3", "F4", "F5", "Enter", "F1"):
+                     "Right", "F11", "Escape", "F11", "Right", "Escape", "F11", "Right", "Right",
+                     "Escape", "?", "Escape", "F2", "F3", "F4", "F5", "Enter", "F1"):
             drv.step(step)
         drv.finish("x", 0)
     finally:

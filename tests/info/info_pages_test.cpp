@@ -141,6 +141,17 @@ std::vector<std::string> RedrawnDifferences(ProgramRig& g, const Surface& page, 
   return out;
 }
 
+constexpr const char* kLeaveHint = " Esc: zurück zum Menü";
+
+// The row of the pages' last line at each classic size.
+uint8_t LeaveHintRow(int16_t mode) {
+  constexpr std::pair<int16_t, uint8_t> kRows[] = {{2, 36}, {3, 39}, {4, 39}, {6, 42}};
+  for (const auto& [m, row] : kRows) {
+    if (m == mode) return row;
+  }
+  return 0;
+}
+
 // The manual on rows 4 to 32: its 23 text lines (the six empty rows hold nothing).
 const std::pair<uint8_t, const char*> kManualRows[] = {
     {4,
@@ -209,7 +220,24 @@ TEST(ManualPage, TheManualStandsOnRowsFourToThirtyTwo) {
     const Surface page = Snapshot(g.gd);
     std::vector<CellLine> lines;
     for (const auto& [row, text] : kManualRows) lines.push_back({row, 1, Cp437(text)});
+    lines.push_back({LeaveHintRow(r.mode), 1, Cp437(kLeaveHint)});
     EXPECT_EQ(RedrawnDifferences(g, page, 4, 40, lines), std::vector<std::string>{});
+  }
+}
+
+// Every page tells on its last row, one above the window's edge, how to leave it.
+TEST(InfoPages, TheLastRowSaysEscLeaves) {
+  for (const auto& r : kResolutions) {
+    for (int16_t page = 1; page <= 3; ++page) {
+      SCOPED_TRACE("mode " + std::to_string(r.mode) + " page " + std::to_string(page));
+      ProgramRig g;
+      g.OpenMenu(r.mode);
+      DrawInfoPage(g.p, page);
+      const Surface drawn = Snapshot(g.gd);
+      const uint8_t row = LeaveHintRow(r.mode);
+      EXPECT_EQ(RedrawnDifferences(g, drawn, row, row, {{row, 1, Cp437(kLeaveHint)}}),
+                std::vector<std::string>{});
+    }
   }
 }
 

@@ -55,7 +55,7 @@ Surface TopPart(const Surface& s) {
   return top;
 }
 
-TEST(Leafing, ArrowsStepThroughThePagesAndOtherKeysDoNothing) {
+TEST(Leafing, ArrowsStepThroughThePagesEscLeavesAndOtherKeysDoNothing) {
   const Surface menu = RunKeys("").frame;
   const auto b = testing::ButtonsAt(2);
   struct Case {
@@ -73,7 +73,13 @@ TEST(Leafing, ArrowsStepThroughThePagesAndOtherKeysDoNothing) {
       {"F11 x", 1},
       {"F11 Right F5 x Right", 3},
       {"F11 " + ClickOn(b[kCmdNextPage]), 2},
-      {"F11 " + ClickOn(b[kCmdTestCard]), 1},  // only the arrows act there
+      {"F11 " + ClickOn(b[kCmdTestCard]), 1},  // only the arrows and Esc act there
+      {"F11 Escape", 0},
+      {"F11 Right Escape", 0},
+      {"F11 Right Right Escape", 0},
+      {"F11 Escape F11 Right", 2},  // the next visit starts at page 1 again
+      {"? Escape", 0},              // the key list and the monitor page: as any key
+      {"AltM Escape", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);

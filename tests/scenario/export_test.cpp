@@ -192,7 +192,8 @@ ExportRun* ExportTest::first_ = nullptr;
 
 // The classic screens as the first version drew them: FNV-1a (64 bits) of the decoded width and
 // height (32-bit little-endian each) and RGB pixels. The menu gains buttons and page 2 its text
-// with the program; no other classic screen may move a pixel.
+// with the program, pages 1 and 3 their last line (Esc leaves); no other classic screen may move
+// a pixel.
 struct ClassicScreen {
   const char* file;
   uint64_t digest;
@@ -218,14 +219,14 @@ const ClassicScreen kClassicScreens[] = {
     {"grid-1280x1024.png", 0x790cbcb54b8aa2eaull},
     {"grid-640x480.png", 0x68cb95534420837bull},
     {"grid-800x600.png", 0xb1cc19317019803dull},
-    {"info-1-1024x768.png", 0xce70a839a40bc980ull},
-    {"info-1-1280x1024.png", 0xe0b75c3a84dc7c5full},
-    {"info-1-640x480.png", 0x8ba7b275a8131906ull},
-    {"info-1-800x600.png", 0x268eccc001bac42dull},
-    {"info-3-1024x768.png", 0x83a53d55c39ddbd0ull},
-    {"info-3-1280x1024.png", 0xc0c2dc4428829525ull},
-    {"info-3-640x480.png", 0x54a650a72966158cull},
-    {"info-3-800x600.png", 0x99a45232679ca1c3ull},
+    {"info-1-1024x768.png", 0x0f769b3b8d1ff1e8ull},
+    {"info-1-1280x1024.png", 0x2450fe78758912bbull},
+    {"info-1-640x480.png", 0xc375f501496047f0ull},
+    {"info-1-800x600.png", 0x302e46355457afc1ull},
+    {"info-3-1024x768.png", 0x6a0d602bc3522b78ull},
+    {"info-3-1280x1024.png", 0xeb20ef07bb9903b9ull},
+    {"info-3-640x480.png", 0xc33f5f0ea5112ab2ull},
+    {"info-3-800x600.png", 0x88664171c617b84full},
     {"moire-1024x768.png", 0xa364fa8715d1f258ull},
     {"moire-1280x1024.png", 0x27ac1cd12414162aull},
     {"moire-640x480.png", 0xd7857a42707b30c4ull},
