@@ -114,17 +114,21 @@ int NextPitch(int pitch, const InputEvent& event);
 void ShowClockPhase(Program& p);
 
 // --- Sicherer Bereich -------------------------------------------------------------------------
+// Today's broadcast numbers: action safe at 93 % and title (graphics) safe at 90 % of width and
+// height, and the centre cuts a wide picture loses on 4:3 and 14:9 sets.
 struct SafeFrame {
   const char* label;
-  double share;  // of width and height; 0 for the 4:3 centre cut
+  double share;            // of width and height; 0 for a centre cut
+  int aspect_w, aspect_h;  // the cut's shape, full height or full width
   uint8_t colour;
   Rgb8 rgb;
 };
-inline constexpr std::array<SafeFrame, 4> kSafeFrames = {{
-    {"4:3", 0, 4, {0, 255, 255}},
-    {"100 %", 1.0, 1, {255, 255, 255}},
-    {"95 % Aktion", 0.95, 2, {255, 255, 0}},
-    {"90 % Titel", 0.90, 3, {0, 255, 0}},
+inline constexpr std::array<SafeFrame, 5> kSafeFrames = {{
+    {N_("4:3-Ausschnitt"), 0, 4, 3, 4, {0, 255, 255}},
+    {N_("14:9-Ausschnitt"), 0, 14, 9, 5, {255, 0, 255}},
+    {N_("100 % ganzes Bild"), 1.0, 0, 0, 1, {255, 255, 255}},
+    {N_("93 % Aktion: alles Wichtige"), 0.93, 0, 0, 2, {255, 255, 0}},
+    {N_("90 % Titel: Schrift und Grafik"), 0.90, 0, 0, 3, {0, 255, 0}},
 }};
 Box SafeFrameBox(const SafeFrame& frame, int width, int height);
 Levels SafeAreaLevels();

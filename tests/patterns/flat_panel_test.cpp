@@ -158,7 +158,7 @@ TEST_P(FlatPanelTest, SafeAreaFramesAtTheirShares) {
     std::array<int, 3> rgb;
   };
   const Want wants[] = {
-      {1, 1.0, {255, 255, 255}}, {2, 0.95, {255, 255, 0}}, {3, 0.90, {0, 255, 0}}};
+      {1, 1.0, {255, 255, 255}}, {2, 0.93, {255, 255, 0}}, {3, 0.90, {0, 255, 0}}};
   for (const Want& want : wants) {
     SCOPED_TRACE(want.share);
     EXPECT_NEAR(first_in_row(want.colour), w * (1 - want.share) / 2, 1);
@@ -168,14 +168,30 @@ TEST_P(FlatPanelTest, SafeAreaFramesAtTheirShares) {
     // The right side mirrors the left.
     EXPECT_EQ(c.At(w - 1 - x, row), want.colour);
   }
-  // The 4:3 cut: full height, centred; on a 4:3 screen it is the whole picture.
-  if (w * 3 > h * 4) {
-    EXPECT_NEAR(first_in_row(4), (w - h * 4.0 / 3) / 2, 1);
-    EXPECT_EQ(c.At(w - 1 - first_in_row(4), row), 4);
-    EXPECT_EQ(c.Shown(first_in_row(4), row), (std::array<int, 3>{0, 255, 255}));
-  } else {
-    EXPECT_EQ(SafeFrameBox(kSafeFrames[0], w, h).x1, 0);
-    EXPECT_EQ(SafeFrameBox(kSafeFrames[0], w, h).x2, w - 1);
+  // The centre cuts: full height and centred on a wider screen, full width on a narrower one;
+  // on a 4:3 screen the 4:3 cut is the whole picture.
+  struct Cut {
+    int colour;
+    double aspect;
+    std::array<int, 3> rgb;
+  };
+  for (const Cut& cut : {Cut{4, 4.0 / 3, {0, 255, 255}}, Cut{5, 14.0 / 9, {255, 0, 255}}}) {
+    SCOPED_TRACE(cut.aspect);
+    const Box b = SafeFrameBox(kSafeFrames[cut.colour - 4], w, h);
+    if (w > h * cut.aspect + 1) {
+      EXPECT_NEAR(first_in_row(cut.colour), (w - h * cut.aspect) / 2, 1);
+      EXPECT_EQ(c.At(w - 1 - first_in_row(cut.colour), row), cut.colour);
+      EXPECT_EQ(c.Shown(first_in_row(cut.colour), row), cut.rgb);
+      EXPECT_EQ(b.height(), h);
+    } else if (w < h * cut.aspect - 1) {
+      EXPECT_NEAR(first_in_column(cut.colour), (h - w / cut.aspect) / 2, 1);
+      EXPECT_EQ(c.Shown(column, first_in_column(cut.colour)), cut.rgb);
+      EXPECT_EQ(b.width(), w);
+    } else {
+      EXPECT_EQ(b.x1, 0);
+      EXPECT_EQ(b.x2, w - 1);
+      EXPECT_EQ(b.height(), h);
+    }
   }
 }
 
