@@ -17,8 +17,11 @@ constexpr int kGlyph = 8;
 void TextRow(Program& p, int y, int scale, int colour) {
   const int w = ScreenWidth(p);
   const std::string sample = kChromaSample;
+  // As many whole letters as the width holds: the row ends at the screen's edge.
+  const size_t letters = static_cast<size_t>(w / (kGlyph * scale));
   std::string row;
-  while (static_cast<int>(row.size()) * kGlyph * scale < w) row += sample;
+  while (row.size() < letters) row += sample;
+  row.resize(letters);
   p.gd.SetTextStyle(kDefaultFont, 0, scale);
   p.gd.SetTextJustify(0, 2);
   p.gd.SetColor(colour);

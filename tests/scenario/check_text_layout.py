@@ -27,7 +27,7 @@ TEXTURE_SCREENS = ("chroma",)
 def german_messages(po_file):
     """The German texts the catalogue has an English entry for: single-line ones without a
     context (a context marks a letter or sign, such as the decimal comma, that is German only
-    where it stands)."""
+    where it stands) whose English differs (a word such as "Gamma" is both)."""
     messages = set()
     msgid = None
     context = False
@@ -39,7 +39,7 @@ def german_messages(po_file):
             msgid = None if context else m.group(1)
             context = False
         m = re.match(r'^msgstr "(.+)"$', line)
-        if m and msgid:
+        if m and msgid and m.group(1) != msgid:
             messages.add(msgid.replace('\\"', '"').replace("\\\\", "\\").strip())
     return messages
 
