@@ -7,7 +7,7 @@ add_executable(picgen
   ${RASTEX_PICGEN_DIR}/pcx_writer.cpp
   ${RASTEX_PICGEN_DIR}/text_sample.cpp
   ${RASTEX_PICGEN_DIR}/title_picture.cpp)
-target_link_libraries(picgen PRIVATE rastex_platform)
+target_link_libraries(picgen PRIVATE rastex_graph)
 
 set(RASTEX_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 set(RASTEX_TEXT_SAMPLE ${RASTEX_GENERATED_DIR}/text_sample.pcx)

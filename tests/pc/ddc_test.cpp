@@ -71,8 +71,9 @@ TEST(VbeDdc, ReportsAndReadsTheBlocksTheMonitorHas) {
 // A sealed base block whose first detailed timing, flagged the panel's own size, is `width` x
 // `height`.
 std::vector<uint8_t> PanelEdid(int width, int height) {
-  std::vector<uint8_t> b = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
-  b.resize(128, 0);
+  constexpr uint8_t kHeader[8] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
+  std::vector<uint8_t> b(128, 0);
+  std::copy(std::begin(kHeader), std::end(kHeader), b.begin());
   b[18] = 1;
   b[19] = 4;
   b[24] = 0x02;  // the preferred timing is the native format

@@ -2,6 +2,11 @@
 """Checks that every include in src/, apps/ and tools/ runs down the layers, never up or sideways.
 
   check_layers.py ROOT      checks the tree at ROOT; prints each offending include, exits 1 if any
+  check_layers.py ROOT LAYERS
+                            also checks the build's libraries as CMake wrote them in LAYERS (one
+                            a line, "layer: its folders | the layers it uses"): every src/ module
+                            in one library, each library using exactly the libraries that hold
+                            what its modules may include
   check_layers.py --self-test
                             runs the checker on small made-up trees and exits 1 if it misjudges one
 
@@ -118,6 +123,69 @@ def check_tree(root):
     return problems
 
 
+def read_layers(text):
+    """{layer: (folders, layers it uses)} from CMake's list."""
+    layers = {}
+    for line in text.splitlines():
+        if line.strip():
+            name, rest = line.split(":", 1)
+            folders, uses = rest.split("|", 1)
+            layers[name.strip()] = (set(folders.split()), set(uses.split()))
+    return layers
+
+
+def source_modules(root):
+    """The modules that have files under src/."""
+    modules = set()
+    for dirpath, _, filenames in os.walk(os.path.join(root, "src")):
+        for name in filenames:
+            if name.endswith(SOURCE_SUFFIXES):
+                rel = os.path.relpath(os.path.join(dirpath, name), root).replace(os.sep, "/")
+                modules.add(module_of_file(rel))
+    return modules
+
+
+def check_layers(layers, modules):
+    """Problems of the libraries: a module in none or two, a library using one it may not, or
+    missing one that holds what its modules may include."""
+    problems = []
+    holder = {}
+    for name, (folders, _) in sorted(layers.items()):
+        for folder in sorted(folders):
+            if folder not in ALLOWED:
+                problems.append(f"layer {name}: {folder} is no module of the layers")
+            elif folder in holder:
+                problems.append(f"layer {name}: {folder} is in layer {holder[folder]} already")
+            else:
+                holder[folder] = name
+    for module in sorted(modules - holder.keys()):
+        problems.append(f"layer of {module}: none holds it")
+
+    def reached(name, seen):
+        for used in layers.get(name, (set(), set()))[1]:
+            if used not in seen:
+                seen.add(used)
+                reached(used, seen)
+        return seen
+
+    for name, (folders, uses) in sorted(layers.items()):
+        allowed = set().union(*(ALLOWED.get(f, set()) for f in folders)) - folders
+        for used in sorted(uses):
+            if used not in layers:
+                problems.append(f"layer {name}: uses {used}, which is no layer")
+                continue
+            beyond = layers[used][0] - allowed
+            if beyond:
+                problems.append(f"layer {name}: uses {used}, whose {', '.join(sorted(beyond))} "
+                                f"it may not include")
+        below = set().union(*(layers[u][0] for u in reached(name, set()) if u in layers))
+        for module in sorted(allowed - below):
+            if module in holder:
+                problems.append(f"layer {name}: may include {module} but does not use "
+                                f"layer {holder[module]}")
+    return problems
+
+
 # Made-up trees: files and their lines, and the problems the checker must report (by file:line).
 SELF_TESTS = [
     ("includes that run down pass", {
@@ -167,17 +235,27 @@ SELF_TESTS = [
 ]
 
 
+# Made-up library lists with the modules under src/, and the layers the checker must fault.
+LAYER_SELF_TESTS = [
+    ("libraries that follow the includes pass",
+     "base: platform platform/text | \ngraph: platform/graph | base\n"
+     "program: frame menu | graph base\n",
+     {"platform", "platform/text", "platform/graph", "frame"}, []),
+    ("a library using one above it, or missing one below, fails",
+     "base: platform platform/text | graph\ngraph: platform/graph | \n",
+     {"platform", "platform/graph"}, ["layer base", "layer graph"]),
+    ("a module in no library or in two fails",
+     "base: platform platform/text | \nmore: platform/text | base\n",
+     {"platform", "frame"}, ["layer more", "layer of frame"]),
+]
+
+
 def self_test():
     failures = 0
-    for title, files, expected in SELF_TESTS:
-        with tempfile.TemporaryDirectory() as root:
-            for rel, text in files.items():
-                path = os.path.join(root, rel)
-                os.makedirs(os.path.dirname(path), exist_ok=True)
-                with open(path, "w", encoding="utf-8") as f:
-                    f.write(text + "\n")
-            problems = check_tree(root)
-        found = sorted(p.split(": ", 1)[0] for p in problems)
+
+    def report(title, expected, problems):
+        nonlocal failures
+        found = sorted({p.split(": ", 1)[0] for p in problems})
         if found != sorted(expected):
             failures += 1
             print(f"FAIL {title}: expected {sorted(expected)}, reported:")
@@ -185,25 +263,41 @@ def self_test():
                 print(f"  {p}")
         else:
             print(f"ok   {title}")
+
+    for title, files, expected in SELF_TESTS:
+        with tempfile.TemporaryDirectory() as root:
+            for rel, text in files.items():
+                path = os.path.join(root, rel)
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                with open(path, "w", encoding="utf-8") as f:
+                    f.write(text + "\n")
+            report(title, expected, check_tree(root))
+    for title, text, modules, expected in LAYER_SELF_TESTS:
+        report(title, expected, check_layers(read_layers(text), modules))
     return 1 if failures else 0
 
 
 def main(argv):
-    if len(argv) != 2:
+    if len(argv) == 2 and argv[1] == "--self-test":
+        return self_test()
+    if len(argv) not in (2, 3):
         print(__doc__, file=sys.stderr)
         return 2
-    if argv[1] == "--self-test":
-        return self_test()
-    if not all(os.path.isdir(os.path.join(argv[1], top)) for top in SCANNED):
-        print(f"check_layers: {argv[1]} has no {', '.join(SCANNED)}", file=sys.stderr)
+    root = argv[1]
+    if not all(os.path.isdir(os.path.join(root, top)) for top in SCANNED):
+        print(f"check_layers: {root} has no {', '.join(SCANNED)}", file=sys.stderr)
         return 2
-    problems = check_tree(argv[1])
+    problems = check_tree(root)
+    if len(argv) == 3:
+        with open(argv[2], encoding="utf-8") as f:
+            problems += check_layers(read_layers(f.read()), source_modules(root))
     for p in problems:
         print(p)
     if problems:
-        print(f"{len(problems)} include(s) against the layers", file=sys.stderr)
+        print(f"{len(problems)} problem(s) against the layers", file=sys.stderr)
         return 1
-    print("every include runs down the layers")
+    print("every include runs down the layers" +
+          (", every library uses the ones below it" if len(argv) == 3 else ""))
     return 0
 
 
