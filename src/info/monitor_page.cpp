@@ -68,7 +68,8 @@ struct PageTexts {
   const char* deep_colour = " Bit je Farbe (Deep Color)";
   const char* tmds = " bis ";
   const char* bad_timing = "eine Zeitvorgabe von ";
-  const char* bad_timing_end = " Bildpunkten übergangen (unmöglich)";
+  const char* bad_timing_in = " Bildpunkten in ";
+  const char* bad_timing_end = " übergangen (unmöglich)";
   const char* unread_block = " nicht ausgewertet (Art ";
   const char* marks[3] = {"* native Größe", "+ bevorzugt", "~ nur als YCbCr 4:2:0"};
   const char* diagram_monitor = "Monitor";
@@ -279,7 +280,8 @@ std::string GermanProblemText(const Problem& p) {
     case ProblemKind::kBadDataBlock:
       return "ein Datenblock in " + block + " reicht über sein Ende (bis dahin gelesen)";
     case ProblemKind::kBadTiming:
-      return kTexts.bad_timing + Size(p.width, p.height) + " in " + block + kTexts.bad_timing_end;
+      return kTexts.bad_timing + Size(p.width, p.height) + kTexts.bad_timing_in + block +
+             kTexts.bad_timing_end;
     case ProblemKind::kBadChecksum:
       break;
   }
@@ -428,38 +430,42 @@ struct DiagramBox {
   int Height() const { return static_cast<int>(width * kDiagramMaxY / kDiagramMaxX); }
 };
 
+// The text window's size: the cells counted reach past it on some screens.
 int WindowWidth(const Program& p) {
   const ViewPortType v = p.gd.GetViewSettings();
   return v.x2 - v.x1;
 }
+int WindowHeight(const Program& p) {
+  const ViewPortType v = p.gd.GetViewSettings();
+  return v.y2 - v.y1;
+}
 
-// The widest diagram up to `width` pixels that fits into `rows` with a row for its legend.
-int FittingWidth(const Program& p, int width, int rows) {
-  const int most = static_cast<int>((rows - 2) * p.text.cell_height * kDiagramMaxX / kDiagramMaxY);
-  return std::min(width, most);
+// The widest diagram up to `width` pixels that fits below `top` with two rows for its legend.
+int FittingWidth(const Program& p, int width, int top) {
+  const int height = WindowHeight(p) - top - 2 * p.text.cell_height;
+  return std::min(width, static_cast<int>(height * kDiagramMaxX / kDiagramMaxY));
 }
 
 std::optional<DiagramBox> DiagramBeside(const Program& p, int columns) {
   if (columns < kMinTextColumns + kMinDiagramColumns) return std::nullopt;
   const int taken = std::min(columns - kMinTextColumns, kMaxDiagramColumns);
-  const int rows = p.text.text_rows - kFirstRow - 1;
-  const int width = FittingWidth(p, (taken - 2) * p.text.cell_width, rows);
+  const int top = p.text.cell_height * (kFirstRow - 1);
+  const int width = FittingWidth(p, (taken - 2) * p.text.cell_width, top);
   if (width < kMinDiagramPixels) return std::nullopt;
   // A diagram the height holds narrower leaves the text the columns it does not need.
   const int needed = (width + p.text.cell_width - 1) / p.text.cell_width + 2;
-  // The cells counted reach past the window's right edge: the diagram keeps a cell inside it.
   const int left = std::min(p.text.cell_width * (kValueColumn + columns - needed + 2),
                             WindowWidth(p) - p.text.cell_width - width);
-  return DiagramBox{left, p.text.cell_height * (kFirstRow - 1), width, needed};
+  return DiagramBox{left, top, width, needed};
 }
 
 // Below the last line `row`, where the window is too narrow beside the text.
 std::optional<DiagramBox> DiagramBelow(const Program& p, int row) {
-  const int rows = p.text.text_rows - 1 - row;
+  const int top = p.text.cell_height * row;
   const int across = WindowWidth(p) - (kValueColumn + 1) * p.text.cell_width;
-  const int width = FittingWidth(p, std::min(across, kMaxDiagramColumns * p.text.cell_width), rows);
+  const int width = FittingWidth(p, std::min(across, kMaxDiagramColumns * p.text.cell_width), top);
   if (width < kMinDiagramPixels) return std::nullopt;
-  return DiagramBox{p.text.cell_width * kValueColumn, p.text.cell_height * row, width};
+  return DiagramBox{p.text.cell_width * kValueColumn, top, width};
 }
 
 PointType DiagramPoint(const DiagramBox& box, const Chromaticity& c) {

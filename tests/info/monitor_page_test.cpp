@@ -133,6 +133,39 @@ TEST(MonitorPage, TellsTheMonitorsFacts) {
   EXPECT_EQ(Value(ComposeMonitorPage(facts, 200), "Hersteller:"), "AOC");
 }
 
+// Names, serials, dates and notes as the page words them, on the AOC's bytes changed.
+TEST(MonitorPage, NamesSerialsDatesAndNotes) {
+  const std::string pnp = ::testing::TempDir() + "/rastex_monitor_page_codes.txt";
+  std::ofstream(pnp) << "VQ@\tVision Quest\n";
+  struct Case {
+    const char* what;
+    void (*change)(std::vector<uint8_t>&);
+    const char* label;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"a week past 54 keeps its year", [](std::vector<uint8_t>& b) { b[16] = 108, b[17] = 33; },
+       "Hergestellt:", "2023, Woche 108 ungültig"},
+      {"a filler serial and none in words",
+       [](std::vector<uint8_t>& b) {
+         b[12] = b[13] = b[14] = b[15] = 0x01;
+         b[111] = 0x10;  // the serial descriptor becomes a dummy one
+       },
+       "Seriennummer:", "keine (Platzhalter 16843009)"},
+      {"a code with letter 0, looked up", [](std::vector<uint8_t>& b) { b[8] = 0x5A, b[9] = 0x20; },
+       "Hersteller:", "Vision Quest (VQ@)"},
+      {"a first timing 0 pixels wide", [](std::vector<uint8_t>& b) { b[56] = 0, b[58] &= 0x0F; },
+       "Hinweis:", "eine Zeitvorgabe von 0x900 Bildpunkten in Block 0 übergangen (unmöglich)"},
+  };
+  for (const Case& c : cases) {
+    MonitorFacts facts;
+    facts.edid = Changed(Monitor(kAoc), c.change);
+    facts.pnp_list = pnp;
+    EXPECT_EQ(Value(ComposeMonitorPage(facts, 200), c.label), c.says) << c.what;
+  }
+  std::remove(pnp.c_str());
+}
+
 // A digital gaming monitor with HDR, adaptive sync and DisplayID: what it says of each.
 TEST(MonitorPage, TellsADigitalMonitorsFacts) {
   MonitorFacts facts;
@@ -310,11 +343,8 @@ TEST(MonitorPage, TheGamutDiagramWhereThereIsRoom) {
     int width, height;
     bool drawn;
   };
-  const Case cases[] = {{640, 480, false},
-                        {1024, 768, false},
-                        {1920, 1080, true},
-                        {1080, 1920, true},
-                        {3840, 2160, true}};
+  const Case cases[] = {{640, 480, false},  {1024, 768, false}, {1280, 1024, true},
+                        {1920, 1080, true}, {1080, 1920, true}, {3840, 2160, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     ScriptedHostConfig config;
@@ -338,6 +368,8 @@ TEST(MonitorPage, TheGamutDiagramWhereThereIsRoom) {
     EXPECT_EQ(x2 >= 0, c.drawn);
     if (x2 >= 0) {
       EXPECT_FALSE(FindColor(s, x1, y1, x2, y2, kInk)) << "text inside the diagram";
+      const ViewPortType v = g.gd.GetViewSettings();
+      EXPECT_FALSE(FindColor(s, v.x1, v.y2, v.x2, v.y2, kMonitorTriangle)) << "the legend cut";
     }
     ExpectTextInsideViewport(g.gd, kInk);
   }
