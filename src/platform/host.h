@@ -133,6 +133,25 @@ struct DisplayInfo {
   bool desktop_frame = false;
 };
 
+// A rectangle of frame pixels, corners included.
+struct FrameRect {
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  bool operator==(const FrameRect&) const = default;
+};
+
+// How the display refreshes, as far as the host can tell.
+struct RefreshRate {
+  double hz = 0;        // 0 when nothing tells
+  bool locked = false;  // PresentAtRefresh waits for the display's own refresh, not a clock
+  std::string source;   // where the rate comes from ("RandR mode", "X Present", "virtual" ...)
+};
+
+// When a frame handed to PresentAtRefresh was shown.
+struct FrameShown {
+  uint64_t refresh = 0;  // the display's refresh count at which it was shown
+  double time_ms = 0;    // NowMs() of that refresh
+};
+
 // One monitor of the desktop, as the host sees it. Sizes are panel pixels (what one frame pixel
 // covers when the host shows the frame 1:1); the position is the desktop's, in its own units.
 struct MonitorInfo {
@@ -169,6 +188,16 @@ class Host {
   // Shows `frame` (the size of the open frame) with the colours of `dac`, and the host's mouse
   // pointer over it while `cursor_visible`. The caller presents only on change.
   virtual void Present(const Surface& frame, const DacPalette& dac, bool cursor_visible) = 0;
+
+  // --- Motion: frames locked to the refresh ---------------------------------------------------
+  virtual RefreshRate Refresh() { return {}; }
+  // Shows `frame` at the first refresh after the one the previous such frame was shown at and
+  // returns once it is shown, with that refresh. `changed` lists the rectangles that differ
+  // from the previous frame (empty: all of it). The pointer is not shown. A host that cannot
+  // lock to the refresh shows the frame at once and paces by its clock at Refresh().hz (60 Hz
+  // when it knows none), counting refreshes by that clock; this default does so.
+  virtual FrameShown PresentAtRefresh(const Surface& frame, const DacPalette& dac,
+                                      const std::vector<FrameRect>& changed);
 
   // --- Input ----------------------------------------------------------------------------------
   // Collects input that arrived since the last call; never blocks. A scripted host may end the
@@ -231,6 +260,16 @@ class Host {
   // The byte, or -1 at the end of input. The rest of a multi-byte key sequence of the terminal
   // (function keys) is swallowed; UTF-8 text comes byte by byte.
   virtual int ConsoleReadKey() = 0;
+
+ protected:
+  // The refreshes the default PresentAtRefresh counts by the clock: refresh n falls at
+  // first_ms + n * period.
+  struct ClockRefresh {
+    bool started = false;
+    double first_ms = 0;
+    uint64_t last = 0;
+  };
+  ClockRefresh clock_refresh_;
 };
 
 }  // namespace rastex

@@ -1,5 +1,6 @@
 #include "platform/headless/scripted_host.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <chrono>
@@ -424,6 +425,24 @@ void ScriptedHost::Present(const Surface& frame, const DacPalette& dac, bool cur
   cursor_visible_ = cursor_visible;
   ++present_count_;
   if (present_callback_) present_callback_(frame_, dac_, cursor_visible_);
+}
+
+FrameShown ScriptedHost::PresentAtRefresh(const Surface& frame, const DacPalette& dac,
+                                          const std::vector<FrameRect>& /*changed*/) {
+  const double period_us = 1e6 / (config_.refresh_hz > 0 ? config_.refresh_hz : 60.0);
+  auto at_us = [&](uint64_t n) { return std::llround(static_cast<double>(n) * period_us); };
+  // The first refresh not before now and after the last one shown, that is not missed.
+  auto next = static_cast<uint64_t>(std::ceil(static_cast<double>(now_us_) / period_us));
+  if (refreshed_) next = std::max(next, last_refresh_ + 1);
+  const auto& missed = config_.missed_refreshes;
+  while (std::find(missed.begin(), missed.end(), next) != missed.end()) ++next;
+  Advance(at_us(next) - now_us_);
+  refreshed_ = true;
+  last_refresh_ = next;
+  Present(frame, dac, false);
+  const FrameShown shown{next, virtual_ms()};
+  if (refresh_callback_) refresh_callback_(frame_, dac_, shown);
+  return shown;
 }
 
 void ScriptedHost::FinishTimedActions() {

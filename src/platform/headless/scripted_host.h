@@ -69,6 +69,10 @@ struct ScriptedHostConfig {
   std::optional<uint32_t> random_seed = 1;
   // The user's language as UserLanguage gives it: fixed, so no run depends on the locale.
   Language language = Language::kGerman;
+  // The virtual display's refresh, which PresentAtRefresh locks to; refreshes listed in
+  // `missed_refreshes` pass without showing a frame (as a late frame misses one on a real display).
+  double refresh_hz = 60;
+  std::vector<uint64_t> missed_refreshes;
   // A run that goes on this long in virtual time without waiting is stuck: NowMs throws
   // std::runtime_error.
   double max_virtual_ms = 6.0 * 60 * 60 * 1000;
@@ -99,6 +103,10 @@ class ScriptedHost : public Host {
   DisplaySize frame_size() const { return open_size_; }
   int present_count() const { return present_count_; }
   void SetPresentCallback(PresentCallback callback) { present_callback_ = std::move(callback); }
+  // Called for every frame PresentAtRefresh shows, with the refresh it was shown at.
+  using RefreshCallback =
+      std::function<void(const Surface& frame, const DacPalette& dac, const FrameShown& shown)>;
+  void SetRefreshCallback(RefreshCallback callback) { refresh_callback_ = std::move(callback); }
 
   const std::string& console_transcript() const { return console_; }
   const std::string& error_transcript() const { return errors_; }
@@ -117,6 +125,9 @@ class ScriptedHost : public Host {
   bool OpenFrame(int width, int height, std::string* error) override;
   void CloseFrame() override;
   void Present(const Surface& frame, const DacPalette& dac, bool cursor_visible) override;
+  RefreshRate Refresh() override { return {config_.refresh_hz, true, "virtual"}; }
+  FrameShown PresentAtRefresh(const Surface& frame, const DacPalette& dac,
+                              const std::vector<FrameRect>& changed) override;
   HostInput PollEvents(InputDemand demand) override;
   void WaitForInput(double max_ms) override;
   double NowMs() override;
@@ -162,6 +173,9 @@ class ScriptedHost : public Host {
   DisplaySize open_size_;
   int present_count_ = 0;
   PresentCallback present_callback_;
+  RefreshCallback refresh_callback_;
+  bool refreshed_ = false;  // whether a frame was shown at a refresh yet
+  uint64_t last_refresh_ = 0;
 
   std::string console_;
   std::string errors_;

@@ -246,6 +246,18 @@ struct Pc::Impl {
     last_activity_ms = host.NowMs();
   }
 
+  // The frame as it is now counts as shown, so the still-screen path does not show it again.
+  FrameShown PresentAtRefresh(const std::vector<FrameRect>& changed) {
+    const Surface& frame = card.frame();
+    presented_mode_set = card.mode_sets();
+    presented_generation = frame.generation();
+    presented_dac = card.dac_generation();
+    presented_cursor = false;
+    const FrameShown shown = host.PresentAtRefresh(frame, card.Dac(), changed);
+    last_activity_ms = host.NowMs();
+    return shown;
+  }
+
   void Pump(Pc& pc, InputDemand demand) {
     HostInput input = host.PollEvents(demand);
     for (const KeyPress& key : input.keys) StoreKey(key);
@@ -683,6 +695,12 @@ void Pc::RunTimeError(int number, std::string_view what) {
 void Pc::ErrorWriteLine(std::string_view utf8) { impl_->host.ErrorWrite(std::string(utf8) + "\n"); }
 
 VideoCard& Pc::Video() { return impl_->card; }
+
+FrameShown Pc::PresentAtRefresh(const std::vector<FrameRect>& changed) {
+  return impl_->PresentAtRefresh(changed);
+}
+
+RefreshRate Pc::Refresh() { return impl_->host.Refresh(); }
 
 void Pc::SetLanguage(Language language) {
   language_ = language;

@@ -10,7 +10,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/host.h"
 #include "platform/text/language.h"
 #include "platform/video/video_card.h"
 
@@ -71,6 +73,11 @@ class Pc {
 
   // Waits `ms` milliseconds from now; what was drawn before is shown first.
   void Delay(uint32_t ms);
+
+  // Motion screens: the frame goes to the display at its next refresh, and this returns once it
+  // is shown (see Host::PresentAtRefresh); still screens never call it.
+  FrameShown PresentAtRefresh(const std::vector<FrameRect>& changed);
+  RefreshRate Refresh();
   void Sound(uint16_t hz);
   void NoSound();
 
