@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/resolutions.h"
 #include "platform/image/png_writer.h"
 #include "platform/image/screen_png_text.h"
 #include "platform/text/printable.h"
@@ -112,17 +113,27 @@ constexpr ExportScreen kMenuScreens[] = {
 
 struct ExportResolution {
   int width, height;
-  const char* menu_key;      // selects it at the menu ("" for the start resolution)
-  const char* start_switch;  // starts the program in it, for the title screen ("" for none)
+  std::string menu_key;      // selects it at the menu ("" for the start resolution)
+  std::string start_switch;  // starts the program in it, for the title screen ("" for none)
   bool title;                // the title screen can be shown in it
 };
 
-constexpr ExportResolution kResolutions[] = {
-    {640, 480, "", "", true},
-    {800, 600, "F2", "/r800", true},
-    {1024, 768, "F3", "/r1024", true},
-    {1280, 1024, "F4", "", false},  // no start switch reaches it
-};
+// A row of the program's resolutions at `width` x `height` (the display's own size for its row).
+ExportResolution ExportOf(const rastex::Resolution& r, int width, int height) {
+  const bool start = r.mode == rastex::kStartMode;
+  const std::string start_switch =
+      *r.start_switch != '\0' ? "/r" + std::string(r.start_switch) : "";
+  return {width, height, start ? "" : r.key_label, start_switch, start || !start_switch.empty()};
+}
+
+// The classic sizes, each as the menu reaches it.
+std::vector<ExportResolution> ClassicResolutions() {
+  std::vector<ExportResolution> out;
+  for (const rastex::Resolution& r : rastex::kResolutions) {
+    if (r.classic != rastex::ClassicSize::kNone) out.push_back(ExportOf(r, r.width, r.height));
+  }
+  return out;
+}
 
 // One file of the export: the run that makes it and what it must show.
 struct ExportJob {
@@ -163,7 +174,8 @@ ExportJob MakeJob(std::string screen, const ExportResolution& r, std::string key
 void AddNativeJobs(rastex::DisplaySize size, rastex::ScriptedHostConfig host,
                    std::vector<ExportJob>& jobs) {
   SetDisplay(host, {size}, size);
-  const ExportResolution r{size.width, size.height, "F12", "/rnativ", true};
+  const ExportResolution r =
+      ExportOf(rastex::ResolutionOf(rastex::ResolutionId::kNative), size.width, size.height);
   jobs.push_back(MakeJob("title", r, "", {"/v256", r.start_switch}, host));
   for (const ExportScreen& s : kMenuScreens) {
     ExportJob job = MakeJob(s.name, r, Join({r.menu_key, s.keys}), {"/v256", "/nologo"}, host);
@@ -180,13 +192,14 @@ std::vector<ExportJob> ExportJobs(const rastex::ScriptedHostConfig& host,
     for (const rastex::DisplaySize size : sizes) AddNativeJobs(size, host, jobs);
     return jobs;
   }
-  for (const ExportResolution& r : kResolutions) {
+  const std::vector<ExportResolution> resolutions = ClassicResolutions();
+  for (const ExportResolution& r : resolutions) {
     if (!r.title) continue;
     std::vector<std::string> switches = {"/v256"};
-    if (*r.start_switch != '\0') switches.push_back(r.start_switch);
+    if (!r.start_switch.empty()) switches.push_back(r.start_switch);
     jobs.push_back(MakeJob("title", r, "", switches, host));
   }
-  for (const ExportResolution& r : kResolutions) {
+  for (const ExportResolution& r : resolutions) {
     for (const ExportScreen& s : kMenuScreens) {
       ExportJob job = MakeJob(s.name, r, Join({r.menu_key, s.keys}), {"/v256", "/nologo"}, host);
       job.run.idle_ms = s.idle_ms;
@@ -194,7 +207,7 @@ std::vector<ExportJob> ExportJobs(const rastex::ScriptedHostConfig& host,
       jobs.push_back(std::move(job));
     }
   }
-  ExportJob menu16 = MakeJob("menu16", kResolutions[0], "", {"/v16", "/nologo"}, host);
+  ExportJob menu16 = MakeJob("menu16", resolutions[0], "", {"/v16", "/nologo"}, host);
   menu16.depth = "16-colour operation";
   jobs.push_back(std::move(menu16));
   return jobs;

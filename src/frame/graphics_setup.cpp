@@ -1,7 +1,6 @@
 #include "frame/graphics_setup.h"
 
 #include <array>
-#include <cctype>
 #include <optional>
 #include <string>
 
@@ -14,7 +13,6 @@ namespace rastex {
 namespace {
 
 constexpr int kGeneralError = grError;  // what a detection function answers when it declines
-constexpr int16_t kStartMode = 2;       // 640x480
 
 // The colour-depth question, line by line; the prompt follows without a line break.
 constexpr std::array<const char*, 4> kColourDepthQuestion = {
@@ -50,12 +48,6 @@ std::string ResultInGerman(const Program& p, int code) {
   }
   return p.gd.GraphErrorMsg(code);
 }
-
-struct StartMode {
-  const char* value;  // of /r
-  int16_t mode;
-};
-constexpr std::array<StartMode, 2> kStartModes = {{{"800", 3}, {"1024", 4}}};
 
 [[noreturn]] void RegistrationFailed(Program& p, const char* label) {
   const int code = p.gd.GraphResult();
@@ -95,24 +87,13 @@ void ChooseColourDepth(Program& p) {
   }
 }
 
-constexpr const char* kNativeStartValue = "nativ";
-
-bool IsNativeStartValue(const std::string& value) {
-  const std::string_view want = kNativeStartValue;
-  if (value.size() != want.size()) return false;
-  for (size_t i = 0; i < value.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(value[i])) != want[i]) return false;
-  }
-  return true;
-}
-
 void ChooseStartResolution(Program& p) {
-  const std::string r = SwitchValue(p.frame.args, "R");
-  for (const StartMode& m : kStartModes) {
-    if (r == m.value) p.frame.current_mode = m.mode;
-  }
+  const std::optional<ResolutionId> id = ResolutionOfStartSwitch(SwitchValue(p.frame.args, "R"));
+  if (!id) return;
+  const Resolution& r = ResolutionOf(*id);
   // Without a size of its own the display starts where it would without the switch.
-  if (IsNativeStartValue(r) && p.pc.Video().NativeSize()) p.frame.current_mode = kNativeMode;
+  if (IsNative(r) && !p.pc.Video().NativeSize()) return;
+  p.frame.current_mode = r.mode;
 }
 
 // The display's own size is a choice in 256-colour operation only.

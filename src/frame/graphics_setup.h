@@ -3,11 +3,9 @@
 #pragma once
 
 #include "frame/program.h"
+#include "frame/resolutions.h"
 
 namespace rastex {
-
-// The 256-colour driver's mode at the display's own size (F12, /rnativ).
-inline constexpr int16_t kNativeMode = 7;
 
 void RegisterGraphics(Program& p);
 void OpenGraphics(Program& p);

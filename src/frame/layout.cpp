@@ -8,16 +8,23 @@ namespace {
 
 struct ClassicEntry {
   ClassicSize size;
-  int width, height;
   int unit_x4;  // the layout unit times 4 (85.25 at 1280x1024)
 };
 
 constexpr std::array<ClassicEntry, 4> kClassicSizes = {{
-    {ClassicSize::k640x480, 640, 480, 160},
-    {ClassicSize::k800x600, 800, 600, 200},
-    {ClassicSize::k1024x768, 1024, 768, 256},
-    {ClassicSize::k1280x1024, 1280, 1024, 341},
+    {ClassicSize::k640x480, 160},
+    {ClassicSize::k800x600, 200},
+    {ClassicSize::k1024x768, 256},
+    {ClassicSize::k1280x1024, 341},
 }};
+
+constexpr bool EveryClassicSizeHasAResolution() {
+  for (const ClassicEntry& c : kClassicSizes) {
+    if (ResolutionOfClassic(c.size) == nullptr) return false;
+  }
+  return true;
+}
+static_assert(EveryClassicSizeHasAResolution());
 
 constexpr int kCanvasColumns = 16;
 constexpr int kCanvasRows = 12;
@@ -102,7 +109,8 @@ Layout FittedLayout(int16_t max_x, int16_t max_y) {
 
 Layout ComputeLayout(int16_t max_x, int16_t max_y) {
   for (const ClassicEntry& c : kClassicSizes) {
-    if (max_x == c.width - 1 && max_y == c.height - 1) return ClassicLayout(c, max_x, max_y);
+    const Resolution& r = *ResolutionOfClassic(c.size);
+    if (max_x == r.width - 1 && max_y == r.height - 1) return ClassicLayout(c, max_x, max_y);
   }
   return FittedLayout(max_x, max_y);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/resolutions.h"
 #include "platform/graph/graphics_device.h"
 #include "platform/pc/pc.h"
 #include "platform/video/surface.h"
@@ -40,9 +41,6 @@ struct FrameState {
   bool mouse_absent = true;
   uint16_t tick_loops = 0;
 };
-
-// The four sizes the composition was first made for; kNone for every other size.
-enum class ClassicSize : uint8_t { kNone, k640x480, k800x600, k1024x768, k1280x1024 };
 
 // The layout grid, replaced in full by ComputeLayout after every mode set (see layout.h).
 struct Layout {

@@ -11,52 +11,6 @@
 namespace rastex {
 namespace {
 
-// Where a button's face sits: relative to the panel origin, or to the bottom-right corner of
-// the screen (the two page arrows, which the information pages share).
-enum class Anchor : uint8_t { kPanel, kScreenCorner };
-enum class Face : uint8_t { kWide, kNarrow };  // w1 x h1, or S(0.7) x h1/2
-enum class NameLabel : uint8_t { kNone, kResolution, kCommand, kToggle };
-
-struct ButtonEntry {
-  Anchor anchor;
-  double x;  // layout units from the anchor (subtracted for the screen corner)
-  double y;
-  Face face;
-  const char* key_label;
-  uint16_t hot_key;
-  NameLabel label_kind;
-  const char* name_label;  // UTF-8
-};
-
-constexpr std::array<ButtonEntry, 20> kButtons = {{
-    {Anchor::kPanel, 0, 0, Face::kWide, "", 0, NameLabel::kNone, ""},  // [0] unused
-    {Anchor::kPanel, 0.5, 0.5, Face::kWide, "F1", 0x3B00, NameLabel::kResolution, "640x480"},
-    {Anchor::kPanel, 2.0, 0.5, Face::kWide, "F2", 0x3C00, NameLabel::kResolution, "800x600"},
-    {Anchor::kPanel, 3.5, 0.5, Face::kWide, "F3", 0x3D00, NameLabel::kResolution, "1024x768"},
-    {Anchor::kPanel, 5.0, 0.5, Face::kWide, "F4", 0x3E00, NameLabel::kResolution, "1280x1024"},
-    {Anchor::kPanel, 0.5, 2.0, Face::kWide, "F5", 0x3F00, NameLabel::kCommand, "Testbild"},
-    {Anchor::kPanel, 0.5, 3.0, Face::kWide, "F6", 0x4000, NameLabel::kCommand, "Gitter"},
-    {Anchor::kPanel, 0.5, 4.0, Face::kWide, "F7", 0x4100, NameLabel::kCommand, "Farbflächen"},
-    {Anchor::kPanel, 0.5, 5.0, Face::kWide, "F8", 0x4200, NameLabel::kCommand, "Pumpbild"},
-    {Anchor::kPanel, 0.5, 6.0, Face::kWide, "F9", 0x4300, NameLabel::kCommand, "Moirébild"},
-    {Anchor::kPanel, 0.5, 7.0, Face::kWide, "F10", 0x4400, NameLabel::kCommand, "Text"},
-    {Anchor::kPanel, 0.5, 8.0, Face::kWide, "F11", 0x8500, NameLabel::kCommand, "Info"},
-    {Anchor::kPanel, 4.5, 1.9, Face::kNarrow, "AltT", 0x1400, NameLabel::kToggle, "mit Text"},
-    {Anchor::kPanel, 4.5, 2.5, Face::kNarrow, "AltP", 0x1900, NameLabel::kToggle, "pos./neg."},
-    {Anchor::kScreenCorner, 2.5, 1.0, Face::kNarrow, "<-", 0x4B00, NameLabel::kNone, ""},
-    {Anchor::kScreenCorner, 1.6, 1.0, Face::kNarrow, "->", 0x4D00, NameLabel::kNone, ""},
-    {Anchor::kPanel, 3.8, 8.0, Face::kWide, "X", 0x2D78, NameLabel::kCommand, "Ende"},
-    {Anchor::kPanel, 4.5, 5.1, Face::kNarrow, "AltW", 0x1100, NameLabel::kToggle, "Mehr"},
-    // Labelled with the display's size; only there while the display offers one.
-    {Anchor::kPanel, 4.5, 3.0, Face::kWide, "F12", 0x8600, NameLabel::kResolution, ""},
-    {Anchor::kPanel, 4.5, 6.1, Face::kNarrow, "AltM", 0x3200, NameLabel::kToggle, "Monitor"},
-}};
-constexpr int kLastCommand = static_cast<int>(kButtons.size()) - 1;
-
-// The order DrawPanel draws in; the page arrows belong to the information pages.
-constexpr std::array<int, 17> kPanelOrder = {1,  2,  3,  4,  5,  6,  7,  8, 9,
-                                             10, 11, 12, 13, 16, 17, 18, 19};
-
 // Character sizes that make each label fit its place.
 constexpr std::array<CharSize, 3> kCommandLabelSizes = {{
     {ClassicSize::k640x480, 5, 9, 5, 9},
@@ -87,60 +41,10 @@ void DrawResolutionLabel(Program& p, const MenuButton& b, std::string_view text)
   SetScaledCharSize(p, 1, 1, 1, 1);
   if (LargeText(p)) SetScaledCharSize(p, 5, 3, 5, 3);
   // Centred both ways: DrawButton left the justification so.
-  p.gd.OutTextXY(b.x + S(p, 0.5), b.y + S(p, 0.8), text);
+  p.gd.OutTextXY(b.x + S(p, 0.5), b.y + S(p, 0.8), Cp437(text));
 }
 
-void DrawNameLabel(Program& p, int i) {
-  const MenuButton& b = p.menu.buttons[i];
-  const std::string text = i == kCmdNative ? NativeSizeLabel(p) : Cp437(kButtons[i].name_label);
-  switch (kButtons[i].label_kind) {
-    case NameLabel::kResolution:
-      DrawResolutionLabel(p, b, text);
-      break;
-    case NameLabel::kCommand:
-      DrawCommandLabel(p, b, kButtons[i].name_label);
-      break;
-    case NameLabel::kToggle:
-      DrawToggleLabel(p, b, kButtons[i].name_label);
-      break;
-    case NameLabel::kNone:
-      break;
-  }
-}
-
-}  // namespace
-
-void LayoutButtons(Program& p, int ox, int oy) {
-  for (int i = 1; i <= kLastCommand; ++i) {
-    const ButtonEntry& entry = kButtons[i];
-    const bool wide = entry.face == Face::kWide;
-    MenuButton& b = p.menu.buttons[i];
-    if (entry.anchor == Anchor::kPanel) {
-      b = PlaceButton(p, ox, oy, entry.x, entry.y, wide, entry.key_label);
-    } else {
-      b = PlaceButton(p, 0, 0, 0, 0, wide, entry.key_label);
-      b.x = static_cast<uint16_t>(p.layout.screen_max_x - S(p, entry.x));
-      b.y = static_cast<uint16_t>(p.layout.screen_max_y - S(p, entry.y));
-    }
-  }
-}
-
-MenuButton PlaceButton(const Program& p, int ox, int oy, double x, double y, bool wide,
-                       std::string_view key_label) {
-  const int h1 = S(p, 0.5);
-  MenuButton b;
-  // Each term is scaled by itself; scaling the sum would give one pixel more.
-  b.x = static_cast<uint16_t>(ox + S(p, x));
-  b.y = static_cast<uint16_t>(oy + S(p, y));
-  b.width = static_cast<uint16_t>(wide ? S(p, 1.0) : S(p, 0.7));
-  b.height = static_cast<uint16_t>(wide ? h1 : h1 / 2);
-  b.font = wide ? kDefaultFont : kSmallFont;
-  b.size = static_cast<int16_t>(wide ? (LargeText(p) ? 2 : 1) : 4);
-  b.key_label = std::string(key_label);
-  b.selected = false;
-  return b;
-}
-
+// The name beside a wide button, or the smaller one beside a narrow button.
 void DrawCommandLabel(Program& p, const MenuButton& b, std::string_view text) {
   p.gd.SetTextJustify(0, 1);
   SetScaledCharSize(p, 1, 1, 1, 1);
@@ -155,6 +59,65 @@ void DrawToggleLabel(Program& p, const MenuButton& b, std::string_view text) {
   SetScaledCharSize(p, 1, 2, 1, 2);
   if (!LargeText(p)) SetScaledCharSize(p, 3, 8, 3, 8);
   p.gd.OutTextXY(b.x + S(p, 0.9), b.y + S(p, 0.1), Cp437(text));
+}
+
+// A native-size row is there only while the display offers its size.
+bool Offered(const Program& p, const MenuEntry& e) {
+  return !e.resolution || !IsNative(ResolutionOf(*e.resolution)) || NativeOffered(p);
+}
+
+std::string NameOf(const Program& p, const MenuEntry& e) {
+  if (e.resolution && IsNative(ResolutionOf(*e.resolution))) return NativeSizeLabel(p);
+  return e.button.name;
+}
+
+}  // namespace
+
+PanelOrigin OriginOf(const Program& p, const PanelBox& box) {
+  const Units u(p);
+  return {u.C(box.left), u.M(1.5)};
+}
+
+void DrawPanelBox(Program& p, const PanelBox& box, std::string_view title) {
+  const Units u(p);
+  TitledBox(p, u.C(box.left), u.M(1.0), u.C(box.right), u.M(box.bottom), Cp437(title));
+}
+
+MenuButton PlaceButton(const Program& p, PanelOrigin origin, const ButtonSpec& spec) {
+  const bool wide = spec.face == Face::kWide;
+  const int h1 = S(p, 0.5);
+  MenuButton b;
+  if (spec.anchor == Anchor::kPanel) {
+    // Each term is scaled by itself; scaling the sum would give one pixel more.
+    b.x = static_cast<uint16_t>(origin.x + S(p, spec.x));
+    b.y = static_cast<uint16_t>(origin.y + S(p, spec.y));
+  } else {
+    b.x = static_cast<uint16_t>(p.layout.screen_max_x - S(p, spec.x));
+    b.y = static_cast<uint16_t>(p.layout.screen_max_y - S(p, spec.y));
+  }
+  b.width = static_cast<uint16_t>(wide ? S(p, 1.0) : S(p, 0.7));
+  b.height = static_cast<uint16_t>(wide ? h1 : h1 / 2);
+  b.font = wide ? kDefaultFont : kSmallFont;
+  b.size = static_cast<int16_t>(wide ? (LargeText(p) ? 2 : 1) : 4);
+  b.key_label = spec.key_label;
+  b.selected = false;
+  return b;
+}
+
+void DrawNameLabel(Program& p, const MenuButton& b, NameLabel kind, std::string_view text) {
+  switch (kind) {
+    case NameLabel::kResolution:
+      DrawResolutionLabel(p, b, text);
+      break;
+    case NameLabel::kCommand:
+      DrawCommandLabel(p, b, text);
+      break;
+    case NameLabel::kToggle:
+      DrawToggleLabel(p, b, text);
+      break;
+    case NameLabel::kNone:
+      break;
+  }
 }
 
 void DrawButton(Program& p, const MenuButton& button) {
@@ -185,10 +148,11 @@ void DrawButton(Program& p, const MenuButton& button) {
 }
 
 void DrawPanel(Program& p) {
-  for (int i : kPanelOrder) {
-    if (i == kCmdNative && !NativeOffered(p)) continue;
-    DrawButton(p, p.menu.buttons[i]);
-    DrawNameLabel(p, i);
+  for (const MenuEntry& e : MenuEntries()) {
+    if (e.button.anchor != Anchor::kPanel || !Offered(p, e)) continue;
+    const MenuButton& b = p.menu.buttons[e.command];
+    DrawButton(p, b);
+    DrawNameLabel(p, b, e.button.label_kind, NameOf(p, e));
   }
 }
 
@@ -197,14 +161,13 @@ void DrawMenu(Program& p) {
   DrawPanel(p);
 }
 
-void DrawMenuBox(Program& p) {
-  const Units u(p);
-  TitledBox(p, u.C(5.0), u.M(1.0), u.C(12.0), u.M(10.5), Cp437("Auflösung"));
-}
+void DrawMenuBox(Program& p) { DrawPanelBox(p, kMenuBox, "Auflösung"); }
 
 void LayoutMenuButtons(Program& p) {
-  const Units u(p);
-  LayoutButtons(p, u.C(5.0), u.M(1.5));
+  const PanelOrigin origin = OriginOf(p, kMenuBox);
+  for (const MenuEntry& e : MenuEntries()) {
+    p.menu.buttons[e.command] = PlaceButton(p, origin, e.button);
+  }
 }
 
 bool NativeOffered(const Program& p) { return p.frame.native_width > 0; }
@@ -223,20 +186,21 @@ bool PointInButton(int x, int y, const MenuButton& button) {
 
 std::vector<ButtonPlace> ButtonPlaces(const Program& p) {
   std::vector<ButtonPlace> places;
-  for (int i = 1; i <= kLastCommand; ++i) {
-    const MenuButton& b = p.menu.buttons[i];
-    if (b.width == 0 || (i == kCmdNative && !NativeOffered(p))) continue;
-    places.push_back({kButtons[i].key_label, b.x, b.y, b.x + b.width, b.y + b.height});
+  for (const MenuEntry& e : MenuEntries()) {
+    const MenuButton& b = p.menu.buttons[e.command];
+    if (b.width == 0 || !Offered(p, e)) continue;
+    places.push_back({e.button.key_label, b.x, b.y, b.x + b.width, b.y + b.height});
   }
   return places;
 }
 
 int HitTest(const Program& p, const InputEvent& event) {
   int result = kCmdNone;
-  for (int i = 1; i <= kLastCommand; ++i) {
-    if (i == kCmdNative && !NativeOffered(p)) continue;
-    const bool clicked = event.buttons != 0 && PointInButton(event.x, event.y, p.menu.buttons[i]);
-    if (clicked || event.key == kButtons[i].hot_key) result = i;  // the last match wins
+  for (const MenuEntry& e : MenuEntries()) {
+    if (!Offered(p, e)) continue;
+    const bool clicked =
+        event.buttons != 0 && PointInButton(event.x, event.y, p.menu.buttons[e.command]);
+    if (clicked || event.key == e.button.hot_key) result = e.command;  // the last match wins
   }
   return result;
 }

@@ -1,4 +1,4 @@
-// The menu panel: button table, bevelled buttons, labels and the hit test.
+// The menu panel: bevelled buttons and their labels, laid out from table rows, and the hit test.
 #pragma once
 
 #include <cstdint>
@@ -7,41 +7,31 @@
 #include <vector>
 
 #include "frame/program.h"
+#include "menu/button_spec.h"
+#include "menu/menu_commands.h"
 
 namespace rastex {
 
-// Menu commands, indexed like MenuState::buttons.
-enum MenuCommand : int {
-  kCmdNone = 0,
-  kCmd640 = 1,
-  kCmd800 = 2,
-  kCmd1024 = 3,
-  kCmd1280 = 4,
-  kCmdTestCard = 5,
-  kCmdGrid = 6,
-  kCmdColourFields = 7,
-  kCmdPump = 8,
-  kCmdMoire = 9,
-  kCmdText = 10,
-  kCmdInfo = 11,
-  kCmdWithText = 12,
-  kCmdPosNeg = 13,
-  kCmdPrevPage = 14,
-  kCmdNextPage = 15,
-  kCmdExit = 16,
-  kCmdMore = 17,
-  kCmdNative = 18,
-  kCmdMonitor = 19,
+// The box the menu, or a panel in its style, sits in, in layout units with the middle of the
+// composition: from (left, 1.0) to (right, bottom); its buttons are laid out from (left, 1.5).
+struct PanelBox {
+  double left, right, bottom;
 };
+inline constexpr PanelBox kMenuBox = {5.0, 12.0, 10.5};
 
-void LayoutButtons(Program& p, int ox, int oy);
-// A button in the menu's style at (x, y) layout units from the panel origin (ox, oy): wide (the
-// commands) or narrow (the toggles).
-MenuButton PlaceButton(const Program& p, int ox, int oy, double x, double y, bool wide,
-                       std::string_view key_label);
-// The name beside a wide button, or the smaller one beside a narrow button (UTF-8).
-void DrawCommandLabel(Program& p, const MenuButton& b, std::string_view text);
-void DrawToggleLabel(Program& p, const MenuButton& b, std::string_view text);
+// Where the buttons of a panel in `box` are laid out from, in pixels.
+struct PanelOrigin {
+  int x, y;
+};
+PanelOrigin OriginOf(const Program& p, const PanelBox& box);
+// The titled box (title in UTF-8).
+void DrawPanelBox(Program& p, const PanelBox& box, std::string_view title);
+
+// The button of `spec` laid out for the panel at `origin`.
+MenuButton PlaceButton(const Program& p, PanelOrigin origin, const ButtonSpec& spec);
+// The name of kind `kind` beside `b` (UTF-8).
+void DrawNameLabel(Program& p, const MenuButton& b, NameLabel kind, std::string_view text);
+
 void DrawButton(Program& p, const MenuButton& button);
 void DrawPanel(Program& p);
 // The menu's own box plus panel, as drawn on a cleared screen after every command.
@@ -61,6 +51,8 @@ struct ButtonPlace {
 };
 // The buttons as the hit test finds them now; none before the panel is first laid out.
 std::vector<ButtonPlace> ButtonPlaces(const Program& p);
+// The menu command an event chooses: a click on a button or its key, the last match winning;
+// kCmdNone for neither.
 int HitTest(const Program& p, const InputEvent& event);
 
 }  // namespace rastex

@@ -151,16 +151,13 @@ void ShowOpening(Program& p) {
   }
 }
 
-int ButtonOfMode(int16_t mode) {
-  if (mode == kNativeMode) return kCmdNative;
-  return mode < 6 ? mode - 1 : mode - 2;
-}
-
 void ShowMenu(Program& p) {
   SetMouseVisible(p, false);
   DrawMenuBox(p);
   LayoutMenuButtons(p);
-  p.menu.buttons[ButtonOfMode(p.frame.current_mode)].selected = true;
+  if (const Resolution* r = ResolutionOfMode(p.frame.current_mode)) {
+    p.menu.buttons[CommandOfResolution(r->id)].selected = true;
+  }
   DrawPanel(p);
   SetMouseVisible(p, true);
 }

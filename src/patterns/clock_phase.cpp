@@ -8,6 +8,7 @@
 #include "frame/input.h"
 #include "frame/texts.h"
 #include "patterns/flat_panel.h"
+#include "platform/pc/keyboard.h"
 
 namespace rastex {
 namespace {
@@ -22,10 +23,10 @@ struct PitchKey {
   int step;
 };
 constexpr std::array<PitchKey, 6> kPitchKeys = {{
-    {0x4D00, 0, +1},  // right
-    {0x4800, 0, +1},  // up
-    {0x4B00, 0, -1},  // left
-    {0x5000, 0, -1},  // down
+    {pc::kKeyRight, 0, +1},
+    {pc::kKeyUp, 0, +1},
+    {pc::kKeyLeft, 0, -1},
+    {pc::kKeyDown, 0, -1},
     {0, '+', +1},
     {0, '-', -1},
 }};

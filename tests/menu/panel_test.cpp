@@ -125,6 +125,19 @@ TEST(PanelTest, ButtonPlacesAreWhereTheHitTestFindsTheButtons) {
   }
 }
 
+// Every row of the command table is reached by its own key, with the display's own size offered;
+// a key shared by two rows would hand the press to the later one.
+TEST(PanelTest, EachCommandsKeyChoosesIt) {
+  testing::ProgramRig rig("", testing::NativeDisplay(1920, 1080));
+  rig.OpenMenu(2);
+  ASSERT_TRUE(NativeOffered(rig.p));
+  for (const MenuEntry& e : MenuEntries()) {
+    InputEvent press;
+    press.key = e.button.hot_key;
+    EXPECT_EQ(HitTest(rig.p, press), e.command) << e.button.key_label;
+  }
+}
+
 TEST(PanelTest, NoButtonPlacesBeforeThePanelIsLaidOut) {
   testing::ProgramRig rig;
   EXPECT_TRUE(ButtonPlaces(rig.p).empty());

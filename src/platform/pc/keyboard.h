@@ -11,6 +11,31 @@
 
 namespace rastex::pc {
 
+// The codes the program asks for by name, as INT 16h hands them over: scan code high, character
+// low. The grey cursor keys read as the numeric pad's once their E0h marker is dropped.
+inline constexpr uint16_t kKeyEscape = 0x011B;
+inline constexpr uint16_t kKeyF1 = 0x3B00;
+inline constexpr uint16_t kKeyF2 = 0x3C00;
+inline constexpr uint16_t kKeyF3 = 0x3D00;
+inline constexpr uint16_t kKeyF4 = 0x3E00;
+inline constexpr uint16_t kKeyF5 = 0x3F00;
+inline constexpr uint16_t kKeyF6 = 0x4000;
+inline constexpr uint16_t kKeyF7 = 0x4100;
+inline constexpr uint16_t kKeyF8 = 0x4200;
+inline constexpr uint16_t kKeyF9 = 0x4300;
+inline constexpr uint16_t kKeyF10 = 0x4400;
+inline constexpr uint16_t kKeyF11 = 0x8500;
+inline constexpr uint16_t kKeyF12 = 0x8600;
+inline constexpr uint16_t kKeyAltW = 0x1100;
+inline constexpr uint16_t kKeyAltT = 0x1400;
+inline constexpr uint16_t kKeyAltP = 0x1900;
+inline constexpr uint16_t kKeyAltM = 0x3200;
+inline constexpr uint16_t kKeyX = 0x2D78;  // a lower-case x
+inline constexpr uint16_t kKeyUp = 0x4800;
+inline constexpr uint16_t kKeyLeft = 0x4B00;
+inline constexpr uint16_t kKeyRight = 0x4D00;
+inline constexpr uint16_t kKeyDown = 0x5000;
+
 // The BIOS code of one key press, or nullopt when the BIOS stores nothing for it (a modifier
 // combination without a code, Print Screen, a character outside CP437).
 std::optional<uint16_t> BiosKeyCode(const KeyPress& key);

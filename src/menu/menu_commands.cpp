@@ -1,0 +1,220 @@
+#include "menu/menu_commands.h"
+
+#include <array>
+#include <tuple>
+
+#include "frame/input.h"
+#include "frame/screen.h"
+#include "info/info_pages.h"
+#include "info/key_list.h"
+#include "info/monitor_page.h"
+#include "menu/more_panel.h"
+#include "menu/panel.h"
+#include "patterns/colour_fields.h"
+#include "patterns/grid.h"
+#include "patterns/moire.h"
+#include "patterns/pump.h"
+#include "patterns/test_card.h"
+#include "patterns/text_screen.h"
+#include "platform/pc/keyboard.h"
+
+namespace rastex {
+namespace {
+
+constexpr uint32_t kButtonPauseMs = 350;
+constexpr int kGridColour = 15;
+constexpr int16_t kLastInfoPage = 3;
+constexpr uint8_t kEscapeChar = 0x1B;  // the event character of Esc (key 011Bh)
+
+void RebuildMenu(Program& p) {
+  DrawMenu(p);
+  SetMouseVisible(p, true);
+}
+
+// A pattern full screen: cursor off, cleared screen, the body draws (and waits where it does),
+// then the menu comes back on a cleared screen.
+void RunPattern(Program& p, void (*body)(Program&)) {
+  SetMouseVisible(p, false);
+  p.gd.ClearDevice();
+  body(p);
+  RebuildMenu(p);
+}
+
+// The still pictures wait here; "x" in the wait ends the program.
+void ShowTestCard(Program& p) {
+  DrawTestCard(p);
+  WaitEvent(p);
+  p.gd.ClearDevice();
+}
+
+void ShowGrid(Program& p) {
+  DrawGridLines(p, kGridColour);
+  DrawGridCircles(p, kGridColour);
+  WaitEvent(p);
+  p.gd.ClearDevice();
+}
+
+void ShowPageWithArrows(Program& p) {
+  DrawInfoPage(p, p.menu.info_page);
+  FullViewport(p);
+  DrawButton(p, p.menu.buttons[kCmdPrevPage]);
+  DrawButton(p, p.menu.buttons[kCmdNextPage]);
+  Pause(p, kButtonPauseMs);
+  SetMouseVisible(p, true);
+}
+
+bool OnAPage(const Program& p) {
+  return p.menu.info_page >= 1 && p.menu.info_page <= kLastInfoPage;
+}
+
+void RunInfoPages(Program& p) {
+  SetMouseVisible(p, false);
+  p.gd.ClearDevice();
+  p.menu.info_page = 1;
+  ShowPageWithArrows(p);
+  do {
+    ReadInputEvent(p, p.menu.event);
+    if (p.menu.event.ch == kEscapeChar) break;  // as every key ends a pattern
+    const int d = HitTest(p, p.menu.event);
+    if (d != kCmdPrevPage && d != kCmdNextPage) continue;  // only the arrows and Esc act here
+    p.menu.info_page = static_cast<int16_t>(p.menu.info_page + (d == kCmdNextPage ? 1 : -1));
+    SetMouseVisible(p, false);
+    ShowPageWithArrows(p);
+    // A held arrow leafs on after each pause, as a held toggle repeats; the click that leaves
+    // the pages stays held, so it does not land on the menu.
+    if (OnAPage(p)) p.menu.click_held = false;
+  } while (OnAPage(p));
+  SetMouseVisible(p, false);
+  p.gd.ClearDevice();
+  FullViewport(p);
+  RebuildMenu(p);
+}
+
+// The key list and the monitor page wait like a pattern: any key or click goes back to the menu.
+void ShowPageUntilInput(Program& p, void (*draw)(Program&)) {
+  SetMouseVisible(p, false);
+  p.gd.ClearDevice();
+  draw(p);
+  FullViewport(p);
+  SetMouseVisible(p, true);
+  WaitAnyInput(p);
+  SetMouseVisible(p, false);
+  p.gd.ClearDevice();
+  RebuildMenu(p);
+}
+
+void RunKeyList(Program& p) { ShowPageUntilInput(p, DrawKeyList); }
+void RunMonitorPage(Program& p) { ShowPageUntilInput(p, DrawMonitorPage); }
+
+void EndTheProgram(Program& p) { p.menu.event.ch = 'x'; }  // the main loop ends on it
+
+constexpr MenuEntry ResolutionRow(MenuCommand command, ResolutionId id) {
+  const Resolution& r = ResolutionOf(id);
+  return {command,
+          {Anchor::kPanel, r.button_x, r.button_y, Face::kWide, r.key_label, r.key,
+           NameLabel::kResolution, r.label},
+          id,
+          nullptr,
+          nullptr};
+}
+
+constexpr MenuEntry CommandRow(MenuCommand command, double x, double y, const char* key_label,
+                               uint16_t key, const char* name, void (*run)(Program&)) {
+  return {command,
+          {Anchor::kPanel, x, y, Face::kWide, key_label, key, NameLabel::kCommand, name},
+          std::nullopt,
+          nullptr,
+          run};
+}
+
+// A narrow button with the smaller name: a toggle of `flag`, or a command that runs `run`.
+constexpr MenuEntry NarrowRow(MenuCommand command, double x, double y, const char* key_label,
+                              uint16_t key, const char* name, bool FrameState::*flag,
+                              void (*run)(Program&)) {
+  return {command,
+          {Anchor::kPanel, x, y, Face::kNarrow, key_label, key, NameLabel::kToggle, name},
+          std::nullopt,
+          flag,
+          run};
+}
+
+// The page arrows sit at the screen's corner, where the information pages show them.
+constexpr MenuEntry PageArrowRow(MenuCommand command, double x, const char* key_label,
+                                 uint16_t key) {
+  return {command,
+          {Anchor::kScreenCorner, x, 1.0, Face::kNarrow, key_label, key, NameLabel::kNone, ""},
+          std::nullopt};
+}
+
+constexpr std::array<MenuEntry, kCmdCount - 1> kMenuEntries = {{
+    ResolutionRow(kCmd640, ResolutionId::k640x480),
+    ResolutionRow(kCmd800, ResolutionId::k800x600),
+    ResolutionRow(kCmd1024, ResolutionId::k1024x768),
+    ResolutionRow(kCmd1280, ResolutionId::k1280x1024),
+    CommandRow(kCmdTestCard, 0.5, 2.0, "F5", pc::kKeyF5, "Testbild",
+               [](Program& p) { RunPattern(p, ShowTestCard); }),
+    CommandRow(kCmdGrid, 0.5, 3.0, "F6", pc::kKeyF6, "Gitter",
+               [](Program& p) { RunPattern(p, ShowGrid); }),
+    CommandRow(kCmdColourFields, 0.5, 4.0, "F7", pc::kKeyF7, "Farbflächen",
+               [](Program& p) { RunPattern(p, ShowColourFields); }),
+    CommandRow(kCmdPump, 0.5, 5.0, "F8", pc::kKeyF8, "Pumpbild",
+               [](Program& p) { RunPattern(p, ShowPumpImage); }),
+    CommandRow(kCmdMoire, 0.5, 6.0, "F9", pc::kKeyF9, "Moirébild",
+               [](Program& p) { RunPattern(p, ShowMoireImage); }),
+    CommandRow(kCmdText, 0.5, 7.0, "F10", pc::kKeyF10, "Text",
+               [](Program& p) { RunPattern(p, ShowTextScreen); }),
+    CommandRow(kCmdInfo, 0.5, 8.0, "F11", pc::kKeyF11, "Info", RunInfoPages),
+    NarrowRow(kCmdWithText, 4.5, 1.9, "AltT", pc::kKeyAltT, "mit Text", &FrameState::with_text,
+              nullptr),
+    NarrowRow(kCmdPosNeg, 4.5, 2.5, "AltP", pc::kKeyAltP, "pos./neg.", &FrameState::positive_mode,
+              nullptr),
+    PageArrowRow(kCmdPrevPage, 2.5, "<-", pc::kKeyLeft),
+    PageArrowRow(kCmdNextPage, 1.6, "->", pc::kKeyRight),
+    CommandRow(kCmdExit, 3.8, 8.0, "X", pc::kKeyX, "Ende", EndTheProgram),
+    NarrowRow(kCmdMore, 4.5, 5.1, "AltW", pc::kKeyAltW, "Mehr", nullptr, RunMorePanel),
+    ResolutionRow(kCmdNative, ResolutionId::kNative),
+    NarrowRow(kCmdMonitor, 4.5, 6.1, "AltM", pc::kKeyAltM, "Monitor", nullptr, RunMonitorPage),
+}};
+
+constexpr bool EntriesInCommandOrder() {
+  for (size_t i = 0; i < kMenuEntries.size(); ++i) {
+    if (kMenuEntries[i].command != static_cast<int>(i) + 1) return false;
+  }
+  return true;
+}
+static_assert(EntriesInCommandOrder(), "kMenuEntries is indexed by MenuCommand - 1");
+static_assert(std::tuple_size_v<decltype(MenuState::buttons)> == kCmdCount,
+              "the placed buttons are indexed by MenuCommand");
+
+constexpr bool EveryResolutionHasACommand() {
+  for (const Resolution& r : kResolutions) {
+    bool found = false;
+    for (const MenuEntry& e : kMenuEntries) found |= e.resolution == r.id;
+    if (!found) return false;
+  }
+  return true;
+}
+static_assert(EveryResolutionHasACommand());
+
+constexpr std::array<CharacterCommand, 3> kCharacterCommands = {{
+    {'?', RunKeyList},
+    {'h', RunKeyList},
+    {'H', RunKeyList},
+}};
+
+}  // namespace
+
+std::span<const CharacterCommand> CharacterCommands() { return kCharacterCommands; }
+
+std::span<const MenuEntry> MenuEntries() { return kMenuEntries; }
+
+const MenuEntry& EntryOf(int command) { return kMenuEntries[command - 1]; }
+
+MenuCommand CommandOfResolution(ResolutionId id) {
+  for (const MenuEntry& e : kMenuEntries) {
+    if (e.resolution == id) return e.command;
+  }
+  return kCmdNone;
+}
+
+}  // namespace rastex

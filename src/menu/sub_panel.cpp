@@ -1,0 +1,77 @@
+#include "menu/sub_panel.h"
+
+#include "frame/input.h"
+#include "frame/screen.h"
+#include "frame/texts.h"
+
+namespace rastex {
+namespace {
+
+void DrawNote(Program& p, const SubPanel& panel) {
+  const bool can_show = CanShowPanelPatterns(p);
+  for (const NoteLine& line : panel.note) {
+    const ButtonSpec at = {Anchor::kPanel,     0.0, line.y, Face::kNarrow, "", 0,
+                           NameLabel::kToggle, ""};
+    p.gd.SetColor(kBlack);
+    DrawNameLabel(p, PlaceButton(p, OriginOf(p, panel.box), at), NameLabel::kToggle,
+                  Tr(p, can_show ? line.can_show : line.cannot_show));
+  }
+}
+
+void DrawSubPanel(Program& p, const SubPanel& panel) {
+  SetMouseVisible(p, false);
+  p.gd.ClearDevice();
+  DrawPanelBox(p, panel.box, Tr(p, panel.title));
+  for (int i = 1; i <= static_cast<int>(panel.choices.size()); ++i) {
+    const MenuButton b = SubPanelButton(p, panel, i);
+    DrawButton(p, b);
+    const ButtonSpec& spec = panel.choices[i - 1].button;
+    DrawNameLabel(p, b, spec.label_kind, Tr(p, spec.name));
+  }
+  DrawNote(p, panel);
+  SetMouseVisible(p, true);
+}
+
+}  // namespace
+
+bool CanShowPanelPatterns(const Program& p) { return p.frame.current_driver == p.frame.driver256; }
+
+MenuButton SubPanelButton(const Program& p, const SubPanel& panel, int choice) {
+  return PlaceButton(p, OriginOf(p, panel.box), panel.choices[choice - 1].button);
+}
+
+int SubPanelHitTest(const Program& p, const SubPanel& panel, const InputEvent& event) {
+  for (int i = 1; i <= static_cast<int>(panel.choices.size()); ++i) {
+    const bool clicked =
+        event.buttons != 0 && PointInButton(event.x, event.y, SubPanelButton(p, panel, i));
+    const bool pressed = event.buttons == 0 && event.key == panel.choices[i - 1].button.hot_key;
+    if (clicked || pressed) return i;
+  }
+  return 0;
+}
+
+bool RunSubPanel(Program& p, const SubPanel& panel) {
+  DrawSubPanel(p, panel);
+  for (;;) {
+    ReadInputEvent(p, p.menu.event);
+    const int choice = SubPanelHitTest(p, panel, p.menu.event);
+    if (choice == 0) continue;
+    const PanelChoice& c = panel.choices[choice - 1];
+    if (c.kind == ChoiceKind::kExit) return false;
+    if (c.kind == ChoiceKind::kBack) return true;
+    if (!CanShowPanelPatterns(p)) {
+      Beep(p);
+      continue;
+    }
+    SetMouseVisible(p, false);
+    p.gd.ClearDevice();
+    if (c.kind == ChoiceKind::kOpen) {
+      if (!RunSubPanel(p, *c.panel)) return false;
+    } else {
+      c.show(p);
+    }
+    DrawSubPanel(p, panel);
+  }
+}
+
+}  // namespace rastex
