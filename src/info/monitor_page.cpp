@@ -47,6 +47,8 @@ struct PageTexts {
   const char* no_native = " - ob 1:1, bleibt offen: die EDID nennt keine native Auflösung";
   const char* unknown_native = " (ob 1:1, sagt erst die native Größe)";
   const char* not_given = "nicht angegeben";
+  const char* native_sources[4] = {"", " (laut DisplayID)", " (laut DisplayID, bevorzugt)",
+                                   " (laut CTA-861)"};
   const char* filler_serial = "keine (Platzhalter ";
   const char* bad_week = ", Woche ";
   const char* bad_week_end = " ungültig";
@@ -66,7 +68,7 @@ struct PageTexts {
   const char* vrr_sources[4] = {" (DisplayID)", " (HDMI 2.1)", " (Herstellerblock)",
                                 " (aus den Grenzen)"};
   const char* deep_colour = " Bit je Farbe (Deep Color)";
-  const char* tmds = " bis ";
+  const char* tmds = ", TMDS bis ";
   const char* bad_timing = "eine Zeitvorgabe von ";
   const char* bad_timing_in = " Bildpunkten in ";
   const char* bad_timing_end = " übergangen (unmöglich)";
@@ -179,7 +181,8 @@ std::string NativeText(const Edid& e) {
       e.preferred->mode.height == e.native->height) {
     text += ", " + Decimal(e.preferred->mode.refresh_hz, 3) + " Hz";
   }
-  return text;
+  // A size only another block names may contradict the base block's timing: say whose it is.
+  return text + kTexts.native_sources[static_cast<size_t>(e.native->source)];
 }
 
 std::string Point(const Chromaticity& c) { return Decimal(c.x, 3) + "/" + Decimal(c.y, 3); }

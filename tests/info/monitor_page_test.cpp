@@ -184,6 +184,11 @@ TEST(MonitorPage, TellsADigitalMonitorsFacts) {
   EXPECT_EQ(Value(lines, "Farbräume:"), "BT2020cYCC, BT2020YCC, BT2020RGB");
   EXPECT_THAT(AllText(lines), HasSubstr("1920x1080 50,00/60,00/100,00/120,00"));
   EXPECT_THAT(AllText(lines), HasSubstr("2560x1440* 59,95/99,95/120,00/144,01+/170,00"));
+
+  // Without the base block's word that its timing is native, DisplayID's native size counts.
+  facts.edid = Changed(facts.edid, [](std::vector<uint8_t>& b) { b[24] &= ~0x02; });
+  EXPECT_EQ(Value(ComposeMonitorPage(facts, 200), "Nativ:"),
+            "2560x1440, 144,006 Hz (laut DisplayID)");
 }
 
 // The share of each standard triangle the primaries cover (the geometry is tested beside the
