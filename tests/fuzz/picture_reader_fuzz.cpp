@@ -32,13 +32,17 @@ void Read(rastex::testing::ProgramRig& rig, const rastex::ByteSource& file, bool
   }
 }
 
-// One rig for the whole run: a halt closes its graphics, which the next input opens again.
+// One rig for the whole run (making one costs more than most inputs): without the exit chain a
+// halt leaves graphics open, so the next input draws on the same screen. Only the run-time
+// errors' lines pile up; past a megabyte the rig is made anew.
 rastex::testing::ProgramRig& Rig() {
+  constexpr size_t kMaxTranscript = 1 << 20;
   static rastex::testing::ProgramRig* rig = nullptr;
-  if (rig == nullptr || !rig->gd.IsGraphicsOpen()) {
+  if (rig == nullptr || rig->host.error_transcript().size() > kMaxTranscript) {
     delete rig;
     rig = new rastex::testing::ProgramRig;
     rig->OpenMenu(2);
+    rig->pc.SetExitProc(nullptr);
   }
   return *rig;
 }
