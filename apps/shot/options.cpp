@@ -140,8 +140,13 @@ bool EndsWith(std::string_view s, std::string_view tail) {
 ShotOptions ParseCommandLine(const std::vector<std::string>& args, bool& help) {
   ShotOptions o;
   size_t i = 0;
+  // An empty value names nothing (a file, a size, a number); only a script and console input
+  // may be empty, and are then what leaving them out gives.
   auto value = [&](const std::string& name) -> const std::string& {
     if (i + 1 >= args.size()) throw UsageError{name + " needs a value"};
+    if (args[i + 1].empty() && name != "--keys" && name != "--answer") {
+      throw UsageError{name + " needs a value, not an empty one"};
+    }
     return args[++i];
   };
   for (; i < args.size(); ++i) {
@@ -190,8 +195,9 @@ ShotOptions ParseCommandLine(const std::vector<std::string>& args, bool& help) {
     } else if (a == "--size") {
       o.export_sizes = ParseExportSizes(value(a));
     } else if (a == "--edid") {
+      const std::string& path = value(a);
       try {
-        o.host.edid = ReadEdidFile(value(a));
+        o.host.edid = ReadEdidFile(path);
       } catch (const UsageError& e) {
         throw UsageError{"--edid: " + e.message};
       }

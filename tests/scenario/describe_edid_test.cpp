@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/hostile_files.h"
 #include "support/shot_process.h"
 
 namespace rastex {
@@ -111,7 +112,7 @@ TEST_F(DescribeEdidTest, WhatIsNoEdidEndsWithTwoAndSaysWhy) {
   };
   const Case cases[] = {
       {(dir_ / "missing.bin").string(), "No such file"},
-      {dir_.string(), "is a directory"},
+      {dir_.string(), "(a directory)"},
       {Write("empty.bin", {}), "no bytes"},
       {Write("garbage.bin", {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0, 0x00}),
        "no EDID header"},
@@ -129,6 +130,37 @@ TEST_F(DescribeEdidTest, WhatIsNoEdidEndsWithTwoAndSaysWhy) {
   const testing::ShotProcess r = Shot({"--edid", (dir_ / "missing.bin").string()});
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("--edid"), std::string::npos) << r.err;
+}
+
+// Files that never end or never open are refused at once, by both options, with their reason;
+// a name that would command the terminal reaches it escaped; an empty name is no name.
+TEST_F(DescribeEdidTest, HostileAndEmptyNamesEndWithTwoAtOnce) {
+  for (const testing::HostileFile& f : testing::HostileFiles()) {
+    for (const char* option : {"--describe-edid", "--edid"}) {
+      SCOPED_TRACE(f.name + " " + option);
+      const testing::ShotProcess r = Shot({option, f.path.string()});
+      EXPECT_EQ(r.status, 2);
+      EXPECT_EQ(r.out, "");
+      EXPECT_NE(r.err.find(std::string(option) + ": " + f.path.string() + ": "), std::string::npos)
+          << r.err;
+      EXPECT_NE(r.err.find(f.why_english), std::string::npos) << r.err;
+    }
+  }
+  std::vector<uint8_t> bytes = AocBytes();
+  bytes[127] ^= 0x01;
+  const std::string odd = Write("bad\x1b]0;owned\x07.bin", bytes);
+  const testing::ShotProcess r = Shot({"--describe-edid", odd});
+  EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("bad\\x1b]0;owned\\x07.bin"), std::string::npos) << r.err;
+
+  for (const char* option : {"--describe-edid", "--edid", "--out", "--seed", "--all"}) {
+    SCOPED_TRACE(option);
+    const testing::ShotProcess empty = Shot({option, ""});
+    EXPECT_EQ(empty.status, 2);
+    EXPECT_EQ(empty.out, "") << "nothing run";
+    EXPECT_EQ(empty.err,
+              "rastex-shot: " + std::string(option) + " needs a value, not an empty one\n");
+  }
 }
 
 // The page's 1:1 line follows --display, the display's own size: the same monitor page differs

@@ -34,12 +34,14 @@ std::vector<HostileFile> MakeHostileFiles() {
   fs::remove(loop, ignored);
   fs::create_symlink(loop, loop);
   return {
-      {"fifo", dir / "fifo", FileRefusal::kNotRegular, "eine FIFO"},
-      {"dev_zero", "/dev/zero", FileRefusal::kNotRegular, "ein Zeichengerät"},
-      {"dev_urandom", "/dev/urandom", FileRefusal::kNotRegular, "ein Zeichengerät"},
-      {"directory", dir / "a directory", FileRefusal::kNotRegular, "ein Verzeichnis"},
-      {"large", large, FileRefusal::kTooLarge, "zu groß"},
-      {"unopenable", loop, FileRefusal::kNoAccess, "nicht zu öffnen"},
+      {"fifo", dir / "fifo", FileRefusal::kNotRegular, "eine FIFO", "a FIFO"},
+      {"dev_zero", "/dev/zero", FileRefusal::kNotRegular, "ein Zeichengerät", "character device"},
+      {"dev_urandom", "/dev/urandom", FileRefusal::kNotRegular, "ein Zeichengerät",
+       "character device"},
+      {"directory", dir / "a directory", FileRefusal::kNotRegular, "ein Verzeichnis",
+       "a directory"},
+      {"large", large, FileRefusal::kTooLarge, "zu groß", "too large"},
+      {"unopenable", loop, FileRefusal::kNoAccess, "nicht zu öffnen", "cannot be opened"},
   };
 }
 

@@ -14,8 +14,9 @@ namespace rastex::testing {
 struct HostileFile {
   std::string name;
   std::filesystem::path path;
-  FileRefusal refusal;  // what a reader bounded at 1 MiB or less says of it
-  std::string why;      // a part of the German message that tells the reason
+  FileRefusal refusal;      // what a reader bounded at 1 MiB or less says of it
+  std::string why;          // a part of the German message that tells the reason
+  std::string why_english;  // the same in English
 };
 
 // Made once per process under PrivateTempDir(), beside the two devices.

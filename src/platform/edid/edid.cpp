@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
+#include <optional>
+#include <sstream>
 #include <tuple>
 
 #include "platform/edid/timing_tables.h"
+#include "platform/file/read_file.h"
 
 namespace rastex::edid {
 namespace {
@@ -838,7 +840,11 @@ std::optional<std::vector<uint8_t>> EdidFileBytes(std::string_view content, std:
 }
 
 std::string MakerName(std::string_view code, const std::string& pnp_list) {
-  std::ifstream in(pnp_list);
+  // The list has some 2500 lines; what is far larger, or no file, is no list.
+  constexpr size_t kMaxListBytes = 4 << 20;
+  const std::optional<std::string> list = ReadSmallFile(pnp_list, kMaxListBytes, nullptr);
+  if (!list) return {};
+  std::istringstream in(*list);
   std::string line;
   while (std::getline(in, line)) {
     if (line.size() > 4 && line.compare(0, 3, code) == 0 && line[3] == '\t') {
