@@ -23,7 +23,9 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
-import harness  # noqa: E402  (the Xvfb and xdotool helpers of the end-to-end tests)
+from display import Display  # noqa: E402  (Xvfb and xdotool, from the end-to-end tests)
+from outcome import Failure, Skip  # noqa: E402
+from images import frame_origin  # noqa: E402
 import xvfb  # noqa: E402
 
 PUMP_PAIRS = 100
@@ -93,7 +95,7 @@ def cpu_seconds(pid):
 
 def start_menu(rastex, xserver, pixel, timeout=10):
     """Starts rastex /v256 /nologo; (process, ms to the first menu frame)."""
-    panel = harness.frame_origin(640, 480)
+    panel = frame_origin(xserver.size, 640, 480)
     at = (panel[0] + 450, panel[1] + 250)  # inside the grey panel, right of the buttons
     started = time.monotonic()
     proc = subprocess.Popen([rastex, "/v256", "/nologo"], env=xserver.env,
@@ -110,7 +112,7 @@ def start_menu(rastex, xserver, pixel, timeout=10):
 
 def pump_pairs(xserver, pixel, width, height, pairs):
     """Periods (ms) of bright+dark pairs, from the times the background turns white."""
-    ox, oy = harness.frame_origin(width, height)
+    ox, oy = frame_origin(xserver.size, width, height)
     at = (ox + 10, oy + 10)  # background in both frames: white, then black
     xserver.key("F8")
     rises, last_white = [], None
@@ -127,7 +129,7 @@ def pump_pairs(xserver, pixel, width, height, pairs):
 
 def window_figures(rastex):
     figures = {}
-    with harness.XServer("none", tempfile.mkdtemp(prefix="rastex-bench-")) as xserver:
+    with Display("none", tempfile.mkdtemp(prefix="rastex-bench-")) as xserver:
         pixel = Pixel(xserver.display)
         starts = []
         for _ in range(START_RUNS):
@@ -157,18 +159,13 @@ def window_figures(rastex):
 
 def native_figures(rastex, size=(3840, 2160)):
     """Pump pair periods on an X screen of `size`, shown there as the display's own size (F12)."""
-    saved = harness.SCREEN_W, harness.SCREEN_H
-    harness.SCREEN_W, harness.SCREEN_H = size
-    try:
-        with harness.XServer("none", tempfile.mkdtemp(prefix="rastex-bench-")) as xserver:
-            pixel = Pixel(xserver.display)
-            proc, _ = start_menu(rastex, xserver, pixel)
-            xserver.key("F12")
-            time.sleep(1.5)
-            periods = pump_pairs(xserver, pixel, *size, PUMP_PAIRS)
-            xvfb.end_process(proc)
-    finally:
-        harness.SCREEN_W, harness.SCREEN_H = saved
+    with Display("none", tempfile.mkdtemp(prefix="rastex-bench-"), size) as xserver:
+        pixel = Pixel(xserver.display)
+        proc, _ = start_menu(rastex, xserver, pixel)
+        xserver.key("F12")
+        time.sleep(1.5)
+        periods = pump_pairs(xserver, pixel, *size, PUMP_PAIRS)
+        xvfb.end_process(proc)
     if len(periods) < PUMP_PAIRS // 2:
         raise RuntimeError(f"pump at {size}: only {len(periods)} pairs seen")
     return periods
@@ -236,7 +233,7 @@ def main():
         try:
             window = window_figures(rastex)
             native_pump = native_figures(rastex)
-        except (harness.Skip, harness.Failure, RuntimeError, OSError) as e:
+        except (Skip, Failure, RuntimeError, OSError) as e:
             print(f"warning: no window figures: {e}", file=sys.stderr)
 
     lines = ["| Figure | Measured | Bound | Ratio | Target |", "|---|---|---|---|---|"]

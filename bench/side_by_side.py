@@ -36,7 +36,8 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "bench"))
-import harness  # noqa: E402  (Xvfb, openbox and xdotool)
+from display import Display  # noqa: E402  (Xvfb, openbox and xdotool)
+from images import frame_origin  # noqa: E402
 import xvfb  # noqa: E402
 import report  # noqa: E402  (single pixels of the root window, Google Benchmark runs)
 from startup_time import Screen  # noqa: E402  (the root window's middle row)
@@ -150,7 +151,7 @@ def rest_figures(program, xserver, screen, empty_row, seconds, then=None):
 
 def pump_edges(xserver, pixel, width, height, pairs):
     """Times (s) the pump's background turns white and black, from F8 to Enter."""
-    ox, oy = harness.frame_origin(width, height)
+    ox, oy = frame_origin(xserver.size, width, height)
     at = (ox + 10, oy + 10)
     xserver.key("F8")
     rises, falls, last = [], [], None
@@ -308,7 +309,7 @@ def main():
             programs.append(Program(peer_name, argv, menu_grey=False))
 
     results = {"idle_seconds": args.idle_seconds, "wm": args.wm}
-    with harness.XServer(args.wm, tempfile.mkdtemp(prefix="rastex-side-")) as xserver:
+    with Display(args.wm, tempfile.mkdtemp(prefix="rastex-side-")) as xserver:
         screen = Screen(xserver.display)
         pixel = report.Pixel(xserver.display)
         time.sleep(0.5)

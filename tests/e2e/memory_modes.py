@@ -17,7 +17,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import harness  # noqa: E402
+from display import Display  # noqa: E402
+from outcome import Failure, Skip  # noqa: E402
 import xvfb  # noqa: E402
 
 # The menu starts at 640x480 (F1); each key in turn is another size.
@@ -32,7 +33,7 @@ def resident_kib(pid):
         for line in f:
             if line.startswith("VmRSS:"):
                 return int(line.split()[1])
-    raise harness.Failure("no VmRSS for the program")
+    raise Failure("no VmRSS for the program")
 
 
 def frame_window(xserver, pid):
@@ -46,7 +47,7 @@ def await_new_window(xserver, proc, old, key):
     sent = None
     while time.monotonic() - started < GIVE_UP_AFTER_S:
         if proc.poll() is not None:
-            raise harness.Failure(f"rastex ended with {proc.returncode} during the changes")
+            raise Failure(f"rastex ended with {proc.returncode} during the changes")
         if sent is None or time.monotonic() - sent > RESEND_AFTER_S:
             xserver.key(key)
             sent = time.monotonic()
@@ -54,7 +55,7 @@ def await_new_window(xserver, proc, old, key):
         if window is not None and window != old:
             return window
         time.sleep(0.005)
-    raise harness.Failure(f"{key} made no new frame window within {GIVE_UP_AFTER_S:.0f} s")
+    raise Failure(f"{key} made no new frame window within {GIVE_UP_AFTER_S:.0f} s")
 
 
 def settle(xserver, proc):
@@ -62,7 +63,7 @@ def settle(xserver, proc):
     deadline = time.monotonic() + 10
     while frame_window(xserver, proc.pid) is None:
         if time.monotonic() > deadline or proc.poll() is not None:
-            raise harness.Failure("rastex showed no window")
+            raise Failure("rastex showed no window")
         time.sleep(0.02)
     last = resident_kib(proc.pid)
     while time.monotonic() < deadline:
@@ -75,7 +76,7 @@ def settle(xserver, proc):
 
 
 def measure(rastex, changes, wm):
-    with harness.XServer(wm, tempfile.mkdtemp(prefix="rastex-memory-")) as xserver:
+    with Display(wm, tempfile.mkdtemp(prefix="rastex-memory-")) as xserver:
         proc = subprocess.Popen([rastex, "/v256", "/nologo"], env=xserver.env,
                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL)
@@ -100,10 +101,10 @@ def main():
     args = parser.parse_args()
     try:
         before, after = measure(args.rastex, args.changes, args.wm)
-    except harness.Skip as e:
+    except Skip as e:
         print(f"skipped: {e}")
         return 77
-    except harness.Failure as e:
+    except Failure as e:
         print(f"FAIL: {e}")
         return 1
     growth_mb = (after - before) / 1024

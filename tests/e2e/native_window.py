@@ -5,7 +5,7 @@ Starts a virtual X server of one size (1920x1080, or 1080x1920 standing), runs `
 presses F12 and then every pattern, and compares each screen pixel for pixel with `rastex-shot`
 for a display of that size. The X screen's size must never change: "nativ" is the desktop's own
 mode. With the centring switch (/z) the classic sizes appear centred 1:1, again without a mode
-change. Uses the XServer, Driver and Shot of harness.py.
+change. Uses the Display, Driver and Shot of the end-to-end cases.
 
 Exit codes: 0 pass, 1 fail, 77 skip (no Xvfb).
 """
@@ -13,12 +13,13 @@ Exit codes: 0 pass, 1 fail, 77 skip (no Xvfb).
 import argparse
 import os
 import re
-import shutil
 import sys
 import tempfile
-import threading
 
-import harness
+from display import Display
+from driver import Driver
+from outcome import Failure, missing_tool, run_case
+from shot import Shot
 
 # The patterns from the menu: each one and the key back, the colour fields one key a field.
 PATTERN_STEPS = [
@@ -37,37 +38,28 @@ PATTERN_STEPS = [
 
 def display_shot(exe, work_dir, size):
     """rastex-shot for a display whose own size is the X screen's."""
-    return harness.Shot(exe, work_dir, ["--display", size])
+    return Shot(exe, work_dir, ["--display", size])
 
 
 def screen_size(xserver):
     out = xserver.run("xdpyinfo").decode(errors="replace")
     found = re.search(r"dimensions:\s+(\d+)x(\d+) pixels", out)
     if not found:
-        raise harness.Failure("xdpyinfo names no screen size")
+        raise Failure("xdpyinfo names no screen size")
     return int(found.group(1)), int(found.group(2))
 
 
 def walk(args, xserver, shot, switches, steps, name):
     size_before = screen_size(xserver)
-    prefetch = threading.Thread(target=harness.prefetch_walk,
-                                args=(shot, switches, steps), daemon=True)
-    prefetch.start()
-    drv = harness.Driver(args, xserver, shot, switches, name)
-    try:
-        drv.expect_screen("menu")
-        for kind, step in steps:
-            if kind == "pump":
-                drv.pump(step)
-            else:
-                drv.step(step)
-            if screen_size(xserver) != size_before:
-                raise harness.Failure(f"after {step} the X screen is {screen_size(xserver)}, "
-                                      f"not {size_before}: the display's mode was changed")
-        drv.finish("x", 0)
-    finally:
-        drv.program.stop()
-    return drv.failures
+    shot.prefetch(switches, [step for _, step in steps])
+
+    def same_screen_size(step):
+        if screen_size(xserver) != size_before:
+            raise Failure(f"after {step} the X screen is {screen_size(xserver)}, "
+                          f"not {size_before}: the display's mode was changed")
+
+    drv = Driver(args, xserver, shot, switches, name)
+    return drv.check_run("menu", steps, after_step=same_screen_size)
 
 
 def case_native(args, xserver, shot):
@@ -94,29 +86,18 @@ def main():
     parser.add_argument("--work-dir")
     args = parser.parse_args()
     args.wm = "none"
-    width, height = (int(v) for v in args.size.split("x"))
-    harness.SCREEN_W, harness.SCREEN_H = width, height
+    size = tuple(int(v) for v in args.size.split("x"))
     args.work_dir = args.work_dir or tempfile.mkdtemp(prefix=f"rastex-e2e-{args.case}-")
     os.makedirs(args.work_dir, exist_ok=True)
-    for tool in ("xdotool", "xwd", "xdpyinfo"):
-        if shutil.which(tool) is None:
-            print(f"FAIL: {tool} is not installed", file=sys.stderr)
-            return 1
-    try:
-        with harness.XServer("none", args.work_dir) as xserver:
-            failures = CASES[args.case](args, xserver,
-                                        display_shot(args.shot, args.work_dir, args.size))
-    except harness.Skip as e:
-        print(f"SKIP: {e}")
-        return harness.SKIP
-    except harness.Failure as e:
-        print(f"FAIL: {e}\n(work files in {args.work_dir})")
+    if missing_tool(("xdotool", "xwd", "xdpyinfo")):
         return 1
-    if failures:
-        print(f"FAIL: {len(failures)} screens differ (work files in {args.work_dir})")
-        return 1
-    print(f"PASS {args.case} at {args.size}")
-    return 0
+
+    def body():
+        with Display("none", args.work_dir, size) as xserver:
+            return CASES[args.case](args, xserver,
+                                    display_shot(args.shot, args.work_dir, args.size))
+
+    return run_case(body, args.work_dir, f"{args.case} at {args.size}")
 
 
 if __name__ == "__main__":

@@ -4,7 +4,7 @@ its name meanwhile: a package upgrade renames a new file over it, or it is remov
 rastex waits at its colour question while that is done; then the title screen and the text
 screen (F10), both drawn from the pictures, must still be what rastex-shot shows.
 
-Uses the end-to-end harness's X server, program and rastex-shot runner. Python 3 standard
+Uses the end-to-end cases' X server, program and rastex-shot runner. Python 3 standard
 library only. Exit codes: 0 pass, 1 fail, 77 skip (no Xvfb).
 """
 
@@ -16,7 +16,11 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import harness  # noqa: E402
+from display import Display  # noqa: E402
+from driver import READY_MARGIN_S, RealProgram  # noqa: E402
+from images import describe_differences, write_png  # noqa: E402
+from outcome import SKIP, Failure, Skip  # noqa: E402
+from shot import Shot  # noqa: E402
 
 TIMEOUT_S = 20
 
@@ -40,10 +44,10 @@ def wait_until(what, condition, program):
     deadline = time.monotonic() + TIMEOUT_S
     while not condition():
         if not program.alive():
-            raise harness.Failure(f"rastex ended with {program.proc.returncode} while waiting for "
-                                  f"{what}; stderr: {program.stderr()}")
+            raise Failure(f"rastex ended with {program.proc.returncode} while waiting for "
+                          f"{what}; stderr: {program.stderr()}")
         if time.monotonic() > deadline:
-            raise harness.Failure(f"no {what} after {TIMEOUT_S} s")
+            raise Failure(f"no {what} after {TIMEOUT_S} s")
         time.sleep(0.05)
 
 
@@ -56,13 +60,13 @@ def expect_screen(label, expected, xserver, program, work_dir):
 
     try:
         wait_until(label, shows, program)
-    except harness.Failure:
+    except Failure:
         if screen[0] is not None:
             stem = os.path.join(work_dir, label.replace(" ", "-"))
-            harness.write_png(screen[0], stem + "-window.png")
-            harness.write_png(expected, stem + "-shot.png")
-            raise harness.Failure(f"{label}: the window differs from rastex-shot\n"
-                                  + harness.describe_differences(screen[0], expected))
+            write_png(screen[0], stem + "-window.png")
+            write_png(expected, stem + "-shot.png")
+            raise Failure(f"{label}: the window differs from rastex-shot\n"
+                          + describe_differences(screen[0], expected))
         raise
 
 
@@ -76,12 +80,12 @@ def check(name, change, args, xserver, shot):
     for label, keys in (("title screen", ""), ("menu", "Space"), ("text screen", "Space F10")):
         run, image = shot.image(keys, ["/v256"])
         if image is None:
-            raise harness.Failure(f"rastex-shot ended with '{run.end}' for the {label}")
-        expected[label] = image.centred_on_screen()
+            raise Failure(f"rastex-shot ended with '{run.end}' for the {label}")
+        expected[label] = image.centred_on(xserver.size)
         # How long the program runs on after the screen before it takes the next key.
         ready_ms = run.ready_ms[-1] if run.ready_ms else 0.0
-        ready_s[label] = ready_ms / 1000.0 + harness.READY_MARGIN_S if ready_ms else 0.0
-    program = harness.RealProgram(exe, [], xserver, work_dir)
+        ready_s[label] = ready_ms / 1000.0 + READY_MARGIN_S if ready_ms else 0.0
+    program = RealProgram(exe, [], xserver, work_dir)
     try:
         wait_until("colour question", lambda: b"> " in program.output, program)
         change(exe, work_dir)
@@ -107,19 +111,18 @@ def main():
     os.makedirs(args.work_dir, exist_ok=True)
     failures = []
     try:
-        with harness.XServer("none", args.work_dir) as xserver:
-            shot = harness.Shot(args.shot, args.work_dir,
-                                ["--display", f"{harness.SCREEN_W}x{harness.SCREEN_H}"])
+        with Display("none", args.work_dir) as xserver:
+            shot = Shot(args.shot, args.work_dir, ["--display", "x".join(map(str, xserver.size))])
             for name, change in CASES:
                 try:
                     check(name, change, args, xserver, shot)
                     print(f"PASS program file {name}", flush=True)
-                except harness.Failure as e:
+                except Failure as e:
                     print(f"FAIL program file {name}: {e}", flush=True)
                     failures.append(name)
-    except harness.Skip as e:
+    except Skip as e:
         print(f"SKIP: {e}")
-        return harness.SKIP
+        return SKIP
     return 1 if failures else 0
 
 
