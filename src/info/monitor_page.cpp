@@ -69,6 +69,7 @@ struct PageTexts {
                                 " (aus den Grenzen)"};
   const char* deep_colour = " Bit je Farbe (Deep Color)";
   const char* tmds = ", TMDS bis ";
+  const char* frl = ", HDMI 2.1 mit FRL bis ";
   const char* bad_timing = "eine Zeitvorgabe von ";
   const char* bad_timing_in = " Bildpunkten in ";
   const char* bad_timing_end = " übergangen (unmöglich)";
@@ -171,6 +172,7 @@ std::string InputText(const Edid& e) {
   if (e.hdmi && e.hdmi_max_tmds_mhz > 0) {
     text += kTexts.tmds + std::to_string(e.hdmi_max_tmds_mhz) + " MHz";
   }
+  if (e.hdmi_frl_gbps > 0) text += kTexts.frl + std::to_string(e.hdmi_frl_gbps) + " Gbit/s";
   return text;
 }
 

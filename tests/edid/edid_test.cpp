@@ -577,8 +577,9 @@ TEST(EdidRules, TheFactsATechnicianLooksUp) {
   const Bytes hdr = {0xE6, 0x06, 0x0D, 0x01, 115, 115, 0};              // SDR, PQ, HLG
   const Bytes colorimetry = {0xE3, 0x05, 0xC0, 0x80};                   // BT.2020 YCC, RGB; P3
   const Bytes hdmi = {0x67, 0x03, 0x0C, 0x00, 0x10, 0x00, 0x30, 0x3C};  // 10 and 12 bit, 300 MHz
-  const Bytes hdmi_forum = {0x6A, 0xD8, 0x5D, 0xC4, 0x01, 0x78, 0, 0, 0, 0x30, 0x90};  // 48-144
-  const Bytes vendor = {0x67, 0x1A, 0x00, 0x00, 0x01, 0x00, 40, 75};                   // 40-75
+  // HDMI 2.1: 600 MHz, a link of 4 lanes at 10 Gbit/s, adaptive sync at 48-144 Hz
+  const Bytes hdmi_forum = {0x6A, 0xD8, 0x5D, 0xC4, 0x01, 0x78, 0, 0x50, 0, 0x30, 0x90};
+  const Bytes vendor = {0x67, 0x1A, 0x00, 0x00, 0x01, 0x00, 40, 75};  // 40-75
   auto cta = [](std::vector<Bytes> blocks) {
     Bytes data;
     for (const Bytes& b : blocks) data.insert(data.end(), b.begin(), b.end());
@@ -617,6 +618,9 @@ TEST(EdidRules, TheFactsATechnicianLooksUp) {
     if (std::string(c.key) == "bit-depth") base.b[20] = 0x80;  // 1.4 digital, depth undefined
     EXPECT_EQ(DescribedValue(Decode(WithExtensions(base, c.extensions)), c.key), c.value) << c.what;
   }
+  const Edid e = Decode(WithExtensions(BaseBlock(), {cta({hdmi_forum})}));
+  EXPECT_EQ(e.hdmi_max_tmds_mhz, 600);
+  EXPECT_EQ(e.hdmi_frl_gbps, 40);
 }
 
 struct BrokenCase {

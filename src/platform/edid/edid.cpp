@@ -372,6 +372,11 @@ void ReadHdmiBlock(Block data, Edid& e) {
 void ReadHdmiForumBlock(Block data, Edid& e) {
   e.hdmi = true;
   if (data.size() >= 5) e.hdmi_max_tmds_mhz = std::max(e.hdmi_max_tmds_mhz, data[4] * 5);
+  // The fastest link by its code: lanes times gigabits per lane.
+  constexpr int kFrlGbps[] = {0, 9, 18, 24, 32, 40, 48};
+  if (data.size() >= 7 && (data[6] >> 4) < static_cast<int>(std::size(kFrlGbps))) {
+    e.hdmi_frl_gbps = kFrlGbps[data[6] >> 4];
+  }
   if (data.size() < 10) return;
   OfferVrr({data[8] & 0x3F, (data[8] & 0xC0) << 2 | data[9], VrrSource::kHdmiForum}, e);
 }

@@ -174,6 +174,7 @@ struct Edid {
   std::optional<RefreshRange> vrr;
   bool hdmi = false;          // an HDMI vendor block: the monitor has an HDMI input
   int hdmi_max_tmds_mhz = 0;  // of the HDMI vendor blocks, 0 when not said
+  int hdmi_frl_gbps = 0;      // HDMI 2.1's fixed-rate link at its fastest, 0 none
   int deep_colour_bits = 0;   // the most bits per colour HDMI deep colour offers, 0 none
 
   int extension_count = 0;               // as the base block says
