@@ -14,6 +14,8 @@ RASTEX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-
   lintian)
 # The layout check of the sources.
 RASTEX_TEST_PACKAGES+=(clang-format)
+# Several monitors and a screen that changes size: Xwayland on weston, Xephyr, and xrandr.
+RASTEX_TEST_PACKAGES+=(weston xwayland xserver-xephyr x11-xserver-utils)
 
 rastex_install_missing() {
   local missing=()

@@ -235,7 +235,8 @@ class Host {
   virtual std::vector<MonitorInfo> Monitors() { return {}; }
   // The monitor (0-based into Monitors()) that OpenFrame fills and whose modes, Display() and
   // EDID the calls above answer for. False with `error` when there is no such monitor. Until it
-  // is called the host uses its default (the primary or first monitor).
+  // is called the host uses its default (the primary or first monitor). The choice holds across
+  // changes of the desktop while that monitor is there; once it goes, the default takes its place.
   virtual bool ChooseMonitor(int index, std::string* error) {
     if (index == 0) return true;
     if (error) *error = "no monitor " + std::to_string(index + 1);

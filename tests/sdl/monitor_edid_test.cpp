@@ -1,4 +1,6 @@
-// Where the real screen's EDID is found: a RandR output's property, else the kernel's connectors.
+// The monitors of an X desktop and where the real screen's EDID is found: a RandR output's
+// property, else the kernel's connectors. Under X servers that have one output, two, and a screen
+// whose size changes.
 #include "platform/sdl/monitor_edid.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@ namespace rastex {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::NestedXServer;
 using testing::XServer;
 
 // A base block that lists `width` x `height` as its one detailed timing (checksum left out: the
@@ -122,6 +125,127 @@ TEST(SdlHostRandrEdidTest, AVirtualScreenHasNoneAndAnOutputPropertyIsRead) {
   EXPECT_EQ(DdcCapabilities(pc), 0x004F);
   EXPECT_TRUE(sdl::RandrEdid(nullptr, 5000, 5000).value_or(edid).empty())
       << "no output shows that point";
+}
+
+// A base block that names its maker (RTX, product 0x1234) and model, with a correct checksum.
+std::vector<uint8_t> NamedEdid(const std::string& model) {
+  std::vector<uint8_t> b = EdidListing(1024, 768, 9);
+  b[8] = 0x4A;  // R T X in five bits a letter
+  b[9] = 0x98;
+  b[10] = 0x34;
+  b[11] = 0x12;
+  const uint8_t tag[] = {0, 0, 0, 0xFC, 0};
+  std::copy(std::begin(tag), std::end(tag), b.begin() + 72);
+  std::string text = model + "\n";
+  text.resize(13, ' ');
+  std::copy(text.begin(), text.end(), b.begin() + 77);
+  uint8_t sum = 0;
+  for (int i = 0; i < 127; ++i) sum = static_cast<uint8_t>(sum + b[i]);
+  b[127] = static_cast<uint8_t>(0x100 - sum);
+  return b;
+}
+
+TEST(SdlHostMonitorsTest, TheOneOutputIsNamedByItsEdidOnceItHasOne) {
+  XServer x(1024, 768, XServer::WindowManager::kNone);
+  if (!x.ok()) GTEST_SKIP() << "no X server for this test: " << x.error();
+  SdlHost host;
+  std::vector<MonitorInfo> monitors = host.Monitors();
+  ASSERT_EQ(monitors.size(), 1u);
+  EXPECT_EQ(monitors[0].connector, "screen");
+  EXPECT_EQ(monitors[0].name, "screen") << "no EDID: the output's name";
+  EXPECT_EQ(monitors[0].maker, "");
+  EXPECT_EQ(std::vector<int>({monitors[0].x, monitors[0].y, monitors[0].width, monitors[0].height}),
+            std::vector<int>({0, 0, 1024, 768}));
+  EXPECT_TRUE(monitors[0].edid.empty());
+
+  const std::vector<uint8_t> edid = NamedEdid("RASTEX TEST");
+  ASSERT_TRUE(SetOutputEdid(edid));
+  monitors = host.Monitors();
+  ASSERT_EQ(monitors.size(), 1u);
+  EXPECT_EQ(monitors[0].name, "RASTEX TEST");
+  EXPECT_EQ(monitors[0].maker, "RTX");
+  EXPECT_EQ(monitors[0].model, "RASTEX TEST");
+  EXPECT_EQ(monitors[0].connector, "screen");
+  EXPECT_EQ(monitors[0].edid, edid);
+
+  std::string error;
+  EXPECT_FALSE(host.ChooseMonitor(1, &error));
+  EXPECT_EQ(error, "kein Monitor 2 (1 angeschlossen)");
+  EXPECT_FALSE(host.ChooseMonitor(-1, &error));
+  ASSERT_TRUE(host.ChooseMonitor(0, &error)) << error;
+  EXPECT_EQ(host.Display().desktop_width, 1024);
+  EXPECT_EQ(host.Display().name, "display 0 (RASTEX TEST)");
+  EXPECT_EQ(host.DisplayModes().back(), (DisplaySize{1024, 768}));
+  EXPECT_EQ(host.MonitorEdid(), edid);
+}
+
+TEST(SdlHostMonitorsTest, EachOfTwoOutputsCanBeChosenAndTheFrameFillsIt) {
+  NestedXServer x(NestedXServer::Kind::kTwoOutputs, 640, 480);
+  if (!x.ok()) GTEST_SKIP() << "no Xwayland on weston for this test: " << x.error();
+  SdlHost host;
+  const std::vector<MonitorInfo> monitors = host.Monitors();
+  ASSERT_EQ(monitors.size(), 2u);
+  const std::vector<std::vector<int>> rects = {{0, 0, 640, 480}, {640, 0, 640, 480}};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE("monitor " + std::to_string(i + 1));
+    const MonitorInfo& m = monitors[static_cast<size_t>(i)];
+    EXPECT_EQ(std::vector<int>({m.x, m.y, m.width, m.height}), rects[static_cast<size_t>(i)]);
+    EXPECT_EQ(m.connector.rfind("XWAYLAND", 0), 0u) << m.connector;
+    EXPECT_EQ(m.name, m.connector);
+    EXPECT_GT(m.refresh_mhz, 1000);
+
+    std::string error;
+    ASSERT_TRUE(host.ChooseMonitor(i, &error)) << error;
+    ASSERT_TRUE(host.OpenFrame(640, 480, &error)) << error;
+    host.PollEvents(InputDemand::kPump);
+    EXPECT_EQ(x.WindowRect("rastex"), rects[static_cast<size_t>(i)]) << "the window covers it";
+    // A smaller frame of a mode the output has: the display switches, on that output.
+    ASSERT_TRUE(host.OpenFrame(320, 200, &error)) << error;
+    host.PollEvents(InputDemand::kPump);
+    const std::vector<int> switched = x.WindowRect("rastex");
+    ASSERT_EQ(switched.size(), 4u);
+    EXPECT_EQ(switched[0], m.x);
+    EXPECT_EQ(switched[1], m.y);
+    const DisplayInfo info = host.Display();
+    EXPECT_EQ(info.name, "display " + std::to_string(i) + " (" + m.connector + ")");
+    EXPECT_EQ(info.desktop_width, 640);
+    EXPECT_EQ(info.desktop_height, 480);
+    EXPECT_EQ(host.DisplayModes().back(), (DisplaySize{640, 480}));
+    host.CloseFrame();
+  }
+  std::string error;
+  EXPECT_FALSE(host.ChooseMonitor(2, &error));
+}
+
+// Waits for the host to report a change of the monitors, as the program's polls would see it.
+bool SeesMonitorsChange(SdlHost& host) {
+  // A bound for a broken server, far beyond any machine's speed.
+  for (int i = 0; i < 600; ++i) {
+    if (host.PollEvents(InputDemand::kPump).monitors_changed) return true;
+    host.WaitForInput(100);
+  }
+  return false;
+}
+
+TEST(SdlHostMonitorsTest, AChangeOfTheScreensSizeIsReportedAndAnsweredFor) {
+  NestedXServer x(NestedXServer::Kind::kResizable, 1024, 768);
+  if (!x.ok()) GTEST_SKIP() << "no Xephyr for this test: " << x.error();
+  SdlHost host;
+  std::string error;
+  ASSERT_TRUE(host.OpenFrame(640, 480, &error)) << error;
+  for (const DisplaySize size : {DisplaySize{800, 600}, DisplaySize{1280, 960}}) {
+    const std::string text = std::to_string(size.width) + "x" + std::to_string(size.height);
+    SCOPED_TRACE(text);
+    ASSERT_EQ(x.Run("xrandr -s " + text), 0);
+    EXPECT_TRUE(SeesMonitorsChange(host));
+    EXPECT_EQ(host.Display().desktop_width, size.width);
+    EXPECT_EQ(host.Display().desktop_height, size.height);
+    EXPECT_EQ(host.DisplayModes().back(), size) << "nothing larger than the desktop now";
+    const std::vector<MonitorInfo> monitors = host.Monitors();
+    ASSERT_EQ(monitors.size(), 1u);
+    EXPECT_EQ(monitors[0].width, size.width);
+    EXPECT_EQ(monitors[0].height, size.height);
+  }
 }
 
 }  // namespace

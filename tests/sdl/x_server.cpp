@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 extern char** environ;
@@ -51,6 +52,68 @@ void Stop(pid_t& pid) {
   pid = -1;
 }
 
+// An X server that picks a free display itself and names it on a pipe (-displayfd, given as
+// the argument after it), so two test runs on one machine never race for a number. The display
+// (":N"), or empty with `error` set.
+std::string StartNamingItsDisplay(std::vector<std::string> argv, pid_t& pid, std::string& error) {
+  const std::string program = argv.front();
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) {
+    error = "no pipe for " + program + " to name its display on";
+    return {};
+  }
+  fcntl(pipe_fds[0], F_SETFD, FD_CLOEXEC);
+  argv.insert(argv.begin() + 1, {"-displayfd", std::to_string(pipe_fds[1])});
+  pid = Spawn(argv);
+  close(pipe_fds[1]);
+  if (pid < 0) {
+    close(pipe_fds[0]);
+    error = program + " cannot be started (is it installed?)";
+    return {};
+  }
+  std::string number;
+  // A start that takes this long is a broken installation, not a slow machine.
+  constexpr int kStartTimeoutMs = 60'000;
+  while (number.empty() || number.back() != '\n') {
+    pollfd p{pipe_fds[0], POLLIN, 0};
+    char c = 0;
+    if (poll(&p, 1, kStartTimeoutMs) <= 0 || read(pipe_fds[0], &c, 1) != 1) break;
+    number += c;
+  }
+  close(pipe_fds[0]);
+  if (number.empty() || number.back() != '\n') {
+    Stop(pid);
+    error = program + " named no display";
+    return {};
+  }
+  number.pop_back();
+  return ":" + number;
+}
+
+std::string OutputOf(const std::string& display, const std::string& command) {
+  const std::string line = "DISPLAY=" + display + " " + command + " 2>/dev/null";
+  FILE* pipe = popen(line.c_str(), "r");
+  if (pipe == nullptr) return {};
+  std::string out;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+std::vector<int> WindowRectOn(const std::string& display, const std::string& title) {
+  const std::string info = OutputOf(display, "xwininfo -name '" + title + "'");
+  const auto field = [&](const std::string& label) {
+    const size_t at = info.find(label);
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
+  };
+  std::vector<int> rect = {field("Absolute upper-left X:"), field("Absolute upper-left Y:"),
+                           field("Width:"), field("Height:")};
+  if (std::find(rect.begin(), rect.end(), -1) != rect.end()) return {};
+  return rect;
+}
+
 }  // namespace
 
 XServer::XServer(int width, int height, WindowManager wm) : width_(width), height_(height) {
@@ -66,44 +129,13 @@ XServer::~XServer() {
   Stop(xvfb_);
 }
 
-// Xvfb picks a free display itself and names it on a pipe (-displayfd), so two test runs on one
-// machine never race for a number.
 bool XServer::StartXvfb(int width, int height) {
   const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-  int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) {
-    error_ = "no pipe for Xvfb to name its display on";
-    return false;
-  }
-  fcntl(pipe_fds[0], F_SETFD, FD_CLOEXEC);
   // Without -noreset the server starts afresh whenever its last client leaves: a probe that
   // leaves before the window manager has connected would cut the manager off mid-start.
-  xvfb_ = Spawn({"Xvfb", "-displayfd", std::to_string(pipe_fds[1]), "-screen", "0", screen,
-                 "-nolisten", "tcp", "-noreset"});
-  close(pipe_fds[1]);
-  if (xvfb_ < 0) {
-    close(pipe_fds[0]);
-    error_ = "Xvfb cannot be started (is it installed?)";
-    return false;
-  }
-  std::string number;
-  // A start that takes this long is a broken installation, not a slow machine.
-  constexpr int kStartTimeoutMs = 60'000;
-  while (number.empty() || number.back() != '\n') {
-    pollfd p{pipe_fds[0], POLLIN, 0};
-    char c = 0;
-    if (poll(&p, 1, kStartTimeoutMs) <= 0 || read(pipe_fds[0], &c, 1) != 1) break;
-    number += c;
-  }
-  close(pipe_fds[0]);
-  if (number.empty() || number.back() != '\n') {
-    Stop(xvfb_);
-    error_ = "Xvfb named no display";
-    return false;
-  }
-  number.pop_back();
-  display_ = ":" + number;
-  return true;
+  display_ = StartNamingItsDisplay({"Xvfb", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"},
+                                   xvfb_, error_);
+  return !display_.empty();
 }
 
 bool XServer::StartOpenbox() {
@@ -134,15 +166,7 @@ int XServer::Run(const std::string& command) const {
 }
 
 std::string XServer::Output(const std::string& command) const {
-  const std::string line = "DISPLAY=" + display_ + " " + command + " 2>/dev/null";
-  FILE* pipe = popen(line.c_str(), "r");
-  if (pipe == nullptr) return {};
-  std::string out;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  pclose(pipe);
-  return out;
+  return OutputOf(display_, command);
 }
 
 std::vector<uint8_t> XServer::CaptureRoot() const {
@@ -154,15 +178,7 @@ std::vector<uint8_t> XServer::CaptureRoot() const {
 }
 
 std::vector<int> XServer::WindowRect(const std::string& title) const {
-  const std::string info = Output("xwininfo -name '" + title + "'");
-  const auto field = [&](const std::string& label) {
-    const size_t at = info.find(label);
-    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
-  };
-  std::vector<int> rect = {field("Absolute upper-left X:"), field("Absolute upper-left Y:"),
-                           field("Width:"), field("Height:")};
-  if (std::find(rect.begin(), rect.end(), -1) != rect.end()) return {};
-  return rect;
+  return WindowRectOn(display_, title);
 }
 
 bool XServer::RequestClose(const std::string& title) const {
@@ -195,6 +211,75 @@ bool XServer::RequestClose(const std::string& title) const {
   }
   dlclose(xlib);
   return sent;
+}
+
+NestedXServer::NestedXServer(Kind kind, int width, int height)
+    : outer_(kind == Kind::kTwoOutputs ? 2 * width + 64 : width + 64, height + 64,
+             XServer::WindowManager::kNone) {
+  if (!outer_.ok()) {
+    error_ = outer_.error();
+    return;
+  }
+  if (kind == Kind::kResizable) {
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height);
+    display_ = StartNamingItsDisplay(
+        {"Xephyr", "-resizeable", "-screen", screen, "-nolisten", "tcp", "-noreset"}, inner_,
+        error_);
+  } else if (StartWeston(width, height)) {
+    display_ = StartNamingItsDisplay({"Xwayland", "-rootless", "-nolisten", "tcp", "-noreset"},
+                                     inner_, error_);
+  }
+  // The host under test must find X, not the compositor the server runs on.
+  unsetenv("WAYLAND_DISPLAY");
+  if (display_.empty()) return;
+  setenv("DISPLAY", display_.c_str(), 1);
+  ok_ = true;
+}
+
+NestedXServer::~NestedXServer() {
+  Stop(inner_);
+  Stop(weston_);
+  if (!runtime_dir_.empty()) std::filesystem::remove_all(runtime_dir_);
+}
+
+// Weston in a runtime folder of its own, on a socket named after it; Xwayland finds it there
+// through the environment it inherits.
+bool NestedXServer::StartWeston(int width, int height) {
+  char dir[] = "/tmp/rastex-weston-XXXXXX";
+  if (mkdtemp(dir) == nullptr) {
+    error_ = "no runtime folder for weston";
+    return false;
+  }
+  runtime_dir_ = dir;
+  const std::string socket = "rastex-test-" + std::to_string(getpid());
+  setenv("XDG_RUNTIME_DIR", runtime_dir_.c_str(), 1);
+  weston_ = Spawn({"weston", "--backend=x11-backend.so", "--output-count=2", "--use-pixman",
+                   "--width=" + std::to_string(width), "--height=" + std::to_string(height),
+                   "--socket=" + socket, "--idle-time=0"});
+  if (weston_ < 0) {
+    error_ = "weston cannot be started (is it installed?)";
+    return false;
+  }
+  const std::string path = runtime_dir_ + "/" + socket;
+  for (int i = 0; i < 1500 && Alive(weston_) && !std::filesystem::exists(path); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (!std::filesystem::exists(path)) {
+    error_ = "weston made no socket";
+    return false;
+  }
+  setenv("WAYLAND_DISPLAY", socket.c_str(), 1);
+  return true;
+}
+
+std::vector<int> NestedXServer::WindowRect(const std::string& title) const {
+  return WindowRectOn(display_, title);
+}
+
+int NestedXServer::Run(const std::string& command) const {
+  const std::string line = "DISPLAY=" + display_ + " " + command + " >/dev/null 2>&1";
+  const int status = std::system(line.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 int64_t ProcessCpuMicros() {

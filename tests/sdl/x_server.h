@@ -39,6 +39,7 @@ class XServer {
 
  private:
   bool StartXvfb(int width, int height);
+  friend class NestedXServer;
   bool StartOpenbox();
 
   bool ok_ = false;
@@ -48,6 +49,37 @@ class XServer {
   pid_t wm_ = -1;
   int width_ = 0;
   int height_ = 0;
+};
+
+// An X server with more to it than Xvfb has, on an Xvfb of its own; $DISPLAY names the inner one.
+//   kResizable   Xephyr -resizeable: `xrandr -s` changes its screen's size
+//   kTwoOutputs  Xwayland on weston's X11 backend with two outputs of width x height side by
+//                side: two RandR outputs, each with a CRTC
+class NestedXServer {
+ public:
+  enum class Kind { kResizable, kTwoOutputs };
+  NestedXServer(Kind kind, int width, int height);
+  ~NestedXServer();
+  NestedXServer(const NestedXServer&) = delete;
+  NestedXServer& operator=(const NestedXServer&) = delete;
+
+  bool ok() const { return ok_; }
+  const std::string& error() const { return error_; }
+  // Runs a command line with $DISPLAY set to the inner server; its exit status.
+  int Run(const std::string& command) const;
+  // See XServer::WindowRect.
+  std::vector<int> WindowRect(const std::string& title) const;
+
+ private:
+  bool StartWeston(int width, int height);
+
+  XServer outer_;
+  bool ok_ = false;
+  std::string error_;
+  std::string display_;
+  std::string runtime_dir_;
+  pid_t weston_ = -1;
+  pid_t inner_ = -1;
 };
 
 // Microseconds of CPU time this process has used.

@@ -1,57 +1,15 @@
 #include "platform/sdl/monitor_edid.h"
 
-#include <X11/Xlib.h>
-#include <X11/extensions/Xrandr.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <memory>
 
 #include "platform/edid/edid.h"
 #include "platform/file/read_file.h"
-#include "platform/sdl/x11_window.h"
+#include "platform/sdl/x11_monitors.h"
 
 namespace rastex::sdl {
 namespace {
-
-// The largest EDID: a base block and 255 extensions.
-constexpr size_t kMaxEdidBytes = 256 * 128;
-
-std::vector<uint8_t> OutputEdid(Display* display, RROutput output) {
-  const Atom edid_atom = XInternAtom(display, RR_PROPERTY_RANDR_EDID, True);
-  if (edid_atom == None) return {};
-  Atom type = None;
-  int format = 0;
-  unsigned long items = 0, after = 0;
-  unsigned char* data = nullptr;
-  const int status =
-      XRRGetOutputProperty(display, output, edid_atom, 0, kMaxEdidBytes / 4, False, False,
-                           AnyPropertyType, &type, &format, &items, &after, &data);
-  std::vector<uint8_t> edid;
-  if (status == Success && format == 8 && data != nullptr) edid.assign(data, data + items);
-  if (data != nullptr) XFree(data);
-  return edid;
-}
-
-// The EDID of a connected output on the CRTC that shows (x, y).
-std::vector<uint8_t> EdidAt(Display* display, int x, int y) {
-  XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
-  if (resources == nullptr) return {};
-  std::vector<uint8_t> edid;
-  for (int c = 0; c < resources->ncrtc && edid.empty(); ++c) {
-    XRRCrtcInfo* crtc = XRRGetCrtcInfo(display, resources, resources->crtcs[c]);
-    if (crtc == nullptr) continue;
-    const bool shows = crtc->mode != None && x >= crtc->x && y >= crtc->y &&
-                       x < crtc->x + static_cast<int>(crtc->width) &&
-                       y < crtc->y + static_cast<int>(crtc->height);
-    for (int o = 0; shows && o < crtc->noutput && edid.empty(); ++o) {
-      edid = OutputEdid(display, crtc->outputs[o]);
-    }
-    XRRFreeCrtcInfo(crtc);
-  }
-  XRRFreeScreenResources(resources);
-  return edid;
-}
 
 // The kernel's files, read as any other: never waiting, never past what they can hold. One that
 // cannot be read counts as no monitor there.
@@ -78,22 +36,14 @@ bool Lists(const std::vector<uint8_t>& bytes, int width, int height) {
 }  // namespace
 
 std::optional<std::vector<uint8_t>> RandrEdid(SDL_Window* window, int x, int y) {
-  Display* display = x11::DisplayOf(window);
-  // Without a window of ours, a short connection of its own, to the server SDL uses.
-  std::unique_ptr<Display, int (*)(Display*)> own(nullptr, XCloseDisplay);
-  if (display == nullptr) {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver == nullptr || std::string(driver) != "x11") return std::nullopt;
-    own.reset(XOpenDisplay(nullptr));
-    display = own.get();
+  const std::optional<std::vector<x11::Monitor>> monitors = x11::ListMonitors(window);
+  if (!monitors) return std::nullopt;
+  for (const x11::Monitor& m : *monitors) {
+    const SDL_Rect bounds = x11::BoundsOf(m.info);
+    const SDL_Point at{x, y};
+    if (!m.info.edid.empty() && SDL_PointInRect(&at, &bounds)) return m.info.edid;
   }
-  if (display == nullptr) return std::nullopt;
-  int event_base = 0, error_base = 0, major = 0, minor = 0;
-  if (!XRRQueryExtension(display, &event_base, &error_base) ||
-      !XRRQueryVersion(display, &major, &minor) || (major == 1 && minor < 3)) {
-    return std::nullopt;
-  }
-  return EdidAt(display, x, y);
+  return std::vector<uint8_t>{};
 }
 
 std::vector<uint8_t> DrmEdid(int width, int height, const std::string& drm_dir) {

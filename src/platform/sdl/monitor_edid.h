@@ -5,12 +5,16 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace rastex::sdl {
+
+// The largest EDID: a base block and 255 extensions.
+inline constexpr size_t kMaxEdidBytes = 256 * 128;
 
 // The EDID of the monitor that shows SDL's display `display_index`, read through `window`'s X
 // connection when there is one (else a connection of its own). Empty when nobody knows it.

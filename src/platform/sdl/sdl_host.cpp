@@ -29,7 +29,6 @@
 #include "platform/sdl/audio.h"
 #include "platform/sdl/key_translation.h"
 #include "platform/sdl/messages.h"
-#include "platform/sdl/monitor_edid.h"
 #include "platform/sdl/mouse_buttons.h"
 #include "platform/sdl/presenter.h"
 #include "platform/sdl/process_setup.h"
@@ -128,7 +127,7 @@ struct SdlHost::Impl {
       return fail("kein Bildschirm für ein Bild von " + SizeText(w, h) + ": " + video.error());
     }
     SDL_DisplayMode desktop;
-    if (SDL_GetDesktopDisplayMode(video.display(), &desktop) != 0) {
+    if (!video.DesktopMode(desktop)) {
       return fail("Anzeigemodus nicht lesbar: " + Quoted(SDL_GetError()));
     }
     const std::optional<SDL_DisplayMode> exact =
@@ -138,10 +137,12 @@ struct SdlHost::Impl {
       return fail("ein Bild von " + SizeText(w, h) + " passt nicht auf die Anzeige von " +
                   SizeText(desktop.w, desktop.h));
     }
-    SDL_Rect bounds{0, 0, desktop.w, desktop.h};
-    SDL_GetDisplayBounds(video.display(), &bounds);
+    const SDL_Rect bounds = video.Bounds();
     std::string why;
     if (!MakeWindow(w, h, switch_mode ? &*exact : nullptr, bounds, why)) return fail(why);
+    video.UseWindow(window);
+    if (!watching_monitors) sdl::x11::WatchMonitorChanges(window);
+    watching_monitors = true;
     frame_w = w;
     frame_h = h;
     SDL_ShowCursor(SDL_DISABLE);
@@ -246,6 +247,7 @@ struct SdlHost::Impl {
   void CloseFrame() {
     presenter.reset();
     renderer_presents = false;
+    video.UseWindow(nullptr);
     if (window) {
       pointer_at_close = sdl::x11::PointerOnScreen(window);
       SDL_StopTextInput();
@@ -445,6 +447,10 @@ struct SdlHost::Impl {
     }
     if (e.kind == Kind::kKeyPress) Compose(e, in);
     if (e.kind == Kind::kFocusChange) focus_change_due_ms = Now() + sdl::x11::kSdlFocusDelayMs;
+    if (e.kind == Kind::kMonitorChange) {
+      in.monitors_changed = true;
+      video.DesktopChanged();
+    }
   }
 
   // The X key press comes before SDL's key and text events for it, so the verdict on the press
@@ -524,6 +530,7 @@ struct SdlHost::Impl {
   double focus_change_due_ms = 0;  // when SDL will hand on the focus change last seen
   bool report_mouse = false;       // the next poll reports the pointer, changed or not
   bool window_gone = false;        // destroyed by another client
+  bool watching_monitors = false;  // the X server tells of monitor changes
   bool quit = false;
 };
 
@@ -578,10 +585,12 @@ DisplayInfo SdlHost::Display() { return impl_->video.Info(); }
 bool SdlHost::HasVesa() { return impl_->options.vesa; }
 bool SdlHost::HasMouse() { return true; }
 
-std::vector<uint8_t> SdlHost::MonitorEdid() {
-  SDL_DisplayMode desktop;
-  if (!impl_->video.DesktopMode(desktop)) return {};
-  return sdl::MonitorEdid(impl_->window, impl_->video.display());
+std::vector<uint8_t> SdlHost::MonitorEdid() { return impl_->video.Edid(); }
+
+std::vector<MonitorInfo> SdlHost::Monitors() { return impl_->video.Monitors(); }
+
+bool SdlHost::ChooseMonitor(int index, std::string* error) {
+  return impl_->video.Choose(index, error);
 }
 
 void SdlHost::ConsoleWrite(std::string_view utf8) { impl_->console.Write(utf8); }

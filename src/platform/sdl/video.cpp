@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/sdl/messages.h"
+#include "platform/sdl/monitor_edid.h"
 #include "platform/sdl/process_setup.h"
 #include "platform/sdl/x11_window.h"
 #include "platform/text/printable.h"
@@ -69,11 +70,88 @@ bool Video::Fail(const std::string& reason) {
   return false;
 }
 
-bool Video::DesktopMode(SDL_DisplayMode& mode) {
-  return Ready() && SDL_GetDesktopDisplayMode(display_, &mode) == 0;
+std::optional<x11::Monitor> Video::RandrView() {
+  if (!chosen_ && !desktop_changed_) return std::nullopt;
+  const std::optional<std::vector<x11::Monitor>> monitors = x11::ListMonitors(window_);
+  if (!monitors || monitors->empty()) return std::nullopt;
+  const auto chosen = std::find_if(monitors->begin(), monitors->end(), [&](const x11::Monitor& m) {
+    return chosen_ && m.info.connector == *chosen_;
+  });
+  if (chosen != monitors->end()) return *chosen;
+  // The monitor chosen went: the default one takes its place.
+  const auto primary = std::find_if(monitors->begin(), monitors->end(),
+                                    [](const x11::Monitor& m) { return m.primary; });
+  return primary != monitors->end() ? *primary : monitors->front();
 }
 
-std::optional<SDL_DisplayMode> Video::ExactMode(int w, int h) const {
+bool Video::DesktopMode(SDL_DisplayMode& mode) {
+  if (!Ready()) return false;
+  if (const std::optional<x11::Monitor> m = RandrView()) {
+    mode = SDL_DisplayMode{};
+    mode.w = m->info.width;
+    mode.h = m->info.height;
+    mode.refresh_rate = (m->info.refresh_mhz + 500) / 1000;
+    return true;
+  }
+  return SDL_GetDesktopDisplayMode(display_, &mode) == 0;
+}
+
+SDL_Rect Video::Bounds() {
+  if (const std::optional<x11::Monitor> m = RandrView()) return x11::BoundsOf(m->info);
+  SDL_Rect bounds{0, 0, 0, 0};
+  SDL_DisplayMode desktop;
+  if (SDL_GetDesktopDisplayMode(display_, &desktop) == 0) bounds = {0, 0, desktop.w, desktop.h};
+  SDL_GetDisplayBounds(display_, &bounds);
+  return bounds;
+}
+
+std::vector<uint8_t> Video::Edid() {
+  SDL_DisplayMode desktop;
+  if (!DesktopMode(desktop)) return {};
+  if (const std::optional<x11::Monitor> m = RandrView()) return m->info.edid;
+  return MonitorEdid(window_, display_);
+}
+
+std::vector<MonitorInfo> Video::Monitors() {
+  std::vector<MonitorInfo> out;
+  if (!Ready()) return out;
+  for (x11::Monitor& m : x11::ListMonitors(window_).value_or(std::vector<x11::Monitor>{})) {
+    out.push_back(std::move(m.info));
+  }
+  return out;
+}
+
+// SDL switches modes on the display it knows at the monitor's place; its index is the one whose
+// bounds are the monitor's.
+bool Video::Choose(int index, std::string* error) {
+  const std::vector<MonitorInfo> monitors = Monitors();
+  // Without RandR, SDL's one display is the only monitor there is.
+  const int count = monitors.empty() ? (Ready() ? 1 : 0) : static_cast<int>(monitors.size());
+  if (index < 0 || index >= count) {
+    if (error) {
+      *error = "kein Monitor " + std::to_string(index + 1) + " (" + std::to_string(count) +
+               " angeschlossen)";
+    }
+    return false;
+  }
+  if (monitors.empty()) return true;
+  const MonitorInfo& chosen = monitors[static_cast<size_t>(index)];
+  chosen_ = chosen.connector;
+  const SDL_Rect want = x11::BoundsOf(chosen);
+  sdl_display_matches_ = false;
+  for (int i = 0; i < SDL_GetNumVideoDisplays() && !sdl_display_matches_; ++i) {
+    SDL_Rect bounds;
+    sdl_display_matches_ = SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_RectEquals(&bounds, &want);
+    if (sdl_display_matches_) display_ = i;
+  }
+  return true;
+}
+
+// After a change of the desktop SDL's modes may be those of before: no switch then.
+bool Video::CanSwitchModes() const { return !desktop_changed_ && sdl_display_matches_; }
+
+std::optional<SDL_DisplayMode> Video::ExactMode(int w, int h) {
+  if (!CanSwitchModes()) return std::nullopt;
   const int count = SDL_GetNumDisplayModes(display_);
   for (int i = 0; i < count; ++i) {
     SDL_DisplayMode m;
@@ -92,17 +170,27 @@ std::vector<DisplaySize> Video::Modes(bool keep_display_mode) {
   for (const DisplaySize s : kStandardSizes) {
     if (s.width <= desktop.w && s.height <= desktop.h) add(s);
   }
-  const int count = SDL_GetNumDisplayModes(display_);
-  for (int i = 0; i < count; ++i) {
-    SDL_DisplayMode m;
-    if (SDL_GetDisplayMode(display_, i, &m) != 0) continue;
-    if (keep_display_mode && (m.w > desktop.w || m.h > desktop.h)) continue;
-    add({m.w, m.h});
+  // A mode larger than the desktop is a frame size only where the display switches to it.
+  const bool only_desktop = keep_display_mode || !CanSwitchModes();
+  for (const DisplaySize m : ModeSizes()) {
+    if (only_desktop && (m.width > desktop.w || m.height > desktop.h)) continue;
+    add(m);
   }
   std::sort(sizes.begin(), sizes.end(), [](DisplaySize a, DisplaySize b) {
     return a.width * a.height < b.width * b.height ||
            (a.width * a.height == b.width * b.height && a.width < b.width);
   });
+  return sizes;
+}
+
+std::vector<DisplaySize> Video::ModeSizes() {
+  if (const std::optional<x11::Monitor> m = RandrView()) return m->modes;
+  std::vector<DisplaySize> sizes;
+  const int count = SDL_GetNumDisplayModes(display_);
+  for (int i = 0; i < count; ++i) {
+    SDL_DisplayMode m;
+    if (SDL_GetDisplayMode(display_, i, &m) == 0) sizes.push_back({m.w, m.h});
+  }
   return sizes;
 }
 
@@ -115,8 +203,9 @@ DisplayInfo Video::Info() {
     return info;
   }
   const char* driver = SDL_GetCurrentVideoDriver();
-  const char* name = SDL_GetDisplayName(display_);
-  const std::string display = "display " + std::to_string(display_);
+  const std::optional<x11::Monitor> randr = RandrView();
+  const char* name = randr ? randr->info.name.c_str() : SDL_GetDisplayName(display_);
+  const std::string display = "display " + std::to_string(randr ? randr->index : display_);
   info.video_driver = driver ? driver : "unknown";
   // The monitor's (or output's) name, when the system knows one, helps tell which screen it is.
   info.name = name && *name ? display + " (" + name + ")" : display;

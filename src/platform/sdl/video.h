@@ -1,5 +1,9 @@
-// SDL's video, started when first needed: which display the frame goes on, its desktop mode and
+// SDL's video, started when first needed: which monitor the frame goes on, its desktop mode and
 // the frame sizes it shows 1:1, and why there is no display when there is none.
+//
+// SDL takes its view of the displays when video starts. Under X11 the monitors come from RandR,
+// and once one is chosen or the desktop changed (SDL's view may be stale then), RandR's answers
+// for the chosen monitor stand in for SDL's.
 #pragma once
 
 #include <SDL.h>
@@ -9,6 +13,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/sdl/x11_monitors.h"
 
 namespace rastex::sdl {
 
@@ -21,23 +26,41 @@ class Video {
   // Whether Xlib was handed no compose table, so the host composes dead keys itself.
   bool composes_keys() const { return composes_keys_; }
 
-  // SDL's index of the display frames go on.
-  int display() const { return display_; }
+  // The frame window while there is one: X requests go over its connection.
+  void UseWindow(SDL_Window* window) { window_ = window; }
+
+  // The chosen monitor's desktop mode (its size and refresh) and its place on the desktop.
   bool DesktopMode(SDL_DisplayMode& mode);
-  // An exact display mode of this size, if the display has one.
-  std::optional<SDL_DisplayMode> ExactMode(int w, int h) const;
+  SDL_Rect Bounds();
+  // An exact display mode of this size that SDL can switch the chosen monitor to.
+  std::optional<SDL_DisplayMode> ExactMode(int w, int h);
   // See Host::DisplayModes; `keep_display_mode` leaves out modes larger than the desktop.
   std::vector<DisplaySize> Modes(bool keep_display_mode);
   DisplayInfo Info();
+  std::vector<uint8_t> Edid();
+
+  // See Host::Monitors and Host::ChooseMonitor.
+  std::vector<MonitorInfo> Monitors();
+  bool Choose(int index, std::string* error);
+  // A monitor came or went, or the desktop's size changed.
+  void DesktopChanged() { desktop_changed_ = true; }
 
  private:
   bool Fail(const std::string& reason);
+  // The chosen monitor as RandR sees it now, when its answers stand in for SDL's.
+  std::optional<x11::Monitor> RandrView();
+  std::vector<DisplaySize> ModeSizes();
+  bool CanSwitchModes() const;
 
   bool ready_ = false;
   bool failed_ = false;
   bool composes_keys_ = false;
   std::string error_;
-  int display_ = 0;
+  int display_ = 0;                  // SDL's index of the chosen monitor
+  bool sdl_display_matches_ = true;  // SDL's display `display_` is where the chosen monitor is
+  SDL_Window* window_ = nullptr;
+  std::optional<std::string> chosen_;  // the connector of the monitor chosen
+  bool desktop_changed_ = false;       // since SDL took its view
 };
 
 }  // namespace rastex::sdl

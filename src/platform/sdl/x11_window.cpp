@@ -1,9 +1,5 @@
 #include "platform/sdl/x11_window.h"
 
-#include <SDL_syswm.h>
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -13,7 +9,14 @@
 #include <string>
 
 #include "platform/desktop/raw_terminal.h"
+#include "platform/sdl/x11_monitors.h"
 #include "platform/text/printable.h"
+
+// Last: Xlib's macros (KeyPress, None) would clash with names in the headers above.
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace rastex::sdl::x11 {
 namespace {
@@ -217,8 +220,11 @@ SystemEvent ReadSystemEvent(const SDL_SysWMmsg* msg) {
     case FocusOut:
       out.kind = SystemEvent::Kind::kFocusChange;
       break;
-    default:
+    default: {
+      XEvent copy = e;
+      if (IsMonitorChange(e.xany.display, &copy)) out.kind = SystemEvent::Kind::kMonitorChange;
       break;
+    }
   }
   return out;
 }

@@ -63,7 +63,7 @@ bool WaitForEvents(SDL_Window* window, int ms);
 
 // An X event SDL hands on (SDL_SYSWMEVENT) as far as the host cares.
 struct SystemEvent {
-  enum class Kind : uint8_t { kOther, kWindowDestroyed, kKeyPress, kFocusChange };
+  enum class Kind : uint8_t { kOther, kWindowDestroyed, kKeyPress, kFocusChange, kMonitorChange };
   Kind kind = Kind::kOther;
   unsigned long window = 0;  // kWindowDestroyed: which
   uint32_t keysym = 0;       // kKeyPress: the key's symbol on the layout
