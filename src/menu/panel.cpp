@@ -1,5 +1,6 @@
 #include "menu/panel.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 #include <string>
@@ -36,20 +37,50 @@ constexpr BevelColours kSunken = {kDarkGrey, kBlack, kBlack, kLightGrey, kWhite,
 
 int16_t S(const Program& p, double v) { return ScaleToPixels(p, v); }
 
-void DrawResolutionLabel(Program& p, const MenuButton& b, std::string_view text) {
+// The resolution labels' sizes on the larger screens, the classic one first; elsewhere than at
+// the classic sizes the first that leaves a letter's width between the widest label and its
+// neighbour, 1.5 units further on.
+struct Factor {
+  int mult, div;
+};
+constexpr std::array<Factor, 4> kLargeLabelFactors = {{{5, 3}, {3, 2}, {4, 3}, {1, 1}}};
+constexpr const char* kWidestResolution = "1280x1024";
+constexpr const char* kLetter = "M";
+constexpr double kResolutionSpacing = 1.5;
+constexpr double kResolutionLabelY = 0.8;
+
+void SetResolutionLabelSize(Program& p) {
   p.gd.SetTextStyle(kSmallFont, 0, 4);
   SetScaledCharSize(p, 1, 1, 1, 1);
-  if (LargeText(p)) SetScaledCharSize(p, 5, 3, 5, 3);
+  if (!LargeText(p)) return;
+  for (const Factor f : kLargeLabelFactors) {
+    SetScaledCharSize(p, f.mult, f.div, f.mult, f.div);
+    if (p.layout.classic != ClassicSize::kNone) return;
+    const int room = S(p, kResolutionSpacing) - p.gd.TextWidth(kLetter);
+    if (p.gd.TextWidth(kWidestResolution) <= room) return;
+  }
+}
+
+void DrawResolutionLabelAt(Program& p, int x, int y, std::string_view text) {
+  SetResolutionLabelSize(p);
   // Centred both ways: DrawButton left the justification so.
-  p.gd.OutTextXY(b.x + S(p, 0.5), b.y + S(p, 0.8), Cp437(text));
+  p.gd.OutTextXY(x, y, Cp437(text));
+}
+
+void DrawResolutionLabel(Program& p, const MenuButton& b, std::string_view text) {
+  DrawResolutionLabelAt(p, b.x + S(p, 0.5), b.y + S(p, kResolutionLabelY), text);
+}
+
+void SetCommandLabelSize(Program& p) {
+  SetScaledCharSize(p, 1, 1, 1, 1);
+  ApplyCharSize(p, kCommandLabelSizes);
+  p.gd.SetTextStyle(p.frame.complex_font_id, 0, 0);
 }
 
 // The name beside a wide button, or the smaller one beside a narrow button.
 void DrawCommandLabel(Program& p, const MenuButton& b, std::string_view text) {
   p.gd.SetTextJustify(0, 1);
-  SetScaledCharSize(p, 1, 1, 1, 1);
-  ApplyCharSize(p, kCommandLabelSizes);
-  p.gd.SetTextStyle(p.frame.complex_font_id, 0, 0);
+  SetCommandLabelSize(p);
   p.gd.OutTextXY(b.x + S(p, 1.3), b.y + S(p, 0.1), Cp437(text));
 }
 
@@ -61,14 +92,36 @@ void DrawToggleLabel(Program& p, const MenuButton& b, std::string_view text) {
   p.gd.OutTextXY(b.x + S(p, 0.9), b.y + S(p, 0.1), Cp437(text));
 }
 
+bool IsNativeRow(const MenuEntry& e) {
+  return e.resolution && IsNative(ResolutionOf(*e.resolution));
+}
+
 // A native-size row is there only while the display offers its size.
 bool Offered(const Program& p, const MenuEntry& e) {
   return !e.resolution || !IsNative(ResolutionOf(*e.resolution)) || NativeOffered(p);
 }
 
 std::string NameOf(const Program& p, const MenuEntry& e) {
-  if (e.resolution && IsNative(ResolutionOf(*e.resolution))) return NativeSizeLabel(p);
+  if (IsNativeRow(e)) return NativeSizeLabel(p);
   return e.button.name;
+}
+
+// The display's size under F12, centred under it, or further right where a command's label
+// runs in below it ("Farbflächen"): a letter's width clear of that label.
+int NativeLabelCentre(Program& p, const MenuEntry& native, std::string_view text) {
+  const MenuButton& b = p.menu.buttons[native.command];
+  const double row = native.button.y + kResolutionLabelY;
+  int clear_of = 0;
+  SetCommandLabelSize(p);
+  for (const MenuEntry& e : MenuEntries()) {
+    if (e.button.label_kind != NameLabel::kCommand || e.button.anchor != Anchor::kPanel) continue;
+    if (e.button.y <= row - 0.5 || e.button.y >= row + 0.5) continue;
+    const MenuButton& c = p.menu.buttons[e.command];
+    clear_of = std::max(clear_of, c.x + S(p, 1.3) + p.gd.TextWidth(Cp437(e.button.name)));
+  }
+  SetResolutionLabelSize(p);
+  const int half = p.gd.TextWidth(Cp437(text)) / 2;
+  return std::max(b.x + S(p, 0.5), clear_of + p.gd.TextWidth(kLetter) + half + 1);
 }
 
 }  // namespace
@@ -152,7 +205,14 @@ void DrawPanel(Program& p) {
     if (e.button.anchor != Anchor::kPanel || !Offered(p, e)) continue;
     const MenuButton& b = p.menu.buttons[e.command];
     DrawButton(p, b);
-    DrawNameLabel(p, b, e.button.label_kind, NameOf(p, e));
+    if (IsNativeRow(e)) {
+      const std::string text = NameOf(p, e);
+      const int x = NativeLabelCentre(p, e, text);
+      p.gd.SetTextJustify(1, 1);
+      DrawResolutionLabelAt(p, x, b.y + S(p, kResolutionLabelY), text);
+    } else {
+      DrawNameLabel(p, b, e.button.label_kind, NameOf(p, e));
+    }
   }
 }
 

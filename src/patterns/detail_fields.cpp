@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "frame/layout.h"
 #include "frame/screen.h"
@@ -111,13 +112,75 @@ CentralBlockPlaces PlacesFor(const Program& p) {
           {u.C(14) + 1, u.M(4) + 1, u.C(15) - 1, u.M(8) - 1}};
 }
 
-}  // namespace
+// The central block's fine detail again towards the edges of a screen much wider or taller
+// than the composition, shifted by whole units: a unit clear of the centre's circle and
+// spectrum bars and of each other, and inside the part of the edge that the edge elements leave
+// free (the left block and the corner circles across, the edge bars up and down).
+constexpr int kRepeatGap = 1;  // units
 
-void DrawCentralBlock(Program& p) {
+// Shifts along one axis for a group from lo to hi, past the span keep_lo .. keep_hi, staying
+// within first .. last; unit u.
+std::vector<int> RepeatShifts(int lo, int hi, int keep_lo, int keep_hi, int first, int last,
+                              int u) {
+  auto whole = [u](int v) { return (v + u - 1) / u * u; };
+  const int period = whole(hi - lo + 1 + kRepeatGap * u);
+  std::vector<int> shifts;
+  for (int d = whole(keep_hi + 1 - lo + kRepeatGap * u); hi + d <= last; d += period) {
+    shifts.push_back(d);
+  }
+  for (int d = whole(hi + 1 - keep_lo + kRepeatGap * u); lo - d >= first; d += period) {
+    shifts.push_back(-d);
+  }
+  return shifts;
+}
+
+std::vector<CentralBlockPlaces> RepeatedPlaces(const Program& p) {
+  std::vector<CentralBlockPlaces> places;
+  if (p.layout.classic != ClassicSize::kNone) return places;
   const CentralBlockPlaces at = PlacesFor(p);
+  const Units v(p);
+  const int u = ColumnUnit(p);
+  const bool across = p.layout.screen_max_x + 1 > (p.layout.screen_max_y + 1) * 4 / 3;
+  const std::vector<int> shifts =
+      across
+          ? RepeatShifts(at.strip.x, at.right_column.x + u, v.C(3), v.C(15), v.L(4), v.R(13) - 1, u)
+          : RepeatShifts(at.strip.y, at.left_column.y + 4 * u, v.M(1), v.M(11), v.T(1), v.B(11), u);
+  for (const int d : shifts) {
+    const int dx = across ? d : 0, dy = across ? 0 : d;
+    CentralBlockPlaces c = at;
+    c.strip = {at.strip.x + dx, at.strip.y + dy};
+    c.left_column = {at.left_column.x + dx, at.left_column.y + dy};
+    c.right_column = {at.right_column.x + dx, at.right_column.y + dy};
+    places.push_back(c);
+  }
+  return places;
+}
+
+void DrawDetailFields(Program& p, const CentralBlockPlaces& at) {
   DrawGratingStrip(p, at.strip.x, at.strip.y);
   DrawLeftPatternColumn(p, at.left_column.x, at.left_column.y);
   DrawRightPatternColumn(p, at.right_column.x, at.right_column.y);
+}
+
+}  // namespace
+
+std::vector<std::array<FieldArea, 3>> RepeatedDetailAreas(const Program& p) {
+  const int u = ColumnUnit(p);
+  std::vector<std::array<FieldArea, 3>> areas;
+  for (const CentralBlockPlaces& at : RepeatedPlaces(p)) {
+    areas.push_back({{
+        {at.strip.x, at.strip.y, at.strip.x + 8 * u, at.strip.y + u},
+        {at.left_column.x, at.left_column.y, at.left_column.x + u, at.left_column.y + 4 * u},
+        {at.right_column.x, at.right_column.y, at.right_column.x + u, at.right_column.y + 4 * u},
+    }});
+  }
+  return areas;
+}
+
+void DrawCentralBlock(Program& p) {
+  const CentralBlockPlaces at = PlacesFor(p);
+  DrawDetailFields(p, at);
+  for (const CentralBlockPlaces& copy : RepeatedPlaces(p)) DrawDetailFields(p, copy);
   if (p.frame.current_driver == p.frame.driver256) {
     LoadSpectrumPalette(p);
     DrawSpectrumBar(p, at.bar0[0], at.bar0[1], at.bar0[2], at.bar0[3], 0);

@@ -6,7 +6,9 @@
 // Positions are in layout units, each term scaled by itself: S(5) + 3 + S(2) is not S(7) + 3.
 #include "patterns/test_card.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "frame/layout.h"
 #include "frame/screen.h"
@@ -19,15 +21,13 @@ namespace {
 
 constexpr int kWedgeWriteMode = 1;  // XOR: the fan lines break up where they meet
 
-struct Circle {
-  int x, y, radius;
-};
-
 using Rect = FieldArea;
 
 bool IsWide(const Program& p) { return p.layout.wide; }
 
-std::array<Circle, 6> CardCircles(const Program& p) {
+}  // namespace
+
+std::array<CardCircle, 6> CardCircles(const Program& p) {
   const Units S(p);
   if (IsWide(p)) {
     return {{
@@ -40,15 +40,31 @@ std::array<Circle, 6> CardCircles(const Program& p) {
     }};
   }
   const Units u(p);
+  if (p.layout.classic != ClassicSize::kNone) {
+    return {{
+        {u.C(8), u.M(6), u(5)},    // large, around the centre
+        {u.C(8), u.M(6), u(1)},    // small, in the centre
+        {u.L(2), u.T(2), u(1)},    // top left
+        {u.R(14), u.T(2), u(1)},   // top right
+        {u.L(2), u.B(10), u(1)},   // bottom left
+        {u.R(14), u.B(10), u(1)},  // bottom right
+    }};
+  }
+  // Where the screen is not 4:3 the grid crossings two units from the edges lie at different
+  // distances from the two edges of a corner; the circles keep the nearest of them from both.
+  const int M = p.layout.screen_max_x, N = p.layout.screen_max_y;
+  const int d = std::min({u.L(2), u.T(2), M - u.R(14), N - u.B(10)});
   return {{
-      {u.C(8), u.M(6), u(5)},    // large, around the centre
-      {u.C(8), u.M(6), u(1)},    // small, in the centre
-      {u.L(2), u.T(2), u(1)},    // top left
-      {u.R(14), u.T(2), u(1)},   // top right
-      {u.L(2), u.B(10), u(1)},   // bottom left
-      {u.R(14), u.B(10), u(1)},  // bottom right
+      {u.C(8), u.M(6), u(5)},
+      {u.C(8), u.M(6), u(1)},
+      {d, d, u(1)},
+      {M - d, d, u(1)},
+      {d, N - d, u(1)},
+      {M - d, N - d, u(1)},
   }};
 }
+
+namespace {
 
 using Triangle = std::array<PointType, 3>;
 
@@ -105,6 +121,25 @@ FanSteps Fans(const Program& p) {
 
 }  // namespace
 
+// The classic cards' bars and strips in pixels, at their unit of 40 pixels; at the other sizes
+// they keep that share of the unit.
+constexpr int kClassicUnit = 40;
+constexpr int kEdgeBarOffset = 2;
+constexpr int kEdgeBarWidth = 21;
+constexpr int kStripHeight = 24;
+
+int OfUnit(const Program& p, int classic_pixels) {
+  if (p.layout.classic != ClassicSize::kNone) return classic_pixels;
+  return static_cast<int>(std::lround(p.layout.layout_unit * classic_pixels / kClassicUnit));
+}
+
+EdgeBand EdgeBarBand(const Program& p) {
+  const int near = OfUnit(p, kEdgeBarOffset);
+  return {near, near + OfUnit(p, kEdgeBarWidth) - 1};
+}
+
+int ColourStripHeight(const Program& p) { return OfUnit(p, kStripHeight); }
+
 std::array<FieldArea, 15> EdgeBarAreas(const Program& p) {
   const Units S(p);
   const int q = static_cast<int>(p.layout.column_width / 2);
@@ -131,18 +166,20 @@ std::array<FieldArea, 15> EdgeBarAreas(const Program& p) {
   // A bar along an edge runs from a grid line counted from the nearer corner to one placed
   // with the middle, so on a wider screen it grows with the edge.
   const Units u(p);
+  const EdgeBand e = EdgeBarBand(p);
+  const int a = e.near, b = e.far;
   return {{
-      {2, u.T(2), 22, u.M(5)},                                 // left edge, upper bar
-      {23, u.M(5), u.L(3) + q, u.M(7)},                        // left block
-      {2, u.M(7), 22, u.B(10)},                                // left edge, lower bar
-      {u.L(2), 2, u.C(5), 22},                                 // top edge, left bar
-      {u.C(7), 2, u.C(9), 22},                                 // top edge, middle bar
-      {u.C(11), 2, u.R(14), 22},                               // top edge, right bar
-      {M - 22, u.T(2), M - 2, u.M(5)},                         // right edge, upper bar
-      {M - 22, u.M(7), M - 2, u.B(10)},                        // right edge, lower bar
-      {u.L(2), N - 22, u.C(5), N - 2},                         // bottom edge, left bar
-      {u.C(7), N - 22, u.C(9), N - 2},                         // bottom edge, middle bar
-      {u.C(11), N - 22, u.R(14), N - 2},                       // bottom edge, right bar
+      {a, u.T(2), b, u.M(5)},                                  // left edge, upper bar
+      {b + 1, u.M(5), u.L(3) + q, u.M(7)},                     // left block
+      {a, u.M(7), b, u.B(10)},                                 // left edge, lower bar
+      {u.L(2), a, u.C(5), b},                                  // top edge, left bar
+      {u.C(7), a, u.C(9), b},                                  // top edge, middle bar
+      {u.C(11), a, u.R(14), b},                                // top edge, right bar
+      {M - b, u.T(2), M - a, u.M(5)},                          // right edge, upper bar
+      {M - b, u.M(7), M - a, u.B(10)},                         // right edge, lower bar
+      {u.L(2), N - b, u.C(5), N - a},                          // bottom edge, left bar
+      {u.C(7), N - b, u.C(9), N - a},                          // bottom edge, middle bar
+      {u.C(11), N - b, u.R(14), N - a},                        // bottom edge, right bar
       {u.C(5) + 1, u.M(4), u.C(5) + q + 1, u.M(4) + q},        // inner square, top left
       {u.C(5) + 1, u.M(7) + q + 1, u.C(5) + q + 1, u.M(8)},    // inner square, bottom left
       {u.C(10) + q + 1, u.M(4) + 1, u.C(11) - 1, u.M(4) + q},  // inner square, top right
@@ -161,23 +198,28 @@ constexpr std::array<int, 6> kColourBarColours = {
     13,  // light magenta
 };
 
+}  // namespace
+
 // Four bars along the top of the central area, two at its bottom beside the bottom wedge.
-std::array<Rect, 6> ColourBars(const Program& p) {
+std::array<FieldArea, 6> ColourBars(const Program& p) {
   const Units S(p);
   const double w = p.layout.column_width;
+  const int strip = ColourStripHeight(p);
   std::array<Rect, 6> bars{};
   for (int i = 0; i < 4; ++i) {
     const int o = static_cast<int>(i * w);
     bars[i] = IsWide(p) ? Rect{S(5.5) + o + 1 + 2, S(4) + 2, S(6.5) + o + 1, S(4) + 26}
-                        : Rect{S.C(6) + o, S.M(4), S.C(7) + o, S.M(4) + 23};
+                        : Rect{S.C(6) + o, S.M(4), S.C(7) + o, S.M(4) + strip - 1};
   }
   for (int i = 0; i < 2; ++i) {
     const int o = static_cast<int>(3 * i * w);
     bars[4 + i] = IsWide(p) ? Rect{S(5.5) + o + 1, S(8) - 22, S(6.5) + o + 1, S(8)}
-                            : Rect{S.C(6) + o, S.M(8) - 23, S.C(7) + o, S.M(8) - 1};
+                            : Rect{S.C(6) + o, S.M(8) - (strip - 1), S.C(7) + o, S.M(8) - 1};
   }
   return bars;
 }
+
+namespace {
 
 void FillRect(GraphicsDevice& gd, const Rect& r) { gd.Bar(r.x1, r.y1, r.x2, r.y2); }
 
@@ -185,7 +227,7 @@ void FillRect(GraphicsDevice& gd, const Rect& r) { gd.Bar(r.x1, r.y1, r.x2, r.y2
 
 void DrawCardCircles(Program& p, int colour) {
   p.gd.SetColor(colour);
-  for (const Circle& c : CardCircles(p)) p.gd.Circle(c.x, c.y, c.radius);
+  for (const CardCircle& c : CardCircles(p)) p.gd.Circle(c.x, c.y, c.radius);
 }
 
 void DrawWedges(Program& p, int write_mode, bool positive) {
