@@ -91,33 +91,6 @@ struct MenuState {
   bool click_held = false;
 };
 
-struct PaletteBuffers {
-  DacPalette saved;
-  DacPalette picture;
-  DacPalette black;
-};
-
-struct TextWindowState {
-  int16_t text_font = 0;
-  uint8_t cell_width = 0;
-  uint8_t cell_height = 0;
-  uint8_t text_columns = 0;
-  uint8_t text_rows = 0;
-  uint8_t cursor_column = 0;
-  uint8_t cursor_row = 0;
-};
-
-struct VesaBuffers {
-  std::array<uint8_t, 256> info{};  // VbeInfoBlock of the last QueryVbeInfo
-  std::array<uint8_t, 256> mode{};  // ModeInfoBlock of the last QueryModeInfo
-};
-
-struct StarFieldState {
-  int16_t cx = 0, cy = 0;
-  std::array<int16_t, 21> radius{};                // rings 1..20
-  std::array<std::array<int16_t, 6>, 21> angle{};  // [ring 1..20][dot 1..5]
-};
-
 struct Program {
   Program(Pc& pc_in, GraphicsDevice& gd_in) : pc(pc_in), gd(gd_in) {}
 
@@ -126,10 +99,6 @@ struct Program {
   FrameState frame;
   Layout layout;
   MenuState menu;
-  PaletteBuffers palettes;
-  TextWindowState text;
-  VesaBuffers vesa;
-  StarFieldState stars;
 };
 
 }  // namespace rastex

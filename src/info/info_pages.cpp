@@ -108,10 +108,10 @@ constexpr PageFrame kPageFrames[] = {
     {"VESA-INFO", 5},
 };
 
-void Line(Program& p, std::string_view utf8) { WriteLine(p, Cp437(utf8)); }
+void Line(TextWindow& w, std::string_view utf8) { WriteLine(w, Cp437(utf8)); }
 
-void EmptyLines(Program& p, int count) {
-  for (int i = 0; i < count; ++i) WriteLine(p, "");
+void EmptyLines(TextWindow& w, int count) {
+  for (int i = 0; i < count; ++i) WriteLine(w, "");
 }
 
 // The long greeting only shows in the first quarter of 1995, and only on even hundredths.
@@ -119,42 +119,43 @@ bool LongGreeting(const DateTime& now) {
   return now.year == 1995 && now.month >= 1 && now.month <= 3 && now.hundredths % 2 == 0;
 }
 
-void WriteManualPage(Program& p) {
-  for (std::string_view line : LinesOf(Tr(p, kManual))) Line(p, line);
+void WriteManualPage(TextWindow& w) {
+  for (std::string_view line : LinesOf(Tr(w.p, kManual))) Line(w, line);
 }
 
-void WriteProgramPage(Program& p, const DateTime& now) {
-  TextWindowState& t = p.text;
+void WriteProgramPage(TextWindow& t, const DateTime& now) {
+  const Program& p = t.p;
   if (LongGreeting(now)) {
-    Line(p, Tr(p, kLongGreeting));
-    Line(p, " ");
+    Line(t, Tr(p, kLongGreeting));
+    Line(t, " ");
   } else {
-    Line(p, Tr(p, kShortGreeting));
-    EmptyLines(p, 1);
+    Line(t, Tr(p, kShortGreeting));
+    EmptyLines(t, 1);
   }
   // The address starts a little left of the middle, one row lower.
-  GotoCell(p, static_cast<uint8_t>(t.text_columns / 2 - 4), static_cast<uint8_t>(t.cursor_row + 1));
-  Line(p, kContactAddress);
-  EmptyLines(p, 2);
-  Line(p, Tr(p, kSecondContact));
-  EmptyLines(p, 2);
-  Line(p, Tr(p, kNoPhoneCalls));
-  EmptyLines(p, 2);
-  Line(p, Tr(p, kLiteratureHeading));
-  for (std::string_view reference : kLiterature) Line(p, reference);
-  GotoCell(p, t.cursor_column, static_cast<uint8_t>(t.cursor_row + 3));
-  EmptyLines(p, 5);
-  Line(p, Tr(p, kThanks));
-  EmptyLines(p, 1);
-  Line(p, Tr(p, kQuotation));
-  Line(p, Tr(p, kQuotationSource));
-  EmptyLines(p, 1);
-  Line(p, FillIn(Tr(p, kSignature), {RASTEX_VERSION}));
+  GotoCell(t, static_cast<uint8_t>(t.text_columns / 2 - 4), static_cast<uint8_t>(t.cursor_row + 1));
+  Line(t, kContactAddress);
+  EmptyLines(t, 2);
+  Line(t, Tr(p, kSecondContact));
+  EmptyLines(t, 2);
+  Line(t, Tr(p, kNoPhoneCalls));
+  EmptyLines(t, 2);
+  Line(t, Tr(p, kLiteratureHeading));
+  for (std::string_view reference : kLiterature) Line(t, reference);
+  GotoCell(t, t.cursor_column, static_cast<uint8_t>(t.cursor_row + 3));
+  EmptyLines(t, 5);
+  Line(t, Tr(p, kThanks));
+  EmptyLines(t, 1);
+  Line(t, Tr(p, kQuotation));
+  Line(t, Tr(p, kQuotationSource));
+  EmptyLines(t, 1);
+  Line(t, FillIn(Tr(p, kSignature), {RASTEX_VERSION}));
 }
 
 }  // namespace
 
-void DrawTextPageFrame(Program& p, std::string_view title_cp437) {
+void DrawTextPageFrame(TextWindow& w, std::string_view title_cp437) {
+  Program& p = w.p;
   // The page covers the screen; the wide canvas of 1280x1024 ends a line short of its edges.
   const Layout& l = p.layout;
   const int right = l.wide ? ScaleToPixels(p, 15.0) : l.screen_max_x;
@@ -162,41 +163,42 @@ void DrawTextPageFrame(Program& p, std::string_view title_cp437) {
   FullViewport(p);
   TitledBox(p, 0, 0, right, bottom, title_cp437);
   SetTextViewport(p);
-  SetupTextCells(p);
+  SetupTextCells(w);
   p.gd.SetColor(kBlack);
-  p.text.cursor_column = 1;
-  p.text.cursor_row = 1;
+  w.cursor_column = 1;
+  w.cursor_row = 1;
 }
 
-void DrawInfoPage(Program& p, int16_t page) {
-  p.text.text_font = p.frame.complex_font_id;
-  if (page < 1 || page > 3) return;
+TextWindowState DrawInfoPage(Program& p, int16_t page) {
+  TextWindow w(p, p.frame.complex_font_id);
+  if (page < 1 || page > 3) return w;
   const PageFrame& frame = kPageFrames[page];
   // Read first, so the greeting reflects the moment the page was asked for.
   const DateTime now = page == 2 ? p.pc.GetDateTime() : DateTime{};
 
-  DrawTextPageFrame(p, Cp437(Tr(p, frame.title)));
-  GotoCell(p, 1, frame.first_row);
+  DrawTextPageFrame(w, Cp437(Tr(p, frame.title)));
+  GotoCell(w, 1, frame.first_row);
 
   switch (page) {
     case 1:
-      WriteManualPage(p);
+      WriteManualPage(w);
       break;
     case 2:
-      WriteProgramPage(p, now);
+      WriteProgramPage(w, now);
       break;
     default:
-      WriteModeList(p);
+      WriteModeList(w);
       break;
   }
   // One row above the window's bottom (the rows counted on the screen's height run past the
   // window at some sizes); a page that fills the rest keeps it.
   const ViewPortType window = p.gd.GetViewSettings();
-  const int rows_inside = (window.y2 - window.y1) / p.text.cell_height;
-  const int last_row = std::min<int>(p.text.text_rows, rows_inside) - 1;
-  if (p.text.cursor_row >= last_row) return;
-  GotoCell(p, 1, static_cast<uint8_t>(last_row));
-  Line(p, Tr(p, kLeaveHint));
+  const int rows_inside = (window.y2 - window.y1) / w.cell_height;
+  const int last_row = std::min<int>(w.text_rows, rows_inside) - 1;
+  if (w.cursor_row >= last_row) return w;
+  GotoCell(w, 1, static_cast<uint8_t>(last_row));
+  Line(w, Tr(p, kLeaveHint));
+  return w;
 }
 
 }  // namespace rastex

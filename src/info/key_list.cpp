@@ -52,9 +52,9 @@ constexpr uint8_t kHeadingColumn = 1;
 constexpr uint8_t kKeyColumn = 3;
 constexpr uint8_t kMeaningColumn = 22;
 
-void WriteAt(Program& p, uint8_t column, uint8_t row, const char* german) {
-  GotoCell(p, column, row);
-  p.gd.OutText(Cp437(Tr(p, german)));
+void WriteAt(TextWindow& w, uint8_t column, uint8_t row, const char* german) {
+  GotoCell(w, column, row);
+  w.p.gd.OutText(Cp437(Tr(w.p, german)));
 }
 
 }  // namespace
@@ -62,16 +62,16 @@ void WriteAt(Program& p, uint8_t column, uint8_t row, const char* german) {
 std::span<const KeyLine> KeyLines() { return kKeyLines; }
 
 void DrawKeyList(Program& p) {
-  p.text.text_font = p.frame.complex_font_id;
-  DrawTextPageFrame(p, Cp437(Tr(p, "Tasten")));
+  TextWindow w(p, p.frame.complex_font_id);
+  DrawTextPageFrame(w, Cp437(Tr(p, "Tasten")));
   uint8_t row = kFirstRow;
   for (const KeyLine& line : kKeyLines) {
     if (line.keys == nullptr) {
       if (row != kFirstRow) ++row;  // a free row before every group but the first
-      WriteAt(p, kHeadingColumn, row, line.what);
+      WriteAt(w, kHeadingColumn, row, line.what);
     } else {
-      WriteAt(p, kKeyColumn, row, line.keys);
-      WriteAt(p, kMeaningColumn, row, line.what);
+      WriteAt(w, kKeyColumn, row, line.keys);
+      WriteAt(w, kMeaningColumn, row, line.what);
     }
     ++row;
   }

@@ -51,10 +51,10 @@ size_t FarPointerAt(std::span<const uint8_t> block, size_t offset) {
 
 }  // namespace
 
-std::string ReadOemString(Program& p) {
+std::string ReadOemString(Program& p, const VbeBlock& controller) {
   const std::span<const uint8_t> memory = p.pc.Memory();
   std::string text;
-  for (size_t a = FarPointerAt(p.vesa.info, kOemStringPtr);
+  for (size_t a = FarPointerAt(controller, kOemStringPtr);
        a < memory.size() && memory[a] != 0 && text.size() < kMaxOemBytes; ++a) {
     text.push_back(static_cast<char>(memory[a]));
   }
@@ -63,10 +63,10 @@ std::string ReadOemString(Program& p) {
 
 namespace {
 
-std::vector<uint16_t> ReadBiosModeList(Program& p) {
+std::vector<uint16_t> ReadBiosModeList(Program& p, const VbeBlock& controller) {
   const std::span<const uint8_t> memory = p.pc.Memory();
   std::vector<uint16_t> modes;
-  for (size_t a = FarPointerAt(p.vesa.info, kVideoModePtr);
+  for (size_t a = FarPointerAt(controller, kVideoModePtr);
        a + 1 < memory.size() && modes.size() < kMaxBiosModes; a += 2) {
     const uint16_t mode = WordAt(memory, a);
     if (mode == kListEnd) break;
@@ -76,8 +76,9 @@ std::vector<uint16_t> ReadBiosModeList(Program& p) {
 }
 
 // The BIOS's list (copied, never extended in place) plus the standard VGA modes that answer.
-std::vector<uint16_t> BuildModeList(Program& p, const VbeQueries& bios) {
-  std::vector<uint16_t> modes = ReadBiosModeList(p);
+std::vector<uint16_t> BuildModeList(Program& p, const VbeBlock& controller,
+                                    const VbeQueries& bios) {
+  std::vector<uint16_t> modes = ReadBiosModeList(p, controller);
   for (uint16_t mode : kStandardVgaModes) {
     if (bios.mode(p, mode)) modes.push_back(mode);
   }
@@ -85,11 +86,12 @@ std::vector<uint16_t> BuildModeList(Program& p, const VbeQueries& bios) {
 }
 
 void AddModeRow(Program& p, const VbeQueries& bios, uint16_t mode, std::vector<WindowText>& out) {
-  if (!bios.mode(p, mode)) {
+  const std::optional<VbeBlock> block = bios.mode(p, mode);
+  if (!block) {
     out.push_back({WindowWrite::kLine, "ERROR"});
     return;
   }
-  const std::span<const uint8_t> info = p.vesa.mode;
+  const std::span<const uint8_t> info = *block;
   const uint16_t attributes = WordAt(info, kModeAttributes);
   const uint8_t bits = info[kBitsPerPixel];
   const bool listed =
@@ -118,13 +120,14 @@ std::string HexWord(uint16_t w) {
 std::string IntToStr(int32_t n) { return std::to_string(n); }
 
 std::vector<WindowText> ComposeModeList(Program& p, const VbeQueries& bios) {
-  if (!bios.controller(p)) return {{WindowWrite::kLine, "No VESA driver found"}};
+  const std::optional<VbeBlock> controller = bios.controller(p);
+  if (!controller) return {{WindowWrite::kLine, "No VESA driver found"}};
   // Both far pointers are followed before the first mode query: a BIOS may keep its strings
   // and list in memory the mode buffer overwrites.
-  const std::string oem = ReadOemString(p);
-  const std::vector<uint16_t> modes = BuildModeList(p, bios);
+  const std::string oem = ReadOemString(p, *controller);
+  const std::vector<uint16_t> modes = BuildModeList(p, *controller, bios);
 
-  const std::span<const uint8_t> info = p.vesa.info;
+  const std::span<const uint8_t> info = *controller;
   const std::string signature(info.begin(), info.begin() + 4);
   std::vector<WindowText> out = {
       {WindowWrite::kLine, " " + signature + std::string(Tr(p, "-Treiber")) + " Version " +
@@ -139,16 +142,16 @@ std::vector<WindowText> ComposeModeList(Program& p, const VbeQueries& bios) {
   return out;
 }
 
-void WriteModeList(Program& p, const VbeQueries& bios) {
-  for (const WindowText& text : ComposeModeList(p, bios)) {
+void WriteModeList(TextWindow& w, const VbeQueries& bios) {
+  for (const WindowText& text : ComposeModeList(w.p, bios)) {
     if (text.write == WindowWrite::kLine) {
-      WriteLine(p, text.cp437);
+      WriteLine(w, text.cp437);
     } else {
-      WriteWrapped(p, text.cp437);
+      WriteWrapped(w, text.cp437);
     }
   }
 }
 
-void WriteModeList(Program& p) { WriteModeList(p, VbeQueries{}); }
+void WriteModeList(TextWindow& w) { WriteModeList(w, VbeQueries{}); }
 
 }  // namespace rastex

@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "frame/program.h"
+#include "info/text_window.h"
 #include "info/vesa_query.h"
 
 namespace rastex {
 
-void WriteModeList(Program& p);
-// The OEM string the controller block of the last QueryVbeInfo points to.
-std::string ReadOemString(Program& p);
+void WriteModeList(TextWindow& w);
+// The OEM string a controller block points to.
+std::string ReadOemString(Program& p, const VbeBlock& controller);
 std::string HexByte(uint8_t b);
 std::string HexWord(uint16_t w);
 std::string IntToStr(int32_t n);
@@ -21,8 +22,8 @@ std::string IntToStr(int32_t n);
 // The two VBE queries the page asks. The page's own use goes to the BIOS; tests hand in
 // scripted answers (blocks in real-mode memory the BIOS of a real card could give).
 struct VbeQueries {
-  std::function<bool(Program&)> controller = QueryVbeInfo;
-  std::function<bool(Program&, uint16_t)> mode = QueryModeInfo;
+  std::function<std::optional<VbeBlock>(Program&)> controller = QueryVbeInfo;
+  std::function<std::optional<VbeBlock>(Program&, uint16_t)> mode = QueryModeInfo;
 };
 
 // One text-window call of the page body, in order: a WriteLine ends a row on screen.
@@ -35,6 +36,6 @@ struct WindowText {
 
 // What WriteModeList writes, without writing it.
 std::vector<WindowText> ComposeModeList(Program& p, const VbeQueries& bios = {});
-void WriteModeList(Program& p, const VbeQueries& bios);
+void WriteModeList(TextWindow& w, const VbeQueries& bios);
 
 }  // namespace rastex

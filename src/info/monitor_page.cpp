@@ -27,10 +27,10 @@ constexpr uint8_t kFirstRow = 3;
 constexpr uint8_t kLabelColumn = 1;
 constexpr uint8_t kValueColumn = 16;
 
-void WriteAt(Program& p, uint8_t column, int row, const std::string& utf8) {
+void WriteAt(TextWindow& w, uint8_t column, int row, const std::string& utf8) {
   if (utf8.empty()) return;
-  GotoCell(p, column, static_cast<uint8_t>(row));
-  p.gd.OutText(Cp437(utf8));
+  GotoCell(w, column, static_cast<uint8_t>(row));
+  w.p.gd.OutText(Cp437(utf8));
 }
 constexpr double kCmPerInch = 2.54;
 
@@ -446,31 +446,34 @@ int WindowHeight(const Program& p) {
 }
 
 // The widest diagram up to `width` pixels that fits below `top` with two rows for its legend.
-int FittingWidth(const Program& p, int width, int top) {
-  const int height = WindowHeight(p) - top - 2 * p.text.cell_height;
+int FittingWidth(const TextWindow& w, int width, int top) {
+  const Program& p = w.p;
+  const int height = WindowHeight(p) - top - 2 * w.cell_height;
   return std::min(width, static_cast<int>(height * kDiagramMaxX / kDiagramMaxY));
 }
 
-std::optional<DiagramBox> DiagramBeside(const Program& p, int columns) {
+std::optional<DiagramBox> DiagramBeside(const TextWindow& w, int columns) {
+  const Program& p = w.p;
   if (columns < kMinTextColumns + kMinDiagramColumns) return std::nullopt;
   const int taken = std::min(columns - kMinTextColumns, kMaxDiagramColumns);
-  const int top = p.text.cell_height * (kFirstRow - 1);
-  const int width = FittingWidth(p, (taken - 2) * p.text.cell_width, top);
+  const int top = w.cell_height * (kFirstRow - 1);
+  const int width = FittingWidth(w, (taken - 2) * w.cell_width, top);
   if (width < kMinDiagramPixels) return std::nullopt;
   // A diagram the height holds narrower leaves the text the columns it does not need.
-  const int needed = (width + p.text.cell_width - 1) / p.text.cell_width + 2;
-  const int left = std::min(p.text.cell_width * (kValueColumn + columns - needed + 2),
-                            WindowWidth(p) - p.text.cell_width - width);
+  const int needed = (width + w.cell_width - 1) / w.cell_width + 2;
+  const int left = std::min(w.cell_width * (kValueColumn + columns - needed + 2),
+                            WindowWidth(p) - w.cell_width - width);
   return DiagramBox{left, top, width, needed};
 }
 
 // Below the last line `row`, where the window is too narrow beside the text.
-std::optional<DiagramBox> DiagramBelow(const Program& p, int row) {
-  const int top = p.text.cell_height * row;
-  const int across = WindowWidth(p) - (kValueColumn + 1) * p.text.cell_width;
-  const int width = FittingWidth(p, std::min(across, kMaxDiagramColumns * p.text.cell_width), top);
+std::optional<DiagramBox> DiagramBelow(const TextWindow& w, int row) {
+  const Program& p = w.p;
+  const int top = w.cell_height * row;
+  const int across = WindowWidth(p) - (kValueColumn + 1) * w.cell_width;
+  const int width = FittingWidth(w, std::min(across, kMaxDiagramColumns * w.cell_width), top);
   if (width < kMinDiagramPixels) return std::nullopt;
-  return DiagramBox{p.text.cell_width * kValueColumn, top, width};
+  return DiagramBox{w.cell_width * kValueColumn, top, width};
 }
 
 PointType DiagramPoint(const DiagramBox& box, const Chromaticity& c) {
@@ -490,7 +493,8 @@ void DrawTriangle(Program& p, const DiagramBox& box, const edid::Triangle& t, in
 
 // The horseshoe of the spectral colours with the line of purples, sRGB and DCI-P3 thin, the
 // monitor's own triangle over them, its white point, and under it all which colour is which.
-void DrawGamutDiagram(Program& p, const DiagramBox& box, const Edid& e) {
+void DrawGamutDiagram(TextWindow& w, const DiagramBox& box, const Edid& e) {
+  Program& p = w.p;
   const LineSettingsType line = p.gd.GetLineSettings();
   p.gd.SetColor(kDarkGrey);
   p.gd.SetLineStyle(0, 0, 1);
@@ -518,7 +522,7 @@ void DrawGamutDiagram(Program& p, const DiagramBox& box, const Edid& e) {
   const std::pair<const char*, int> legend[] = {
       {kTexts.diagram_monitor, kRed}, {kTexts.diagram_srgb, kBlue}, {kTexts.diagram_p3, kGreen}};
   int x = box.left;
-  const int y = box.top + box.Height() + p.text.cell_height * 3 / 2;
+  const int y = box.top + box.Height() + w.cell_height * 3 / 2;
   for (const auto& [name, colour] : legend) {
     const std::string text = Cp437(name);
     if (x + p.gd.TextWidth(text) > box.left + box.width) break;
@@ -569,24 +573,25 @@ std::vector<PageLine> ComposeMonitorPage(const MonitorFacts& facts, int columns)
 
 MonitorFacts ReadMonitorFacts(Program& p) {
   MonitorFacts facts;
-  facts.vesa = QueryVbeInfo(p);
+  const std::optional<VbeBlock> controller = QueryVbeInfo(p);
+  facts.vesa = controller.has_value();
   if (!facts.vesa) return facts;
-  facts.desktop = DesktopModeFromOem(ReadOemString(p));
+  facts.desktop = DesktopModeFromOem(ReadOemString(p, *controller));
   facts.edid = ReadMonitorEdid(p);
   return facts;
 }
 
 void DrawMonitorPage(Program& p) {
   const MonitorFacts facts = ReadMonitorFacts(p);
-  p.text.text_font = p.frame.complex_font_id;
-  DrawTextPageFrame(p, Cp437("Monitor"));
-  const int columns = p.text.text_columns - kValueColumn - 1;
+  TextWindow w(p, p.frame.complex_font_id);
+  DrawTextPageFrame(w, Cp437("Monitor"));
+  const int columns = w.text_columns - kValueColumn - 1;
   const Edid e = edid::Decode(facts.edid);
   const bool gamut = facts.vesa && e.decoded && HasPrimaries(e);
-  const std::optional<DiagramBox> beside = gamut ? DiagramBeside(p, columns) : std::nullopt;
+  const std::optional<DiagramBox> beside = gamut ? DiagramBeside(w, columns) : std::nullopt;
   const std::vector<PageLine> lines =
       ComposeMonitorPage(facts, beside ? columns - beside->columns : columns);
-  const int last_row = p.text.text_rows - 1;
+  const int last_row = w.text_rows - 1;
   int row = kFirstRow;
   for (size_t i = 0; i < lines.size(); ++i, ++row) {
     PageLine line = lines[i];
@@ -594,12 +599,12 @@ void DrawMonitorPage(Program& p) {
       line = Row("", "... und " + std::to_string(lines.size() - i) + " weitere Zeilen");
       i = lines.size();
     }
-    WriteAt(p, kLabelColumn, row, line.label);
-    WriteAt(p, line.across ? kLabelColumn : kValueColumn, row, line.value);
+    WriteAt(w, kLabelColumn, row, line.label);
+    WriteAt(w, line.across ? kLabelColumn : kValueColumn, row, line.value);
   }
   if (!gamut) return;
-  const std::optional<DiagramBox> box = beside ? beside : DiagramBelow(p, row);
-  if (box) DrawGamutDiagram(p, *box, e);
+  const std::optional<DiagramBox> box = beside ? beside : DiagramBelow(w, row);
+  if (box) DrawGamutDiagram(w, *box, e);
   p.gd.SetColor(kBlack);
 }
 

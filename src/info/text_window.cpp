@@ -52,12 +52,12 @@ uint8_t CellsAcross(int16_t screen_max, uint8_t cell) {
 enum Justify : int { kLeft = 0, kCentre = 1 };
 enum VerticalJustify : int { kBottom = 0 };
 
-void WriteCharacter(Program& p, char c) {
-  TextWindowState& t = p.text;
+void WriteCharacter(TextWindow& t, char c) {
+  Program& p = t.p;
   const auto byte = static_cast<uint8_t>(c);
   if (byte >= 0x20) {
     p.gd.OutText(std::string_view(&c, 1));
-    GotoCell(p, static_cast<uint8_t>(t.cursor_column + 1), t.cursor_row);
+    GotoCell(t, static_cast<uint8_t>(t.cursor_column + 1), t.cursor_row);
     return;
   }
   switch (byte) {
@@ -65,7 +65,7 @@ void WriteCharacter(Program& p, char c) {
       Beep(p);
       break;
     case 0x08: {
-      GotoCell(p, static_cast<uint8_t>(t.cursor_column - 1), t.cursor_row);
+      GotoCell(t, static_cast<uint8_t>(t.cursor_column - 1), t.cursor_row);
       // The bar is drawn even when the move was refused: it blanks the cell at the position the
       // graphics cursor holds, in the caller's fill style.
       const int x = p.gd.GetX();
@@ -74,18 +74,18 @@ void WriteCharacter(Program& p, char c) {
       break;
     }
     case 0x0A:
-      GotoCell(p, t.cursor_column, static_cast<uint8_t>(t.cursor_row + 1));
+      GotoCell(t, t.cursor_column, static_cast<uint8_t>(t.cursor_row + 1));
       break;
     case 0x0D:
-      GotoCell(p, 1, t.cursor_row);
+      GotoCell(t, 1, t.cursor_row);
       break;
     default:
       break;
   }
 }
 
-void WriteCharacters(Program& p, std::string_view s) {
-  for (char c : s) WriteCharacter(p, c);
+void WriteCharacters(TextWindow& t, std::string_view s) {
+  for (char c : s) WriteCharacter(t, c);
 }
 
 }  // namespace
@@ -98,10 +98,10 @@ void SetTextViewport(Program& p) {
                    p.layout.screen_max_y - ScaledPixels(p, m->bottom), true);
 }
 
-void SetupTextCells(Program& p) {
+void SetupTextCells(TextWindow& t) {
+  Program& p = t.p;
   const auto m = MetricsFor(p);
   if (!m) return;
-  TextWindowState& t = p.text;
   SetScaledCharSize(p, m->x_mult, m->x_div, m->y_mult, m->y_div);
   p.gd.SetTextStyle(t.text_font, 0, 0);
   p.gd.SetTextJustify(kLeft, kBottom);
@@ -111,36 +111,35 @@ void SetupTextCells(Program& p) {
   t.text_rows = CellsAcross(p.layout.screen_max_y, t.cell_height);
 }
 
-void GotoCell(Program& p, uint8_t column, uint8_t row) {
-  TextWindowState& t = p.text;
+void GotoCell(TextWindow& t, uint8_t column, uint8_t row) {
   if (column > t.text_columns || row > t.text_rows) return;
   t.cursor_column = column;
   t.cursor_row = row;
-  p.gd.MoveTo(t.cell_width * column, t.cell_height * row);
+  t.p.gd.MoveTo(t.cell_width * column, t.cell_height * row);
 }
 
-void WriteLine(Program& p, std::string_view cp437) {
-  p.gd.OutText(cp437);
-  GotoCell(p, 1, static_cast<uint8_t>(p.text.cursor_row + 1));
+void WriteLine(TextWindow& t, std::string_view cp437) {
+  t.p.gd.OutText(cp437);
+  GotoCell(t, 1, static_cast<uint8_t>(t.cursor_row + 1));
 }
 
-void WriteWrapped(Program& p, std::string_view cp437) {
+void WriteWrapped(TextWindow& t, std::string_view cp437) {
+  Program& p = t.p;
   const TextSettingsType text = p.gd.GetTextSettings();
   const FillSettingsType fill = p.gd.GetFillSettings();
   const FillPatternType user_pattern = p.gd.GetFillPattern();
-  TextWindowState& t = p.text;
 
-  GotoCell(p, t.cursor_column, t.cursor_row);
+  GotoCell(t, t.cursor_column, t.cursor_row);
   p.gd.SetTextJustify(kCentre, kBottom);
   if (t.cursor_column + cp437.size() > t.text_columns) {
     // One break only: what is left after the first row goes on the next row unbroken.
     const size_t first =
         std::min<size_t>(static_cast<uint8_t>(t.text_columns - t.cursor_column), cp437.size());
-    WriteCharacters(p, cp437.substr(0, first));
-    GotoCell(p, 1, static_cast<uint8_t>(t.cursor_row + 1));
-    WriteCharacters(p, cp437.substr(first));
+    WriteCharacters(t, cp437.substr(0, first));
+    GotoCell(t, 1, static_cast<uint8_t>(t.cursor_row + 1));
+    WriteCharacters(t, cp437.substr(first));
   } else {
-    WriteCharacters(p, cp437);
+    WriteCharacters(t, cp437);
   }
 
   p.gd.SetTextStyle(text.font, text.direction, text.char_size);

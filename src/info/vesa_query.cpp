@@ -8,9 +8,9 @@ namespace {
 
 constexpr uint16_t kVbeOk = 0x004F;
 
-// Calls a VBE function with ES:DI at `segment`:0 and copies the 256-byte block it filled.
-bool CallVbe(Program& p, uint16_t function, uint16_t cx, uint16_t segment,
-             std::array<uint8_t, 256>& block) {
+// Calls a VBE function with ES:DI at `segment`:0; the 256-byte block it filled, if it succeeded.
+std::optional<VbeBlock> CallVbe(Program& p, uint16_t function, uint16_t cx, uint16_t segment) {
+  VbeBlock block{};
   auto memory = p.pc.Memory();
   const uint32_t base = Pc::Linear(segment, 0);
   std::fill_n(memory.begin() + base, block.size(), 0);
@@ -20,19 +20,21 @@ bool CallVbe(Program& p, uint16_t function, uint16_t cx, uint16_t segment,
   r.es = segment;
   r.di = 0;
   p.pc.Intr(0x10, r);
+  if (r.ax != kVbeOk) return std::nullopt;
   std::copy_n(memory.begin() + base, block.size(), block.begin());
-  return r.ax == kVbeOk;
+  return block;
 }
 
 }  // namespace
 
-bool QueryVbeInfo(Program& p) {
-  const bool answered = CallVbe(p, 0x4F00, 0, kVbeInfoSegment, p.vesa.info);
-  return answered && std::memcmp(p.vesa.info.data(), "VESA", 4) == 0;
+std::optional<VbeBlock> QueryVbeInfo(Program& p) {
+  std::optional<VbeBlock> block = CallVbe(p, 0x4F00, 0, kVbeInfoSegment);
+  if (block && std::memcmp(block->data(), "VESA", 4) != 0) return std::nullopt;
+  return block;
 }
 
-bool QueryModeInfo(Program& p, uint16_t mode) {
-  return CallVbe(p, 0x4F01, mode, kVbeModeSegment, p.vesa.mode);
+std::optional<VbeBlock> QueryModeInfo(Program& p, uint16_t mode) {
+  return CallVbe(p, 0x4F01, mode, kVbeModeSegment);
 }
 
 namespace {

@@ -114,7 +114,7 @@ void WarnIgnoredParameters(Program& p) {
 
 // Without a VESA BIOS the user decides; a refusal ends the program quietly with 0.
 void CheckVesa(Program& p) {
-  p.frame.vesa_present = QueryVbeInfo(p);
+  p.frame.vesa_present = QueryVbeInfo(p).has_value();
   if (p.frame.vesa_present) {
     p.pc.ConsoleWriteLine();
     return;

@@ -55,25 +55,25 @@ class Deadline {
 
 int16_t StartRadius(int ring) { return static_cast<int16_t>(kStartRadiusStep * ring); }
 
-void DrawDot(Program& p, int angle, int radius, int colour) {
+void DrawDot(Program& p, const StarFieldState& stars, int angle, int radius, int colour) {
   p.gd.SetColor(colour);
   p.gd.SetLineStyle(kDottedLine, 0, 1);
-  p.gd.Arc(p.stars.cx, p.stars.cy, angle, angle + 1, radius);
+  p.gd.Arc(stars.cx, stars.cy, angle, angle + 1, radius);
 }
 
-void DrawAllDots(Program& p, int colour) {
+void DrawAllDots(Program& p, const StarFieldState& stars, int colour) {
   for (int ring = 1; ring <= kStarRings; ++ring) {
     for (int dot = 1; dot <= kDotsPerRing; ++dot) {
-      DrawDot(p, p.stars.angle[ring][dot], p.stars.radius[ring], colour);
+      DrawDot(p, stars, stars.angle[ring][dot], stars.radius[ring], colour);
     }
   }
 }
 
-void ScatterDots(Program& p) {
+void ScatterDots(Program& p, StarFieldState& stars) {
   for (int ring = 1; ring <= kStarRings; ++ring) {
-    p.stars.radius[ring] = StartRadius(ring);
+    stars.radius[ring] = StartRadius(ring);
     for (int dot = 1; dot <= kDotsPerRing; ++dot) {
-      p.stars.angle[ring][dot] = static_cast<int16_t>(p.pc.Random(360));
+      stars.angle[ring][dot] = static_cast<int16_t>(p.pc.Random(360));
     }
   }
 }
@@ -104,24 +104,26 @@ int16_t NextRingRadius(int ring, int16_t radius) {
   return next > kStarResetRadius ? StartRadius(ring) : static_cast<int16_t>(next);
 }
 
-void StepStarField(Program& p) {
-  DrawAllDots(p, kEraseColour);
+void StepStarField(Program& p, StarFieldState& stars) {
+  DrawAllDots(p, stars, kEraseColour);
   for (int ring = 1; ring <= kStarRings; ++ring) {
-    p.stars.radius[ring] = NextRingRadius(ring, p.stars.radius[ring]);
+    stars.radius[ring] = NextRingRadius(ring, stars.radius[ring]);
   }
-  DrawAllDots(p, kDotColour);
+  DrawAllDots(p, stars, kDotColour);
 }
 
-void RunStarField(Program& p) {
+StarFieldState RunStarField(Program& p) {
   p.pc.Randomize();
-  p.stars.cx = static_cast<int16_t>(static_cast<uint16_t>(p.layout.screen_max_x) >> 1);
-  p.stars.cy = static_cast<int16_t>(static_cast<uint16_t>(p.layout.screen_max_y) >> 1);
-  ScatterDots(p);
+  StarFieldState stars;
+  stars.cx = static_cast<int16_t>(static_cast<uint16_t>(p.layout.screen_max_x) >> 1);
+  stars.cy = static_cast<int16_t>(static_cast<uint16_t>(p.layout.screen_max_y) >> 1);
+  ScatterDots(p, stars);
   for (int frame = 1; frame <= kStarFrames; ++frame) {
-    StepStarField(p);
+    StepStarField(p, stars);
     // Pause shows the frame just drawn, so every frame of the flight reaches the screen.
     Pause(p, p.frame.tick_loops / 2);
   }
+  return stars;
 }
 
 }  // namespace rastex

@@ -41,18 +41,18 @@ void PutTiles(Program& p, int y, int last_x, const std::vector<uint8_t>& tile) {
 
 void DrawTextScreen(Program& p, bool positive) {
   GraphicsDevice& gd = p.gd;
-  PaletteBuffers& palettes = p.palettes;
-  palettes.black = DacPalette{};
-  ReadPalette(p, palettes.saved);
-  WritePalette(p, palettes.black);
-  ReadAppendedPicture(p, kTextSampleOffset, kLeft, kTop, positive, palettes.picture);
-  WritePalette(p, palettes.picture);
+  DacPalette saved;
+  DacPalette picture;
+  ReadPalette(p, saved);
+  WritePalette(p, DacPalette{});
+  ReadAppendedPicture(p, kTextSampleOffset, kLeft, kTop, positive, picture);
+  WritePalette(p, picture);
   gd.SetRGBPalette(255, 63, 63, 63);
 
   // The tile starts at picture column 1, right of the border column.
   std::vector<uint8_t> tile = ObtainImage(p, gd.ImageSize(2, 1, 379, 108));
   gd.GetImage(3, 1, 380, 108, tile);
-  WritePalette(p, palettes.saved);
+  WritePalette(p, saved);
 
   const int max_x = p.layout.screen_max_x;
   int x = kLeft;

@@ -27,12 +27,13 @@ int CentreOffset(int16_t screen_max, int picture_max) {
 
 void ShowTitleScreen(Program& p) {
   GraphicsDevice& gd = p.gd;
-  PaletteBuffers& palettes = p.palettes;
-  ReadPalette(p, palettes.saved);
-  WritePalette(p, palettes.black);
+  DacPalette saved;
+  DacPalette picture;
+  ReadPalette(p, saved);
+  WritePalette(p, DacPalette{});
   ReadAppendedPicture(p, kTitlePictureOffset, CentreOffset(p.layout.screen_max_x, kPictureMaxX),
-                      CentreOffset(p.layout.screen_max_y, kPictureMaxY), true, palettes.picture);
-  WritePalette(p, palettes.picture);
+                      CentreOffset(p.layout.screen_max_y, kPictureMaxY), true, picture);
+  WritePalette(p, picture);
 
   gd.SetRGBPalette(kTextColour, 63, 63, 63);
   gd.SetColor(kTextColour);
@@ -43,7 +44,7 @@ void ShowTitleScreen(Program& p) {
 
   WaitEvent(p);
   gd.ClearDevice();
-  WritePalette(p, palettes.saved);
+  WritePalette(p, saved);
 }
 
 }  // namespace rastex

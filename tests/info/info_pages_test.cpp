@@ -38,9 +38,9 @@ TEST(InfoPages, OtherPageNumbersDrawNothing) {
     g.OpenMenu(2);
     PaintScreen(g, kMarker);
     const Surface before = Snapshot(g.gd);
-    DrawInfoPage(g.p, page);
+    const TextWindowState t = DrawInfoPage(g.p, page);
     EXPECT_TRUE(Differences(before, Snapshot(g.gd)).empty()) << "page " << page;
-    EXPECT_EQ(g.p.text.text_font, g.p.frame.complex_font_id);
+    EXPECT_EQ(t.text_font, g.p.frame.complex_font_id);
   }
 }
 
@@ -95,12 +95,12 @@ TEST(ProgramPage, GreetingDependsOnTheDate) {
     ProgramRig g("", config);
     g.OpenMenu(2);
     ASSERT_EQ(g.pc.GetDateTime().hundredths, c.when.hundredths);
-    DrawInfoPage(g.p, 2);
+    const TextWindowState t = DrawInfoPage(g.p, 2);
     const Surface page = Snapshot(g.gd);
 
     // Rows 4 and 5 drawn again from scratch with the expected text must change nothing.
-    const int cw = g.p.text.cell_width;
-    const int ch = g.p.text.cell_height;
+    const int cw = t.cell_width;
+    const int ch = t.cell_height;
     const ViewPortType v = g.gd.GetViewSettings();
     g.gd.SetFillStyle(1, 7);
     g.gd.Bar(1, 3 * ch + 1, v.x2 - v.x1, 5 * ch);
@@ -118,10 +118,11 @@ struct CellLine {
   std::string text;  // CP437
 };
 
-std::vector<std::string> RedrawnDifferences(ProgramRig& g, const Surface& page, uint8_t from_row,
-                                            uint8_t to_row, const std::vector<CellLine>& lines) {
-  const int cw = g.p.text.cell_width;
-  const int ch = g.p.text.cell_height;
+std::vector<std::string> RedrawnDifferences(ProgramRig& g, const TextWindowState& t,
+                                            const Surface& page, uint8_t from_row, uint8_t to_row,
+                                            const std::vector<CellLine>& lines) {
+  const int cw = t.cell_width;
+  const int ch = t.cell_height;
   const ViewPortType v = g.gd.GetViewSettings();
   g.gd.SetFillStyle(1, 7);
   g.gd.Bar(1, (from_row - 1) * ch + 1, v.x2 - v.x1, std::min(to_row * ch, v.y2 - v.y1));
@@ -216,12 +217,12 @@ TEST(ManualPage, TheManualStandsOnRowsFourToThirtyTwo) {
     SCOPED_TRACE("mode " + std::to_string(r.mode));
     ProgramRig g;
     g.OpenMenu(r.mode);
-    DrawInfoPage(g.p, 1);
+    const TextWindowState t = DrawInfoPage(g.p, 1);
     const Surface page = Snapshot(g.gd);
     std::vector<CellLine> lines;
     for (const auto& [row, text] : kManualRows) lines.push_back({row, 1, Cp437(text)});
     lines.push_back({LeaveHintRow(r.mode), 1, Cp437(kLeaveHint)});
-    EXPECT_EQ(RedrawnDifferences(g, page, 4, 40, lines), std::vector<std::string>{});
+    EXPECT_EQ(RedrawnDifferences(g, t, page, 4, 40, lines), std::vector<std::string>{});
   }
 }
 
@@ -232,10 +233,10 @@ TEST(InfoPages, TheLastRowSaysEscLeaves) {
       SCOPED_TRACE("mode " + std::to_string(r.mode) + " page " + std::to_string(page));
       ProgramRig g;
       g.OpenMenu(r.mode);
-      DrawInfoPage(g.p, page);
+      const TextWindowState t = DrawInfoPage(g.p, page);
       const Surface drawn = Snapshot(g.gd);
       const uint8_t row = LeaveHintRow(r.mode);
-      EXPECT_EQ(RedrawnDifferences(g, drawn, row, row, {{row, 1, Cp437(kLeaveHint)}}),
+      EXPECT_EQ(RedrawnDifferences(g, t, drawn, row, row, {{row, 1, Cp437(kLeaveHint)}}),
                 std::vector<std::string>{});
     }
   }
@@ -250,17 +251,17 @@ TEST(ProgramPage, FixedLinesStandOnTheirRows) {
     config.wall_clock_start = CivilTime{1996, 5, 6, 1, 10, 0, 0, 0};
     ProgramRig g("", config);
     g.OpenMenu(r.mode);
-    DrawInfoPage(g.p, 2);
+    const TextWindowState t = DrawInfoPage(g.p, 2);
     const Surface page = Snapshot(g.gd);
-    const auto address_column = static_cast<uint8_t>(g.p.text.text_columns / 2 - 4);
+    const auto address_column = static_cast<uint8_t>(t.text_columns / 2 - 4);
     const std::vector<std::string> address_row =
-        RedrawnDifferences(g, page, 7, 7, {{7, address_column, " man rastex "}});
+        RedrawnDifferences(g, t, page, 7, 7, {{7, address_column, " man rastex "}});
     EXPECT_EQ(address_row, std::vector<std::string>{});
     const std::vector<std::string> plea_row = RedrawnDifferences(
-        g, page, 13, 13, {{13, 1, " BITTE keine tel. Anfragen in der lux-Lesersprechstunde!"}});
+        g, t, page, 13, 13, {{13, 1, " BITTE keine tel. Anfragen in der lux-Lesersprechstunde!"}});
     EXPECT_EQ(plea_row, std::vector<std::string>{});
     // Nothing but the heading on row 16; the trailing spaces leave no ink.
-    EXPECT_EQ(RedrawnDifferences(g, page, 16, 16, {{16, 1, " Literatur:  "}}),
+    EXPECT_EQ(RedrawnDifferences(g, t, page, 16, 16, {{16, 1, " Literatur:  "}}),
               std::vector<std::string>{});
   }
 }

@@ -42,10 +42,9 @@ struct ScriptedVbe {
 
   VbeQueries Queries() {
     return {
-        [this](Program& p) {
-          if (!present) return false;
-          auto& b = p.vesa.info;
-          b.fill(0);
+        [this](Program&) -> std::optional<VbeBlock> {
+          if (!present) return std::nullopt;
+          VbeBlock b{};
           std::copy_n("VESA", 4, b.begin());
           b[4] = static_cast<uint8_t>(version);
           b[5] = static_cast<uint8_t>(version >> 8);
@@ -53,19 +52,18 @@ struct ScriptedVbe {
           PutWord(b, 8, oem_segment);
           PutWord(b, 0x0E, list_offset);
           PutWord(b, 0x10, list_segment);
-          return true;
+          return b;
         },
-        [this](Program& p, uint16_t mode) {
+        [this](Program&, uint16_t mode) -> std::optional<VbeBlock> {
           ++mode_queries;
           const auto it = modes.find(mode);
-          if (it == modes.end()) return false;
-          auto& b = p.vesa.mode;
-          b.fill(0);
+          if (it == modes.end()) return std::nullopt;
+          VbeBlock b{};
           PutWord(b, 0x00, it->second.attributes);
           PutWord(b, 0x12, it->second.width);
           PutWord(b, 0x14, it->second.height);
           b[0x19] = it->second.bits;
-          return true;
+          return b;
         },
     };
   }
@@ -249,16 +247,16 @@ TEST_F(ModeListTest, WritingTwiceGivesTheSameRowsAndLeavesTheBiosListAlone) {
 TEST_F(ModeListTest, WriteModeListEndsOneRowBelowTheLastRow) {
   g_.OpenMenu(2);
   Program& p = g_.p;
-  p.text.text_font = p.frame.complex_font_id;
+  TextWindow w(p, p.frame.complex_font_id);
   SetTextViewport(p);
-  SetupTextCells(p);
-  GotoCell(p, 1, 5);
+  SetupTextCells(w);
+  GotoCell(w, 1, 5);
   bios_.modes[0x101] = {kGraphicsWithInfo, 640, 480, 8};
   SetList({0x101, 0x105, 0xFFFF});
   const Surface before = Snapshot(g_.gd);
-  WriteModeList(p, bios_.Queries());
-  EXPECT_EQ(p.text.cursor_row, 5 + 3 + 2 + 3);
-  EXPECT_EQ(p.text.cursor_column, 1);
+  WriteModeList(w, bios_.Queries());
+  EXPECT_EQ(w.cursor_row, 5 + 3 + 2 + 3);
+  EXPECT_EQ(w.cursor_column, 1);
   EXPECT_NE(testing::Differences(before, Snapshot(g_.gd)), std::vector<std::string>{});
 }
 

@@ -45,25 +45,25 @@ TEST(TextCells, CellIsTheSizeOfMAndHAndTheGridSpansTheFullScreen) {
     ProgramRig g;
     g.OpenMenu(r.mode);
     Program& p = g.p;
-    p.text.text_font = p.frame.complex_font_id;
+    TextWindow w(p, p.frame.complex_font_id);
     SetTextViewport(p);
-    SetupTextCells(p);
+    SetupTextCells(w);
     const TextSettingsType ts = g.gd.GetTextSettings();
     EXPECT_EQ(ts.font, p.frame.complex_font_id);
     EXPECT_EQ(ts.char_size, 0);
     EXPECT_EQ(ts.horiz, 0);
     EXPECT_EQ(ts.vert, 0);
-    const int cw = p.text.cell_width;
-    const int ch = p.text.cell_height;
+    const int cw = w.cell_width;
+    const int ch = w.cell_height;
     EXPECT_EQ(cw, g.gd.TextWidth("M"));
     EXPECT_EQ(ch, g.gd.TextHeight("H"));
     ASSERT_GT(cw, 0);
     ASSERT_GT(ch, 0);
     // Counted from the whole screen, not from the smaller window.
-    EXPECT_LE((p.text.text_columns + 2) * cw, r.width - 1);
-    EXPECT_GT((p.text.text_columns + 3) * cw, r.width - 1);
-    EXPECT_LE((p.text.text_rows + 2) * ch, r.height - 1);
-    EXPECT_GT((p.text.text_rows + 3) * ch, r.height - 1);
+    EXPECT_LE((w.text_columns + 2) * cw, r.width - 1);
+    EXPECT_GT((w.text_columns + 3) * cw, r.width - 1);
+    EXPECT_LE((w.text_rows + 2) * ch, r.height - 1);
+    EXPECT_GT((w.text_rows + 3) * ch, r.height - 1);
   }
 }
 
@@ -75,25 +75,25 @@ class TextWindowTest : public ::testing::Test {
 
   void SetUp() override {
     g_.OpenMenu(2);
-    Program& p = g_.p;
-    p.text.text_font = p.frame.complex_font_id;
-    SetTextViewport(p);
-    SetupTextCells(p);
-    p.text.text_columns = kColumns;
-    p.text.text_rows = kRows;
+    w_.text_font = g_.p.frame.complex_font_id;
+    SetTextViewport(g_.p);
+    SetupTextCells(w_);
+    w_.text_columns = kColumns;
+    w_.text_rows = kRows;
     g_.gd.SetColor(15);  // visible on the cleared screen
   }
 
   void Place(uint8_t column, uint8_t row) {
-    g_.p.text.cursor_column = column;
-    g_.p.text.cursor_row = row;
+    w_.cursor_column = column;
+    w_.cursor_row = row;
   }
-  uint8_t Column() { return g_.p.text.cursor_column; }
-  uint8_t Row() { return g_.p.text.cursor_row; }
-  int Cw() { return g_.p.text.cell_width; }
-  int Ch() { return g_.p.text.cell_height; }
+  uint8_t Column() { return w_.cursor_column; }
+  uint8_t Row() { return w_.cursor_row; }
+  int Cw() { return w_.cell_width; }
+  int Ch() { return w_.cell_height; }
 
   ProgramRig g_;
+  TextWindow w_{g_.p, 0};
 };
 
 TEST_F(TextWindowTest, GotoCellRefusesMovesOutsideTheGrid) {
@@ -114,7 +114,7 @@ TEST_F(TextWindowTest, GotoCellRefusesMovesOutsideTheGrid) {
     SCOPED_TRACE(std::to_string(c.column) + "," + std::to_string(c.row));
     Place(3, 3);
     g_.gd.MoveTo(17, 19);
-    GotoCell(g_.p, c.column, c.row);
+    GotoCell(w_, c.column, c.row);
     if (c.moves) {
       EXPECT_EQ(Column(), c.column);
       EXPECT_EQ(Row(), c.row);
@@ -130,9 +130,9 @@ TEST_F(TextWindowTest, GotoCellRefusesMovesOutsideTheGrid) {
 }
 
 TEST_F(TextWindowTest, WriteLineOfNothingOnlyMovesToTheNextRow) {
-  GotoCell(g_.p, 5, 7);
+  GotoCell(w_, 5, 7);
   const Surface before = Snapshot(g_.gd);
-  WriteLine(g_.p, "");
+  WriteLine(w_, "");
   EXPECT_EQ(Column(), 1);
   EXPECT_EQ(Row(), 8);
   EXPECT_EQ(g_.gd.GetX(), Cw());
@@ -141,13 +141,13 @@ TEST_F(TextWindowTest, WriteLineOfNothingOnlyMovesToTheNextRow) {
 }
 
 TEST_F(TextWindowTest, WriteLineOnTheLastRowContinuesOnTheSameBaseline) {
-  GotoCell(g_.p, 1, kRows);
-  WriteLine(g_.p, "AB");
+  GotoCell(w_, 1, kRows);
+  WriteLine(w_, "AB");
   EXPECT_EQ(Column(), 1);
   EXPECT_EQ(Row(), kRows);
   EXPECT_EQ(g_.gd.GetX(), Cw() + g_.gd.TextWidth("AB"));
   EXPECT_EQ(g_.gd.GetY(), kRows * Ch());
-  WriteLine(g_.p, "CD");
+  WriteLine(w_, "CD");
   EXPECT_EQ(g_.gd.GetX(), Cw() + g_.gd.TextWidth("AB") + g_.gd.TextWidth("CD"));
   EXPECT_EQ(Row(), kRows);
 }
@@ -178,7 +178,7 @@ TEST_F(TextWindowTest, WriteWrappedMovesTheCursorByCellsAndControlCharacters) {
     Place(c.column, c.row);
     g_.gd.SetTextJustify(0, 0);
     g_.gd.SetFillStyle(6, 12);
-    WriteWrapped(g_.p, c.text);
+    WriteWrapped(w_, c.text);
     EXPECT_EQ(Column(), c.end_column);
     EXPECT_EQ(Row(), c.end_row);
     // The caller's justification and fill come back.
@@ -196,7 +196,7 @@ TEST_F(TextWindowTest, WrappedCharactersStandCentredOnTheirCells) {
   for (int i = 0; i < 65; ++i) text.push_back(static_cast<char>('A' + i % 26));
   const Surface blank = Snapshot(g_.gd);
   Place(10, 3);
-  WriteWrapped(g_.p, text);
+  WriteWrapped(w_, text);
   const Surface wrapped = Snapshot(g_.gd);
   ASSERT_FALSE(Differences(blank, wrapped).empty());
 
@@ -215,7 +215,7 @@ TEST_F(TextWindowTest, WrappedCharactersStandCentredOnTheirCells) {
 TEST_F(TextWindowTest, BackspaceDrawsItsBarEvenWhenTheMoveIsRefused) {
   g_.gd.SetFillStyle(1, 12);
   Place(0, 3);
-  WriteWrapped(g_.p, "\b");
+  WriteWrapped(w_, "\b");
   const Surface s = Snapshot(g_.gd);
   const ViewPortType v = g_.gd.GetViewSettings();
   // Bar(x - 1, y - 1, x + cell width, y - cell height - 1) at (0, 3 * cell height); the column
@@ -231,7 +231,7 @@ TEST_F(TextWindowTest, BackspaceDrawsItsBarEvenWhenTheMoveIsRefused) {
 TEST_F(TextWindowTest, BellBeepsAndDrawsNothing) {
   Place(5, 3);
   const Surface before = Snapshot(g_.gd);
-  WriteWrapped(g_.p, "\a");
+  WriteWrapped(w_, "\a");
   EXPECT_TRUE(Differences(before, Snapshot(g_.gd)).empty());
   bool beeped = false;
   for (const ToneSwitch& t : g_.host.tones()) beeped |= t.hz == 1000;

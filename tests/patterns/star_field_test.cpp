@@ -111,15 +111,15 @@ TEST_P(StarFieldInMode, LeavesOnlyTheLastFramesDotsAroundTheCentre) {
   const ModeCentre m = GetParam();
   StarRig rig(m.mode);
   ASSERT_EQ(rig.gd.GetMaxX(), m.width - 1);
-  RunStarField(rig.p);
+  const StarFieldState stars = RunStarField(rig.p);
 
-  EXPECT_EQ(rig.p.stars.cx, m.cx);
-  EXPECT_EQ(rig.p.stars.cy, m.cy);
+  EXPECT_EQ(stars.cx, m.cx);
+  EXPECT_EQ(stars.cy, m.cy);
 
   const auto radius = RadiiAfter(kStarFrames);
   int budget = 0;
   for (int ring = 1; ring <= kStarRings; ++ring) {
-    EXPECT_EQ(rig.p.stars.radius[ring], radius[ring]) << "ring " << ring;
+    EXPECT_EQ(stars.radius[ring], radius[ring]) << "ring " << ring;
     budget += kDotsPerRing * DotPixelBudget(radius[ring]);
   }
 
@@ -149,21 +149,21 @@ TEST(StarField, AnglesAreWholeDegreesAndRepeatWithTheHostsSeed) {
   std::array<std::array<int16_t, kDotsPerRing + 1>, kStarRings + 1> first{};
   for (int run = 0; run < 2; ++run) {
     StarRig rig(2);
-    RunStarField(rig.p);
+    const StarFieldState stars = RunStarField(rig.p);
     bool all_alike = true;
     for (int ring = 1; ring <= kStarRings; ++ring) {
       for (int dot = 1; dot <= kDotsPerRing; ++dot) {
-        const int16_t a = rig.p.stars.angle[ring][dot];
+        const int16_t a = stars.angle[ring][dot];
         EXPECT_GE(a, 0);
         EXPECT_LE(a, 359);
-        all_alike &= a == rig.p.stars.angle[1][1];
+        all_alike &= a == stars.angle[1][1];
       }
     }
     EXPECT_FALSE(all_alike);
     if (run == 0) {
-      first = rig.p.stars.angle;
+      first = stars.angle;
     } else {
-      EXPECT_EQ(rig.p.stars.angle, first);
+      EXPECT_EQ(stars.angle, first);
     }
   }
 }
