@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """rastex performance figures, each against its bound, measured side by side in one run.
 
-  bench/report.py [--build build] [--no-x]
+  bench/report.py [--build build] [--no-x] [--write bench/FIGURES.md]
 
 Runs the Google Benchmark executables of the build (patterns_bench, pictures_bench) and, on a
 virtual X screen of its own (Xvfb 1280x1024x24), the real program: the pump image's period over
 100 frame pairs, the present cost per frame that follows from it, idle CPU at the menu over 10 s
-and the start-up time to the first menu frame. Prints a Markdown table.
+and the start-up time to the first menu frame. Prints a Markdown table; with --write, also puts
+it into its own section of the figures file (see figures_file.py), under the day and the load.
 
 Python 3 standard library only; Xvfb and xdotool for the window figures.
 """
@@ -27,6 +28,7 @@ from display import Display  # noqa: E402  (Xvfb and xdotool, from the end-to-en
 from outcome import Failure, Skip  # noqa: E402
 from images import frame_origin  # noqa: E402
 import xvfb  # noqa: E402
+import figures_file  # noqa: E402
 
 PUMP_PAIRS = 100
 IDLE_SECONDS = 10
@@ -220,7 +222,9 @@ def main():
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--no-x", action="store_true", help="skip the figures of the real window")
     parser.add_argument("--min-time", default="0.5", help="seconds per benchmark")
+    parser.add_argument("--write", metavar="FILE", help="also into FILE's section of this tool")
     args = parser.parse_args()
+    load = os.getloadavg()
     bench = os.path.join(args.build, "bench")
     rastex = os.path.join(args.build, "apps", "rastex")
 
@@ -266,8 +270,8 @@ def main():
                          f"{mean:.1f} ms (sd {statistics.pstdev(periods):.1f}, worst ±{worst:.1f})",
                          "100 ms", f"{mean / 100:.3f}",
                          "100 ± 5 ms " + ("✓" if abs(mean - 100) <= 5 else "✗")))
-        # The pump keeps its beat whatever the present takes, so the present is no longer
-        # read off its period: present_bench times it (bench/side_by_side.py reports it).
+        # The pump keeps its beat whatever the present takes, so its period says nothing of the
+        # present: present_bench times that (bench/side_by_side.py reports it).
     lines += native_rows(native, native_pump)
     if "idle" in window:
         idle = window["idle"]
@@ -282,6 +286,12 @@ def main():
     print(f"rastex performance, {time.strftime('%Y-%m-%d')}, {os.cpu_count()} CPUs; "
           "made by `bench/report.py`\n")
     print("\n".join(lines))
+    if args.write:
+        window_note = "" if window else " No figures of the real window in this run."
+        figures_file.write_section(
+            args.write, "bench/report.py",
+            "## Drawing, the pump and start-up (`bench/report.py`)\n\n"
+            f"{figures_file.machine_line(load)}{window_note}\n\n" + "\n".join(lines))
     return 0
 
 

@@ -4,6 +4,7 @@
   bench/side_by_side.py [--build build] [--rastex PATH] [--peer 'lcdtest'] [--peer-name NAME]
                         [--wm openbox]
                         [--runs 7] [--idle-seconds 20] [--pump-pairs 100] [--json FILE]
+                        [--write bench/FIGURES.md]
 
 One Xvfb (1280x1024x24, optionally with openbox) for everything. Start-up: the programs start in
 turn, `--runs` times each; the first visible frame is the first time the screen's middle row
@@ -17,7 +18,8 @@ background pixel turns white and black. present_bench, when built, times one fra
 host to the X server's answer; frame_pacing, when built, times every frame the host is handed in
 the star field's flight and the pump, and what presenting each costs. Prints a Markdown table
 with the peer's figures and the ratios when a peer ran; the peer is never measured when it is
-not installed.
+not installed. With --write, the table also goes into this tool's section of the figures file
+for the window manager used (see figures_file.py), under the day and the load.
 
 Python 3 standard library only; Xvfb and xdotool (and openbox with --wm openbox).
 """
@@ -39,6 +41,7 @@ sys.path.insert(0, os.path.join(ROOT, "bench"))
 from display import Display  # noqa: E402  (Xvfb, openbox and xdotool)
 from images import frame_origin  # noqa: E402
 import xvfb  # noqa: E402
+import figures_file  # noqa: E402
 import report  # noqa: E402  (single pixels of the root window, Google Benchmark runs)
 from startup_time import Screen  # noqa: E402  (the root window's middle row)
 
@@ -292,9 +295,11 @@ def main():
     parser.add_argument("--idle-seconds", type=float, default=20)
     parser.add_argument("--pump-pairs", type=int, default=100)
     parser.add_argument("--json", help="also write the figures here")
+    parser.add_argument("--write", metavar="FILE", help="also into FILE's section of this tool")
     parser.add_argument("--present-env", action="append", default=[], metavar="NAME=VALUE",
                         help="environment for present_bench (SDL_RENDER_DRIVER=opengl: the GL path)")
     args = parser.parse_args()
+    load = os.getloadavg()
     rastex = args.rastex or os.path.join(args.build, "apps", "rastex")
     programs = [Program("rastex", [rastex, "/v256", "/nologo"], menu_grey=True)]
     peer_name = None
@@ -330,6 +335,11 @@ def main():
     print(f"rastex side by side, {time.strftime('%Y-%m-%d')}, {os.cpu_count()} CPUs, Xvfb "
           f"1280×1024, window manager {args.wm}; made by `bench/side_by_side.py`\n")
     print(table(results, peer_name))
+    if args.write:
+        figures_file.write_section(
+            args.write, f"bench/side_by_side.py --wm {args.wm}",
+            f"## The real window, window manager {args.wm} (`bench/side_by_side.py`)\n\n"
+            f"{figures_file.machine_line(load)} Xvfb 1280×1024.\n\n" + table(results, peer_name))
     if args.json:
         with open(args.json, "w") as f:
             json.dump(results, f, indent=1)
