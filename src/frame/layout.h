@@ -2,7 +2,7 @@
 //
 // Every screen is composed on a canvas of 16 x 12 square units (15 x 12 at 1280x1024, whose
 // 5:4 screen the wider canvas fills). At the four classic sizes the canvas covers the screen and
-// the unit comes from the screen's size as it always did. At any other size the unit is the
+// the unit comes from the screen's size alone. At any other size the unit is the
 // largest whole number of pixels that fits the 16 x 12 canvas on the screen, and the canvas is
 // centred. Each element belongs either to the middle of the composition or to an edge:
 //   - middle elements (the test card's central block, the menu) move with the centred canvas;

@@ -14,7 +14,7 @@
 
 namespace rastex {
 
-// The four sizes the composition was first made for; kNone for every other size.
+// The four sizes the classic screens are composed for; kNone for every other size.
 enum class ClassicSize : uint8_t { kNone, k640x480, k800x600, k1024x768, k1280x1024 };
 
 enum class ResolutionId : uint8_t { k640x480, k800x600, k1024x768, k1280x1024, kNative, kCount };

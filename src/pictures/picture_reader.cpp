@@ -222,7 +222,7 @@ void ReadAppendedPicture(Program& p, uint16_t offset, int x, int y, bool positiv
                          DacPalette& palette) {
   FileProblem problem;
   const std::optional<ReadOnlyFile> file = ReadOnlyFile::Open(p.pc.ProgramFile(), &problem);
-  // Without its file the program shows no pictures, as it always did; a file that is there but
+  // Without its file the program shows no pictures and says nothing; a file that is there but
   // cannot be one is said.
   if (!file) {
     if (problem.refusal != FileRefusal::kMissing) {

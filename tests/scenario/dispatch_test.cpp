@@ -213,7 +213,7 @@ TEST(DispatchTest, TheKeyListOpensFromTheMenuAndAnyInputLeavesIt) {
   }
 }
 
-// A button held on a toggle keeps flipping it about every 350 ms, as it always did.
+// A button held on a toggle keeps flipping it about every 350 ms.
 TEST(DispatchTest, AButtonHeldOnAToggleRepeats) {
   const auto b = testing::ButtonsAt(2);
   const std::pair<int, bool> kHolds[] = {{200, true}, {500, false}, {800, true}};

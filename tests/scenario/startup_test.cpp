@@ -91,7 +91,7 @@ TEST(StartupTest, LongHelpAndVersionAnswerAndEndWithZero) {
 }
 
 // A long option nobody knows is a typing error worth stopping for; a switch that changes nothing
-// is only pointed out, on stderr, and the run goes on as it always did.
+// is only pointed out, on stderr, and the run goes on as without it.
 TEST(StartupTest, UnknownOptionsEndWithTwoAndIgnoredSwitchesAreSaid) {
   const std::string kUsage = "Aufruf: rastex /vXXX /rXXXX /z /nologo /sol7 /h oder /?\n";
   for (const char* option : {"--verison", "--hilfe", "--nologo"}) {
