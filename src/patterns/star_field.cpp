@@ -9,10 +9,6 @@ namespace rastex {
 
 namespace {
 
-// The BIOS timer tick count, bumped 18.2 times a second.
-constexpr uint16_t kBiosDataSegment = 0x0040;
-constexpr uint16_t kTimerTickOffset = 0x006C;
-
 // A tick lasts about 55 ms; a clock that has not ticked for this long is taken as stopped.
 constexpr int64_t kStoppedClockMs = 500;
 // Reading the time of day costs more than reading the tick, so the deadline is checked only
@@ -25,7 +21,8 @@ constexpr int kEraseColour = 0;
 constexpr int kDottedLine = 1;
 constexpr int kStartRadiusStep = 10;
 
-uint8_t TickBit(Program& p) { return p.pc.PeekByte(kBiosDataSegment, kTimerTickOffset) & 1; }
+// The low bit of the BIOS timer tick count, bumped 18.2 times a second.
+uint8_t TickBit(Program& p) { return p.pc.TimerTicks() & 1; }
 
 int64_t MillisecondsOfDay(const DateTime& t) {
   return ((static_cast<int64_t>(t.hour) * 60 + t.minute) * 60 + t.second) * 1000 +

@@ -122,7 +122,7 @@ TEST_F(PcTest, AQuietStatusPollWaitsLongerUnlessTheLoopReadsTheClock) {
   };
   const Case cases[] = {
       {"nothing else", [](Pc&) {}, 5000},
-      {"the timer tick read", [](Pc& pc) { pc.PeekByte(0x40, 0x6C); }, 500},
+      {"the timer tick read", [](Pc& pc) { pc.TimerTicks(); }, 500},
       {"the date read", [](Pc& pc) { pc.GetDateTime(); }, 500},
   };
   for (const Case& c : cases) {
@@ -316,20 +316,22 @@ TEST_F(PcTest, EqualDelaysKeepTheirBeatOthersCountFromNow) {
 }
 
 TEST_F(PcTest, TimerTickCountsAt18Point2Hz) {
-  const auto ticks = [&] {
-    return pc_->PeekWord(0x40, 0x6C) | static_cast<uint32_t>(pc_->PeekWord(0x40, 0x6E)) << 16;
-  };
+  const auto ticks = [&] { return pc_->TimerTicks(); };
   const uint32_t first = ticks();
   // 12:00:00 is 43200 s after midnight: 786520 ticks.
   EXPECT_NEAR(first, 43200 * 18.2065, 2);
   pc_->Delay(10000);
-  EXPECT_NEAR(ticks() - first, 182, 1);
+  const uint32_t later = ticks();
+  EXPECT_NEAR(later - first, 182, 1);
+  EXPECT_EQ(pc_->PeekWord(0x40, 0x6C) | static_cast<uint32_t>(pc_->PeekWord(0x40, 0x6E)) << 16,
+            later)
+      << "the BIOS data area holds the tick last read";
   // Counting loop passes over one tick ends deterministically on virtual time.
-  const uint8_t b = pc_->PeekByte(0x40, 0x6C) & 1;
-  while ((pc_->PeekByte(0x40, 0x6C) & 1) == b) {
+  const uint32_t b = pc_->TimerTicks() & 1;
+  while ((pc_->TimerTicks() & 1) == b) {
   }
   uint64_t n = 0;
-  while ((pc_->PeekByte(0x40, 0x6C) & 1) != b) ++n;
+  while ((pc_->TimerTicks() & 1) != b) ++n;
   EXPECT_GT(n, 10000u);
 }
 

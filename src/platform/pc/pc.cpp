@@ -21,9 +21,7 @@
 //            AX=2  hide      cursor counter - 1
 //            AX=3  position  BX=buttons, CX=x, DX=y in pixels of the current mode
 //
-// The host's input reaches the BIOS buffers whenever the program polls (INT 16h, INT 33h fn 3,
-// Delay, the timer tick); the frame is presented at the same moments, when it changed, so the
-// screen shows what was drawn before every wait.
+// When the frame reaches the host and how long a wait may last: frame_scheduler.h.
 #include "platform/pc/pc.h"
 
 #include <unistd.h>
@@ -35,6 +33,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/pc/frame_scheduler.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/video_bios.h"
 #include "platform/text/catalogue.h"
@@ -50,21 +49,6 @@ constexpr uint32_t kTimerRollover = 0x470;  // byte: midnight passed
 constexpr uint32_t kTicksPerDay = 0x1800B0;
 constexpr double kPitHz = 1193182.0;                       // the timer chip's input clock
 constexpr double kTicksPerMs = kPitHz / 65536.0 / 1000.0;  // 18.2065 Hz
-
-// How long an idle status poll lets the host wait for input (the wait ends early when input
-// arrives), and the last stretch of a Delay that is slept rather than waited. A poll loop that
-// has neither drawn nor seen input for a while waits longer per pass: nothing on the screen
-// changes, so nothing is late. One that reads the clock between its polls waits for a time, so
-// it looks again twice a second; one that does not (a menu waiting for a choice), like a
-// blocking read, only every few seconds, which is all the host needs (SDL keeps the screen
-// saver away with a turn every 30 s). Input, a close request and a signal end any wait at once.
-constexpr double kIdlePollMs = 1.0;
-constexpr double kQuietPollMs = 500.0;
-constexpr double kQuietAfterMs = 100.0;
-constexpr double kNothingToDoMs = 5000.0;
-constexpr double kDelayFinishMs = 2.0;
-// Timer-tick reads in a spin loop pump the host at most this often.
-constexpr double kTimerPumpMs = 1.0;
 
 // The mouse driver's text-mode coordinate space when no frame is open.
 constexpr int kTextModeWidth = 640;
@@ -200,7 +184,7 @@ struct Pc::Impl {
     // the start, as on a PC whose timer ran before the program did.
     timer_start_ticks = std::fmod(ms_since_midnight * kTicksPerMs, kTicksPerDay);
     timer_start_ms = host.NowMs();
-    last_timer_pump_ms = timer_start_ms;
+    scheduler = pc::FrameScheduler(timer_start_ms);
     UpdateTimer(timer_start_ms);
   }
 
@@ -212,49 +196,37 @@ struct Pc::Impl {
     memory[kTimerRollover] = total >= kTicksPerDay ? 1 : 0;
   }
 
-  void OnTimerRead(Pc& pc) {
-    clock_read = true;
+  uint32_t ReadTimer(Pc& pc) {
     const double now = host.NowMs();
-    if (now - last_timer_pump_ms >= kTimerPumpMs) {
-      last_timer_pump_ms = now;
+    if (scheduler.ClockRead(now)) {
       PresentIfChanged();
       Pump(pc, InputDemand::kPump);
     }
     UpdateTimer(now);
-  }
-
-  static bool IsTimerByte(uint32_t linear) {
-    return linear >= kTimerTick && linear <= kTimerRollover;
+    uint32_t ticks = 0;
+    for (int i = 0; i < 4; ++i) ticks |= static_cast<uint32_t>(memory[kTimerTick + i]) << (8 * i);
+    return ticks;
   }
 
   // --- Presenting and input -----------------------------------------------------------------
   bool CursorVisible() const { return has_mouse && cursor_counter == 0; }
 
-  void PresentIfChanged() {
-    if (!card.open()) return;
-    const Surface& frame = card.frame();
-    const bool visible = CursorVisible();
-    if (presented_mode_set == card.mode_sets() && presented_generation == frame.generation() &&
-        presented_dac == card.dac_generation() && presented_cursor == visible) {
-      return;
-    }
-    presented_mode_set = card.mode_sets();
-    presented_generation = frame.generation();
-    presented_dac = card.dac_generation();
-    presented_cursor = visible;
-    host.Present(frame, card.Dac(), visible);
-    last_activity_ms = host.NowMs();
+  pc::FrameStamp Stamp(bool cursor) const {
+    return {card.mode_sets(), card.frame().generation(), card.dac_generation(), cursor};
   }
 
-  // The frame as it is now counts as shown, so the still-screen path does not show it again.
+  void PresentIfChanged() {
+    if (!card.open()) return;
+    const pc::FrameStamp stamp = Stamp(CursorVisible());
+    if (!scheduler.Changed(stamp)) return;
+    host.Present(card.frame(), card.Dac(), stamp.cursor);
+    scheduler.HandedOver(stamp, host.NowMs());
+  }
+
   FrameShown PresentAtRefresh(const std::vector<FrameRect>& changed) {
-    const Surface& frame = card.frame();
-    presented_mode_set = card.mode_sets();
-    presented_generation = frame.generation();
-    presented_dac = card.dac_generation();
-    presented_cursor = false;
-    const FrameShown shown = host.PresentAtRefresh(frame, card.Dac(), changed);
-    last_activity_ms = host.NowMs();
+    const pc::FrameStamp stamp = Stamp(false);
+    const FrameShown shown = host.PresentAtRefresh(card.frame(), card.Dac(), changed);
+    scheduler.HandedOver(stamp, host.NowMs());
     return shown;
   }
 
@@ -265,7 +237,7 @@ struct Pc::Impl {
         input.mouse && (input.mouse->x != mouse.x || input.mouse->y != mouse.y ||
                         input.mouse->buttons != mouse.buttons);
     if (input.mouse) mouse = *input.mouse;
-    if (!input.keys.empty() || mouse_moved) last_activity_ms = host.NowMs();
+    if (!input.keys.empty() || mouse_moved) scheduler.InputSeen(host.NowMs());
     if (input.quit) pc.Halt(0);
   }
 
@@ -300,19 +272,13 @@ struct Pc::Impl {
     return std::nullopt;
   }
 
-  // A poll straight after a Delay looks without waiting: the Delay has just given the time
-  // away, and a frame loop's next frame would come late by the wait.
   void KeyStatus(Pc& pc, Registers& r, bool extended) {
-    const bool quiet = host.NowMs() - last_activity_ms > kQuietAfterMs;
-    const double quiet_wait = clock_read ? kQuietPollMs : kNothingToDoMs;
-    PollForKey(pc, delay_just_ended ? 0 : quiet ? quiet_wait : kIdlePollMs);
-    delay_just_ended = false;
-    clock_read = false;
+    PollForKey(pc, scheduler.StatusPollWaitMs(host.NowMs()));
     const auto code = PeekFor(extended);
     r.zero_flag = !code;
     if (code) {
       r.ax = *code;
-      beat_ms = 0;
+      scheduler.InputTaken();
     }
   }
 
@@ -326,10 +292,10 @@ struct Pc::Impl {
       if (const auto code = PeekFor(extended)) {
         keyboard.Pop();
         r.ax = *code;
-        beat_ms = 0;
+        scheduler.InputTaken();
         return;
       }
-      host.WaitForInput(kNothingToDoMs);
+      host.WaitForInput(pc::FrameScheduler::BlockingReadWaitMs());
     }
   }
 
@@ -364,7 +330,7 @@ struct Pc::Impl {
         const int w = card.open() ? card.frame().width() : kTextModeWidth;
         const int h = card.open() ? card.frame().height() : kTextModeHeight;
         r.bx = mouse.buttons & 7;
-        if (r.bx != 0) beat_ms = 0;
+        if (r.bx != 0) scheduler.InputTaken();
         r.cx = static_cast<uint16_t>(std::clamp(mouse.x, 0, w - 1));
         r.dx = static_cast<uint16_t>(std::clamp(mouse.y, 0, h - 1));
         break;
@@ -490,36 +456,21 @@ struct Pc::Impl {
   }
 
   // --- Delay --------------------------------------------------------------------------------
-  // A run of equal delays is a frame loop (the pump image, the star field): each counts from
-  // the end of the one before, so the drawing and presenting between them do not stretch the
-  // beat. One that comes a whole delay late or more, a delay of another length, or one after
-  // the program took a key or a click (its answer, not its next frame) counts from now:
-  // nothing is made up in a burst.
-  double DelayDeadline(uint32_t ms) {
-    const double now = host.NowMs();
-    const bool keeps_beat = ms == beat_ms && now >= beat_deadline && now - beat_deadline < ms;
-    beat_deadline = (keeps_beat ? beat_deadline : now) + ms;
-    beat_ms = ms;
-    return beat_deadline;
-  }
-
-  // The host's wait ends early when input comes, which is taken at once; the last stretch is
-  // slept, so the deadline is met to a fraction of a millisecond.
   void Delay(Pc& pc, uint32_t ms) {
-    const double deadline = DelayDeadline(ms);
+    const double deadline = scheduler.DelayDeadline(ms, host.NowMs());
     PresentIfChanged();
     Pump(pc, InputDemand::kPump);
     for (;;) {
-      const double remaining = deadline - host.NowMs();
-      if (remaining <= 0) break;
-      if (remaining > kDelayFinishMs) {
-        host.WaitForInput(remaining - kDelayFinishMs);
+      const pc::DelayStep step = pc::FrameScheduler::NextDelayStep(deadline, host.NowMs());
+      if (step.kind == pc::DelayStep::Kind::kDone) break;
+      if (step.kind == pc::DelayStep::Kind::kWaitForInput) {
+        host.WaitForInput(step.ms);
       } else {
-        host.SleepMs(remaining);
+        host.SleepMs(step.ms);
       }
       Pump(pc, InputDemand::kPump);
     }
-    delay_just_ended = true;
+    scheduler.DelayEnded();
   }
 
   Host& host;
@@ -532,20 +483,9 @@ struct Pc::Impl {
   int cursor_counter = -1;
   MouseState mouse;
 
-  uint64_t presented_mode_set = 0;
-  uint64_t presented_generation = 0;
-  uint64_t presented_dac = 0;
-  bool presented_cursor = false;
-  double last_activity_ms = 0;
-
+  pc::FrameScheduler scheduler{0};
   double timer_start_ticks = 0;
   double timer_start_ms = 0;
-  double last_timer_pump_ms = 0;
-
-  uint32_t beat_ms = 0;  // the length and end of the last Delay; 0: no beat to keep
-  double beat_deadline = 0;
-  bool delay_just_ended = false;
-  bool clock_read = false;  // the timer tick or the date was read since the last status poll
 
   bool tone_on = false;
   bool console_line_open = false;  // the console's last text did not end its line
@@ -559,17 +499,16 @@ Pc::Pc(Host& host) : impl_(std::make_unique<Impl>(host)) {}
 Pc::~Pc() = default;
 
 uint8_t Pc::PeekByte(uint16_t segment, uint16_t offset) {
-  const uint32_t at = Linear(segment, offset);
-  if (Impl::IsTimerByte(at)) impl_->OnTimerRead(*this);
-  return impl_->memory[at];
+  return impl_->memory[Linear(segment, offset)];
 }
 
 uint16_t Pc::PeekWord(uint16_t segment, uint16_t offset) {
   const uint32_t at = Linear(segment, offset);
   const uint32_t next = (at + 1) & (kMemorySize - 1);
-  if (Impl::IsTimerByte(at) || Impl::IsTimerByte(next)) impl_->OnTimerRead(*this);
   return static_cast<uint16_t>(impl_->memory[at] | impl_->memory[next] << 8);
 }
+
+uint32_t Pc::TimerTicks() { return impl_->ReadTimer(*this); }
 
 void Pc::PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
   impl_->memory[Linear(segment, offset)] = value;
@@ -649,7 +588,7 @@ void Pc::SetProgramPath(std::string path) {
 }
 
 DateTime Pc::GetDateTime() {
-  impl_->clock_read = true;
+  impl_->scheduler.DateRead();
   const CivilTime t = impl_->host.WallClock();
   return DateTime{t.year, t.month, t.day, t.weekday, t.hour, t.minute, t.second, t.hundredths};
 }

@@ -53,7 +53,8 @@ class Pc {
   Pc(const Pc&) = delete;
   Pc& operator=(const Pc&) = delete;
 
-  // Real-mode memory. Reads of the BIOS data area see the live timer tick and keyboard buffer.
+  // Real-mode memory. The BIOS data area holds the keyboard buffer as it is and the timer tick
+  // as of the last TimerTicks.
   static uint32_t Linear(uint16_t segment, uint16_t offset) {
     return ((static_cast<uint32_t>(segment) << 4) + offset) & (kMemorySize - 1);
   }
@@ -62,6 +63,9 @@ class Pc {
   void PokeByte(uint16_t segment, uint16_t offset, uint8_t value);
   void PokeWord(uint16_t segment, uint16_t offset, uint16_t value);
   std::span<uint8_t> Memory();
+  // The timer tick count since midnight (18.2 a second), brought up to date in the BIOS data
+  // area. Reading the clock is a moment the frame may reach the host and input be taken.
+  uint32_t TimerTicks();
 
   // Software interrupts: 10h (video BIOS incl. VBE 4F00h/4F01h and DAC 1012h/1017h),
   // 16h (keyboard: 00h, 01h, 11h), 33h (mouse: 0..3). Unknown functions leave the registers.
