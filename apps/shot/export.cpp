@@ -170,6 +170,17 @@ ExportJob MakeJob(std::string screen, const ExportResolution& r, std::string key
   return job;
 }
 
+// Every screen reached from the menu, at resolution `r`.
+void AddMenuScreenJobs(const ExportResolution& r, const rastex::ScriptedHostConfig& host,
+                       std::vector<ExportJob>& jobs) {
+  for (const ExportScreen& s : kMenuScreens) {
+    ExportJob job = MakeJob(s.name, r, Join({r.menu_key, s.keys}), {"/v256", "/nologo"}, host);
+    job.run.idle_ms = s.idle_ms;
+    job.probe_colour = s.probe_colour;
+    jobs.push_back(std::move(job));
+  }
+}
+
 // Every screen at one size, shown as the display's own size.
 void AddNativeJobs(rastex::DisplaySize size, rastex::ScriptedHostConfig host,
                    std::vector<ExportJob>& jobs) {
@@ -177,12 +188,7 @@ void AddNativeJobs(rastex::DisplaySize size, rastex::ScriptedHostConfig host,
   const ExportResolution r =
       ExportOf(rastex::ResolutionOf(rastex::ResolutionId::kNative), size.width, size.height);
   jobs.push_back(MakeJob("title", r, "", {"/v256", r.start_switch}, host));
-  for (const ExportScreen& s : kMenuScreens) {
-    ExportJob job = MakeJob(s.name, r, Join({r.menu_key, s.keys}), {"/v256", "/nologo"}, host);
-    job.run.idle_ms = s.idle_ms;
-    job.probe_colour = s.probe_colour;
-    jobs.push_back(std::move(job));
-  }
+  AddMenuScreenJobs(r, host, jobs);
 }
 
 std::vector<ExportJob> ExportJobs(const rastex::ScriptedHostConfig& host,
@@ -199,14 +205,7 @@ std::vector<ExportJob> ExportJobs(const rastex::ScriptedHostConfig& host,
     if (!r.start_switch.empty()) switches.push_back(r.start_switch);
     jobs.push_back(MakeJob("title", r, "", switches, host));
   }
-  for (const ExportResolution& r : resolutions) {
-    for (const ExportScreen& s : kMenuScreens) {
-      ExportJob job = MakeJob(s.name, r, Join({r.menu_key, s.keys}), {"/v256", "/nologo"}, host);
-      job.run.idle_ms = s.idle_ms;
-      job.probe_colour = s.probe_colour;
-      jobs.push_back(std::move(job));
-    }
-  }
+  for (const ExportResolution& r : resolutions) AddMenuScreenJobs(r, host, jobs);
   ExportJob menu16 = MakeJob("menu16", resolutions[0], "", {"/v16", "/nologo"}, host);
   menu16.depth = "16-colour operation";
   jobs.push_back(std::move(menu16));
