@@ -208,12 +208,7 @@ TEST_P(FlatPanelTest, EachPatternLeavesTheDacAsItFoundIt) {
       {"Takt und Phase", ShowClockPhase, 1},          {"Sicherer Bereich", ShowSafeArea, 1}};
   for (const Ending& e : endings) {
     SCOPED_TRACE(e.name);
-    SizedCanvas c(GetParam(), Keys(e.keys - 1) + " click:5,5");
-    const DacPalette before = c.Dac();
-    ASSERT_FALSE(c.RunUntilWaiting(e.show)) << "ends on its last key or click";
-    EXPECT_EQ(c.Dac(), before);
-    EXPECT_EQ(c.Dac().bits, 6);
-    EXPECT_TRUE(Uniform(c, {0, 0, c.width() - 1, c.height() - 1}, 0)) << "cleared";
+    ExpectEndsRestored(GetParam(), Keys(e.keys - 1) + " click:5,5", e.show);
   }
 }
 
@@ -228,13 +223,7 @@ TEST_P(FlatPanelTest, XEndsTheProgramFromEveryWait) {
                         {ShowSafeArea, "x"}};
   for (const Exit& e : exits) {
     SCOPED_TRACE(e.keys);
-    SizedCanvas c(GetParam(), e.keys);
-    try {
-      c.RunUntilWaiting(e.show);
-      ADD_FAILURE() << "no halt";
-    } catch (const ProgramHalt& halt) {
-      EXPECT_EQ(halt.code, 0);
-    }
+    ExpectHaltsWithZero(GetParam(), e.keys, e.show);
   }
 }
 

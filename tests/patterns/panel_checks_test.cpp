@@ -380,12 +380,7 @@ TEST_P(PanelChecksTest, EachEndsOnItsLastPageAndLeavesTheDacAsItFoundIt) {
   };
   for (const Ending& e : endings) {
     SCOPED_TRACE(e.name);
-    SizedCanvas c(GetParam(), e.keys);
-    const DacPalette before = c.Dac();
-    ASSERT_FALSE(c.RunUntilWaiting(e.show)) << "ends on its last key or click";
-    EXPECT_EQ(c.Dac(), before);
-    EXPECT_EQ(c.Dac().bits, 6);
-    EXPECT_TRUE(Uniform(c, {0, 0, c.width() - 1, c.height() - 1}, 0)) << "cleared";
+    ExpectEndsRestored(GetParam(), e.keys, e.show);
   }
 }
 
@@ -405,13 +400,7 @@ TEST_P(PanelChecksTest, XEndsTheProgramFromEveryWait) {
   };
   for (const Ending& e : exits) {
     SCOPED_TRACE(e.name);
-    SizedCanvas c(GetParam(), e.keys);
-    try {
-      c.RunUntilWaiting(e.show);
-      ADD_FAILURE() << "no halt";
-    } catch (const ProgramHalt& halt) {
-      EXPECT_EQ(halt.code, 0);
-    }
+    ExpectHaltsWithZero(GetParam(), e.keys, e.show);
   }
 }
 

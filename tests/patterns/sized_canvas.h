@@ -130,4 +130,26 @@ inline std::vector<int> Runs(const SizedCanvas& c, const Box& box,
   return values;
 }
 
+// Runs `show` on `script` at `size`: it must end on the script's last key or click, leaving the
+// DAC as it found it (six bits a channel) and the screen cleared.
+inline void ExpectEndsRestored(Size size, std::string_view script, void (*show)(Program&)) {
+  SizedCanvas c(size, script);
+  const DacPalette before = c.Dac();
+  ASSERT_FALSE(c.RunUntilWaiting(show)) << "ends on its last key or click";
+  EXPECT_EQ(c.Dac(), before);
+  EXPECT_EQ(c.Dac().bits, 6);
+  EXPECT_TRUE(Uniform(c, {0, 0, c.width() - 1, c.height() - 1}, 0)) << "cleared";
+}
+
+// Runs `show` on `script`, which ends in "x": the program must halt with code 0.
+inline void ExpectHaltsWithZero(Size size, std::string_view script, void (*show)(Program&)) {
+  SizedCanvas c(size, script);
+  try {
+    c.RunUntilWaiting(show);
+    ADD_FAILURE() << "no halt";
+  } catch (const ProgramHalt& halt) {
+    EXPECT_EQ(halt.code, 0);
+  }
+}
+
 }  // namespace rastex::testing
