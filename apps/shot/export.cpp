@@ -109,6 +109,14 @@ constexpr ExportScreen kMenuScreens[] = {
     {"dimming-centre", "AltW F7 F10", 0, kNoProbe},
     {"dimming-corner", "AltW F7 F10 Up Up Left Left +", 0, kNoProbe},
     {"chroma", "AltW F7 F11", 0, kNoProbe},
+    // The motion panel, and each motion pattern's first frame (at the virtual 60 Hz).
+    {"motion", "AltW F8", 0, kNoProbe},
+    {"motion-object", "AltW F8 F1", 0, kNoProbe},
+    {"motion-ghosting", "AltW F8 F2", 0, kNoProbe},
+    {"motion-pursuit", "AltW F8 F3", 0, kNoProbe},
+    {"motion-sequence", "AltW F8 F4", 0, kNoProbe},
+    {"motion-counter", "AltW F8 F5", 0, kNoProbe},
+    {"motion-gratings", "AltW F8 F6", 0, kNoProbe},
 };
 
 struct ExportResolution {

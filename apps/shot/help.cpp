@@ -36,6 +36,11 @@ Options:
                        last cleared: "text X0 Y0 X1 Y1 in VX0 VY0 VX1 VY1 TEXT" (its box and
                        its viewport, frame pixels); with --all, beside each SCREEN-WxH.png
                        as SCREEN-WxH.texts
+  --motion list        the motion patterns' names, one a line
+  --motion NAME        run that motion pattern on a virtual display refreshing at --refresh HZ
+                       (default 60) and write its first --frames N (default 1) frames as
+                       DIR/NAME-0000.png ... into --out-dir DIR; with --display WxH at that
+                       size (F12), else at 640x480
   --all DIR            export: every screen at every resolution as DIR/SCREEN-WxH.png (see
                        below); takes no --keys, --out, --idle or SWITCHES
   --size LIST          with --all: every screen at these sizes instead, e.g. 3840x2160 or

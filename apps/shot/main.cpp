@@ -7,6 +7,7 @@
 #include "edid_file.h"
 #include "export.h"
 #include "help.h"
+#include "motion.h"
 #include "options.h"
 #include "run.h"
 #include "usage.h"
@@ -28,7 +29,9 @@ int Main(const std::vector<std::string>& args) {
     return 0;
   }
   if (!options.describe_edid.empty()) return DescribeEdidFile(options.describe_edid);
+  if (options.motion == "list") return ListMotionPatterns();
   try {
+    if (!options.motion.empty()) return WriteMotionFrames(options);
     return options.export_dir.empty() ? RunShot(options) : ExportAll(options);
   } catch (const std::exception& e) {
     Complain(std::string("the run failed: ") + e.what());

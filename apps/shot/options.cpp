@@ -171,6 +171,7 @@ ShotOptions ParseCommandLine(const std::vector<std::string>& args, bool& help) {
       o.host.mouse = false;
     } else if (a == "--display") {
       ParseDisplay(o.host, value(a));
+      o.display_given = true;
     } else if (a == "--answer") {
       o.host.console_input = ParseAnswer(value(a));
     } else if (a == "--date") {
@@ -209,6 +210,25 @@ ShotOptions ParseCommandLine(const std::vector<std::string>& args, bool& help) {
       o.buttons = true;
     } else if (a == "--texts") {
       o.texts = true;
+    } else if (a == "--motion") {
+      o.motion = value(a);
+      if (o.motion.empty()) throw UsageError{"--motion needs a pattern's name or \"list\""};
+    } else if (a == "--refresh") {
+      const auto n = ParseInt(value(a));
+      if (!n || *n < 1 || *n > 1000) {
+        throw UsageError{"--refresh: \"" + args[i] + "\" is not a rate of 1 to 1000 Hz"};
+      }
+      o.refresh_hz = *n;
+      o.host.refresh_hz = *n;
+    } else if (a == "--frames") {
+      const auto n = ParseInt(value(a));
+      if (!n || *n < 1 || *n > 100000) {
+        throw UsageError{"--frames: \"" + args[i] + "\" is not a number of 1 to 100000"};
+      }
+      o.frames = *n;
+    } else if (a == "--out-dir") {
+      o.out_dir = value(a);
+      if (o.out_dir.empty()) throw UsageError{"--out-dir needs a directory"};
     } else if (a == "--all") {
       o.export_dir = value(a);
       if (o.export_dir.empty()) throw UsageError{"--all needs a directory"};
@@ -217,6 +237,9 @@ ShotOptions ParseCommandLine(const std::vector<std::string>& args, bool& help) {
     }
   }
   o.switches.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+  if (!o.motion.empty() && o.motion != "list" && o.out_dir.empty()) {
+    throw UsageError{"--motion NAME writes its frames into --out-dir DIR"};
+  }
   if (!o.export_sizes.empty() && o.export_dir.empty()) {
     throw UsageError{"--size goes with --all DIR"};
   }

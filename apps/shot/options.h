@@ -19,6 +19,11 @@ struct ShotOptions {
   bool report_steps = false;
   bool buttons = false;
   bool texts = false;  // --texts
+  std::string motion;  // --motion NAME or "list"
+  double refresh_hz = 60;
+  int frames = 1;
+  std::string out_dir;
+  bool display_given = false;
   bool date_given = false;
   bool seed_given = false;
   rastex::ScriptedHostConfig host;

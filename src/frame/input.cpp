@@ -91,6 +91,23 @@ void FlushKeyboard(Program& p) {
   p.pc.EnableInterrupts();
 }
 
+namespace {
+
+// The event of `buttons` or the key `code` (at most one of them), taken from the keyboard.
+void TakeEvent(Program& p, InputEvent& event, uint16_t buttons, uint16_t code) {
+  // Peek, then drop everything: an event carries at most one keystroke and nothing typed ahead
+  // survives it.
+  FlushKeyboard(p);
+  event.buttons = buttons;
+  event.key = buttons != 0 ? 0 : code;
+  if (buttons != 0) p.menu.click_held = true;
+  event.ch = EventChar(event.key);
+  // Grey cursor keys report E0h; they mean the same as the keys on the numeric pad.
+  if ((event.key & 0xFF) == kGreyKeyMarker) event.key &= 0xFF00;
+}
+
+}  // namespace
+
 void ReadInputEvent(Program& p, InputEvent& event) {
   uint16_t buttons = 0;
   uint16_t code = 0;
@@ -101,15 +118,18 @@ void ReadInputEvent(Program& p, InputEvent& event) {
     code = PeekKey(p, waiting);
     if (buttons != 0 || waiting) break;
   }
-  // Peek, then drop everything: an event carries at most one keystroke and nothing typed ahead
-  // survives it.
-  FlushKeyboard(p);
-  event.buttons = buttons;
-  event.key = buttons != 0 ? 0 : code;
-  if (buttons != 0) p.menu.click_held = true;
-  event.ch = EventChar(event.key);
-  // Grey cursor keys report E0h; they mean the same as the keys on the numeric pad.
-  if ((event.key & 0xFF) == kGreyKeyMarker) event.key &= 0xFF00;
+  TakeEvent(p, event, buttons, code);
+}
+
+bool PollInputEvent(Program& p, InputEvent& event) {
+  uint16_t buttons = 0;
+  bool waiting = false;
+  ReadMouse(p, event.x, event.y, buttons);
+  buttons = FreshButtons(p, buttons);
+  const uint16_t code = PeekKey(p, waiting);
+  if (buttons == 0 && !waiting) return false;
+  TakeEvent(p, event, buttons, code);
+  return true;
 }
 
 bool InputPending(Program& p) {

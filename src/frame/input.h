@@ -15,6 +15,8 @@ void FlushKeyboard(Program& p);
 
 // Blocks until a click or a keystroke; at most one keystroke per event, no type-ahead.
 void ReadInputEvent(Program& p, InputEvent& event);
+// The same without blocking: false when nothing is there (only the pointer's place is read).
+bool PollInputEvent(Program& p, InputEvent& event);
 // Non-blocking: a held button or a waiting key; flushes the keyboard. 100 ms pause after a click.
 bool InputPending(Program& p);
 void WaitAnyInput(Program& p);

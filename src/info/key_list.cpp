@@ -1,6 +1,8 @@
 #include "info/key_list.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "frame/texts.h"
 #include "info/info_pages.h"
@@ -36,6 +38,7 @@ constexpr KeyLine kKeyLines[] = {
      N_("Weitere: Inversion, Gleichmäßigkeit (Wolken?), Stufen je Kanal, Videopegel")},
     {"F7 > F5 .. F8", N_("Verläufe (Stufen?), Blickwinkel (seitlich gleich?), Schärfe, Subpixel")},
     {"F7 > F9 F10 F11", N_("Gamma je Kanal, sRGB; Dimmen (Lichthof? Pfeile, + -); Chroma 4:4:4")},
+    {"F8 > F1 .. F6", N_("Bewegung: Objekt, Nachziehen, Verfolgung, Bildfolge, Zähler, Raster")},
     {"Esc", N_("zurück zum Menü (aus Weitere Muster: zu Mehr)")},
     {nullptr, N_("In den Mustern und in dieser Liste")},
     {N_("jede Taste, Klick"), N_("zurück zum Menü (Farbflächen: eine Taste je Fläche)")},
@@ -57,6 +60,16 @@ void WriteAt(TextWindow& w, uint8_t column, uint8_t row, const char* german) {
   w.p.gd.OutText(Cp437(Tr(w.p, german)));
 }
 
+// How many groups after the first get a free row before them: all where the page has the rows,
+// else as many as it has, from the first on.
+int FreeRows(const TextWindow& w) {
+  const int lines = static_cast<int>(std::size(kKeyLines));
+  const int groups = static_cast<int>(std::count_if(std::begin(kKeyLines), std::end(kKeyLines),
+                                                    [](const KeyLine& l) { return !l.keys; }));
+  const int spare = w.text_rows - kFirstRow + 1 - lines;
+  return std::clamp(spare, 0, groups - 1);
+}
+
 }  // namespace
 
 std::span<const KeyLine> KeyLines() { return kKeyLines; }
@@ -64,10 +77,14 @@ std::span<const KeyLine> KeyLines() { return kKeyLines; }
 void DrawKeyList(Program& p) {
   TextWindow w(p, p.frame.complex_font_id);
   DrawTextPageFrame(w, Cp437(Tr(p, "Tasten")));
+  int free_rows = FreeRows(w);
   uint8_t row = kFirstRow;
   for (const KeyLine& line : kKeyLines) {
     if (line.keys == nullptr) {
-      if (row != kFirstRow) ++row;  // a free row before every group but the first
+      if (row != kFirstRow && free_rows > 0) {
+        ++row;  // a free row before the group
+        --free_rows;
+      }
       WriteAt(w, kHeadingColumn, row, line.what);
     } else {
       WriteAt(w, kKeyColumn, row, line.keys);

@@ -7,6 +7,7 @@
 #include "frame/program.h"
 #include "menu/sub_panel.h"
 #include "patterns/flat_panel.h"
+#include "patterns/motion.h"
 #include "patterns/panel_checks.h"
 #include "platform/pc/keyboard.h"
 #include "platform/text/catalogue.h"
@@ -42,7 +43,24 @@ inline constexpr std::array<NoteLine, 2> kFurtherNote = {{
 inline constexpr SubPanel kFurtherPanel = {
     N_("Weitere Muster"), {2.0, 14.0, 10.5}, kFurtherChoices, kFurtherNote};
 
-inline constexpr std::array<PanelChoice, 9> kMoreChoices = {{
+inline constexpr std::array<PanelChoice, 8> kMotionChoices = {{
+    PatternChoice(0.5, 2.0, "F1", pc::kKeyF1, N_("Objekt"), ShowMotionObject),
+    PatternChoice(0.5, 3.0, "F2", pc::kKeyF2, N_("Nachziehen"), ShowMotionGhosting),
+    PatternChoice(0.5, 4.0, "F3", pc::kKeyF3, N_("Verfolgung"), ShowMotionPursuit),
+    PatternChoice(0.5, 5.0, "F4", pc::kKeyF4, N_("Bildfolge"), ShowMotionSequence),
+    PatternChoice(0.5, 6.0, "F5", pc::kKeyF5, N_("Zähler"), ShowMotionCounter),
+    PatternChoice(0.5, 7.0, "F6", pc::kKeyF6, N_("Raster"), ShowMotionGratings),
+    LeaveChoice(0.5, 8.0, "Esc", pc::kKeyEscape, N_("Zurück"), ChoiceKind::kBack),
+    LeaveChoice(3.8, 8.0, "X", pc::kKeyX, N_("Ende"), ChoiceKind::kExit),
+}};
+inline constexpr std::array<NoteLine, 2> kMotionNote = {{
+    {0.3, N_("Bewegung im Takt des Bildschirms:"), N_("Diese Bilder brauchen 256 Farben:")},
+    {0.9, N_("Pfeiltasten: Tempo, andere Taste: Ende"), N_("rastex ohne /v16 starten")},
+}};
+inline constexpr SubPanel kMotionPanel = {
+    N_("Bewegung"), {5.0, 12.0, 10.5}, kMotionChoices, kMotionNote};
+
+inline constexpr std::array<PanelChoice, 10> kMoreChoices = {{
     PatternChoice(0.5, 2.0, "F1", pc::kKeyF1, N_("Reine Farben"), ShowPureColours),
     PatternChoice(0.5, 3.0, "F2", pc::kKeyF2, N_("Graustufen"), ShowGreyScales),
     PatternChoice(0.5, 4.0, "F3", pc::kKeyF3, N_("Schwarz/Weiß"), ShowBlackWhiteLevels),
@@ -50,14 +68,15 @@ inline constexpr std::array<PanelChoice, 9> kMoreChoices = {{
     PatternChoice(0.5, 6.0, "F5", pc::kKeyF5, N_("Takt/Phase"), ShowClockPhase),
     PatternChoice(0.5, 7.0, "F6", pc::kKeyF6, N_("Sicherer Bereich"), ShowSafeArea),
     OpenChoice(0.5, 8.0, "F7", pc::kKeyF7, N_("Weitere Muster"), &kFurtherPanel),
-    LeaveChoice(0.5, 9.0, "Esc", pc::kKeyEscape, N_("Zurück"), ChoiceKind::kBack),
-    LeaveChoice(3.8, 9.0, "X", pc::kKeyX, N_("Ende"), ChoiceKind::kExit),
+    LeaveChoice(0.5, 10.0, "Esc", pc::kKeyEscape, N_("Zurück"), ChoiceKind::kBack),
+    LeaveChoice(3.8, 10.0, "X", pc::kKeyX, N_("Ende"), ChoiceKind::kExit),
+    OpenChoice(0.5, 9.0, "F8", pc::kKeyF8, N_("Bewegung"), &kMotionPanel),
 }};
 inline constexpr std::array<NoteLine, 2> kMoreNote = {{
     {0.3, N_("Für Flachbildschirme und Fernseher:"), N_("Diese Bilder brauchen 256 Farben:")},
     {0.9, N_("Taste oder Klick beendet ein Bild"), N_("rastex ohne /v16 starten")},
 }};
-inline constexpr SubPanel kMorePanel = {N_("Mehr"), {5.0, 12.0, 11.5}, kMoreChoices, kMoreNote};
+inline constexpr SubPanel kMorePanel = {N_("Mehr"), {5.0, 12.0, 12.5}, kMoreChoices, kMoreNote};
 
 // What an event chooses on the second panel: a pattern's number, kMoreFurther the third panel,
 // kMoreBack, kMoreExit, or 0.
@@ -67,6 +86,9 @@ inline constexpr int kMoreExit = FirstChoiceOf(kMoreChoices, ChoiceKind::kExit);
 int MoreHitTest(const Program& p, const InputEvent& event);
 // The second panel's button for choice `choice` (1..kMoreExit), where it is drawn and clicked.
 MenuButton MoreButton(const Program& p, int choice);
+
+// The motion panel's place on the second panel.
+inline constexpr int kMoreMotion = static_cast<int>(kMoreChoices.size());
 
 // The third panel: 1..kFurtherPatterns a pattern, then back and exit.
 inline constexpr int kFurtherBack = FirstChoiceOf(kFurtherChoices, ChoiceKind::kBack);

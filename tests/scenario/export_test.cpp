@@ -129,6 +129,13 @@ std::set<std::string> ExpectedFiles() {
       "dimming-centre",
       "dimming-corner",
       "chroma",
+      "motion",
+      "motion-object",
+      "motion-ghosting",
+      "motion-pursuit",
+      "motion-sequence",
+      "motion-counter",
+      "motion-gratings",
   };
   const char* kSizes[] = {"640x480", "800x600", "1024x768", "1280x1024"};
   std::set<std::string> files = {"title-640x480.png", "title-800x600.png", "title-1024x768.png",

@@ -428,7 +428,7 @@ void ScriptedHost::Present(const Surface& frame, const DacPalette& dac, bool cur
 }
 
 FrameShown ScriptedHost::PresentAtRefresh(const Surface& frame, const DacPalette& dac,
-                                          const std::vector<FrameRect>& /*changed*/) {
+                                          const std::vector<FrameRect>& changed) {
   const double period_us = 1e6 / (config_.refresh_hz > 0 ? config_.refresh_hz : 60.0);
   auto at_us = [&](uint64_t n) { return std::llround(static_cast<double>(n) * period_us); };
   // The first refresh not before now and after the last one shown, that is not missed.
@@ -441,7 +441,7 @@ FrameShown ScriptedHost::PresentAtRefresh(const Surface& frame, const DacPalette
   last_refresh_ = next;
   Present(frame, dac, false);
   const FrameShown shown{next, virtual_ms()};
-  if (refresh_callback_) refresh_callback_(frame_, dac_, shown);
+  if (refresh_callback_) refresh_callback_(frame_, dac_, shown, changed);
   return shown;
 }
 

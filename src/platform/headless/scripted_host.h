@@ -103,10 +103,17 @@ class ScriptedHost : public Host {
   DisplaySize frame_size() const { return open_size_; }
   int present_count() const { return present_count_; }
   void SetPresentCallback(PresentCallback callback) { present_callback_ = std::move(callback); }
-  // Called for every frame PresentAtRefresh shows, with the refresh it was shown at.
+  // Called for every frame PresentAtRefresh shows, with the refresh it was shown at and the
+  // rectangles the program said changed.
   using RefreshCallback =
-      std::function<void(const Surface& frame, const DacPalette& dac, const FrameShown& shown)>;
+      std::function<void(const Surface& frame, const DacPalette& dac, const FrameShown& shown,
+                         const std::vector<FrameRect>& changed)>;
   void SetRefreshCallback(RefreshCallback callback) { refresh_callback_ = std::move(callback); }
+  // The virtual display's refresh from now on (see ScriptedHostConfig::refresh_hz).
+  void SetRefresh(double hz, std::vector<uint64_t> missed = {}) {
+    config_.refresh_hz = hz;
+    config_.missed_refreshes = std::move(missed);
+  }
 
   const std::string& console_transcript() const { return console_; }
   const std::string& error_transcript() const { return errors_; }
