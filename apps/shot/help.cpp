@@ -16,6 +16,8 @@ Options:
                        (width, height as 16-bit little-endian, then one index byte per pixel)
   --no-vesa            the emulated card has no VESA BIOS
   --no-mouse           no mouse driver
+  --no-terminal        the console's input is no terminal (a launcher, a pipe): the program
+                       asks no colour question
   --display LIST       sizes the display shows 1:1, e.g. 640x480,800x600 (default: 640x400,
                        640x480, 800x600, 1024x768, 1280x1024); "none" for no display. The
                        largest is the display's own size: the program offers it as "nativ"

@@ -167,6 +167,8 @@ ShotOptions ParseCommandLine(const std::vector<std::string>& args, bool& help) {
       }
     } else if (a == "--no-vesa") {
       o.host.vesa = false;
+    } else if (a == "--no-terminal") {
+      o.host.input_is_terminal = false;
     } else if (a == "--no-mouse") {
       o.host.mouse = false;
     } else if (a == "--display") {

@@ -8,6 +8,7 @@
 #include "frame/switches.h"
 #include "frame/texts.h"
 #include "platform/text/cp437.h"
+#include "platform/text/notices.h"
 
 namespace rastex {
 namespace {
@@ -76,7 +77,14 @@ void ChooseColourDepth(Program& p) {
   bool full_colour = false;
   if (v == "256") {
     full_colour = true;
-  } else if (v != "16") {
+  } else if (v == "16") {
+    full_colour = false;
+  } else if (!p.pc.ConsoleInputIsTerminal()) {
+    // Started where no one can answer (a desktop launcher, a pipe): the colours the display
+    // shows, and a word on stderr so that the choice is no mystery.
+    full_colour = DetectSvga256(p) != kGeneralError;
+    p.pc.ErrorWriteLine(full_colour ? notices::kNoTerminal256 : notices::kNoTerminal16);
+  } else {
     full_colour = AskForColourDepth(p);
   }
   if (full_colour) {

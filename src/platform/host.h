@@ -257,6 +257,9 @@ class Host {
   virtual void ErrorWrite(std::string_view utf8) = 0;
   // Clears the console when stdout is a terminal; otherwise nothing.
   virtual void ConsoleClear() = 0;
+  // Whether the console's input is a terminal someone types at, so that a question can be
+  // asked; false for a pipe, a file or a closed stdin (a start from a desktop launcher).
+  virtual bool ConsoleInputIsTerminal() { return true; }
   // One keystroke without echo (raw terminal) or one byte of stdin when it is not a terminal.
   // The byte, or -1 at the end of input. The rest of a multi-byte key sequence of the terminal
   // (function keys) is swallowed; UTF-8 text comes byte by byte.

@@ -7,6 +7,7 @@ import signal
 from driver import MATCH_TIMEOUT_AFTER_FAILURE_S, Driver, stills
 from images import Image, differences, frame_origin, has_black, read_png, text_bands, write_png
 from outcome import Failure
+from shot import Shot
 
 
 WALK_RESOLUTIONS = ("F1", "F2", "F3", "F4")
@@ -275,14 +276,18 @@ def check_catches_window_behind(args, xserver, shot):
 
 
 def case_stdio(args, xserver, shot):
-    """Started with stdin or stdout closed, the program still runs in its window: the colour
-    question reads end of input ("no": 16 colours), lost console lines do not stop it, and "x"
-    ends it with 0."""
+    """Started with stdin or stdout closed, the program still runs in its window: without a
+    terminal it asks no colour question (256 colours), lost console lines do not stop it, and
+    "x" ends it with 0."""
     failures = []
+    no_terminal_dir = os.path.join(shot.work_dir, "no-terminal")
+    os.makedirs(no_terminal_dir, exist_ok=True)
+    no_terminal = Shot(shot.exe, no_terminal_dir, shot.options + ["--no-terminal"])
     for switches, closed, what in ((["/nologo"], (0,), "stdin closed"),
                                    (["/v256", "/nologo"], (1,), "stdout closed"),
                                    (["/v256"], (0, 1), "stdin and stdout closed")):
-        drv = Driver(args, xserver, shot, switches, "stdio-" + what.replace(" ", "-"), closed)
+        drv = Driver(args, xserver, no_terminal if 0 in closed else shot, switches,
+                     "stdio-" + what.replace(" ", "-"), closed)
         try:
             drv.expect_screen(what)
             drv.finish("x", 0)

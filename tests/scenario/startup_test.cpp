@@ -2,6 +2,7 @@
 // start resolution and the first screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,24 @@ TEST(StartupTest, UnknownOptionsEndWithTwoAndIgnoredSwitchesAreSaid) {
             "rastex: Parameter übergangen: /r1600 (rastex --help zeigt alle)\n"
             "rastex: Parameter übergangen: /\\x1b[2J (rastex --help zeigt alle)\n");
   EXPECT_EQ(RunScenario({.switches = {"/v256", "/nologo", "/r800"}}).errors, "");
+}
+
+// Started where no one can answer, the program asks nothing about colours: it takes 256 and says
+// so on stderr; a /v switch still decides, and says nothing.
+TEST(StartupTest, WithoutATerminalTheColoursAreTakenAndSaid) {
+  const ScenarioResult r = RunScenario({.switches = {"/nologo"}, .input_is_terminal = false});
+  EXPECT_TRUE(ShowsMenu(r));
+  EXPECT_EQ(r.console, "\n\n") << "no question";
+  EXPECT_EQ(r.errors, "rastex: kein Terminal für die Frage: 256 Farben (16 Farben mit /v16)\n");
+  const ScenarioResult asked = RunScenario({.switches = {"/nologo"}, .answer = "j"});
+  EXPECT_TRUE(std::ranges::equal(r.frame.pixels(), asked.frame.pixels()) && r.dac == asked.dac)
+      << "the screen of the answer yes";
+  for (const char* v : {"/v16", "/v256"}) {
+    const ScenarioResult chosen =
+        RunScenario({.switches = {v, "/nologo"}, .input_is_terminal = false});
+    EXPECT_TRUE(chosen.waiting) << v;
+    EXPECT_EQ(chosen.errors, "") << v;
+  }
 }
 
 // The answer is not echoed, so the prompt's line is still open when graphics start; the shell

@@ -42,6 +42,7 @@ ScenarioResult RunScenario(const ScenarioConfig& config) {
   host_config.vesa = config.vesa;
   host_config.mouse = config.mouse;
   host_config.console_input = config.answer;
+  host_config.input_is_terminal = config.input_is_terminal;
   if (config.date) host_config.wall_clock_start = *config.date;
   host_config.random_seed = config.seed;
   ScriptedHost host(host_config, StepsOrThrow(config.keys));

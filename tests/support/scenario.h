@@ -31,6 +31,7 @@ struct ScenarioConfig {
   bool vesa = true;
   bool mouse = true;
   std::string answer = {};             // console input bytes for the start-up questions
+  bool input_is_terminal = true;       // false: no one to ask at the console
   std::optional<CivilTime> date = {};  // wall clock at start; the host's default otherwise
   std::optional<uint32_t> seed = 1;    // nullopt: seeded from the clock
   std::string program_path = kPictureCarrier;

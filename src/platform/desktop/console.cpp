@@ -71,6 +71,8 @@ void Console::Clear() {
   if (isatty(STDOUT_FILENO)) Write("\x1b[H\x1b[2J");
 }
 
+bool Console::InputIsTerminal() const { return !stdin_closed_ && isatty(STDIN_FILENO) == 1; }
+
 int Console::ReadKey(const std::function<bool()>& quit_pending) {
   if (stdin_closed_) return -1;
   RawTerminal raw(STDIN_FILENO);

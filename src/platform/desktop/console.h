@@ -31,6 +31,8 @@ class Console {
   // stdin when it is not a terminal. -1 at the end of input or once `quit_pending` says so; it is
   // asked every few tens of milliseconds while nothing is typed.
   int ReadKey(const std::function<bool()>& quit_pending);
+  // Whether stdin is a terminal (a closed one is /dev/null by now: no).
+  bool InputIsTerminal() const;
 
   // Writes all of `text` to `fd`; false when the descriptor takes no more.
   static bool WriteAll(int fd, std::string_view text);

@@ -65,6 +65,7 @@ struct ScriptedHostConfig {
   std::string console_input;         // bytes ConsoleReadKey hands out; then end of input
   std::vector<uint8_t> edid;         // the monitor's EDID as MonitorEdid gives it
   bool console_is_terminal = false;  // whether ConsoleClear clears
+  bool input_is_terminal = true;     // false: stdin as a pipe or closed, no question is asked
   CivilTime wall_clock_start = {1995, 3, 31, 5, 12, 0, 0, 0};
   std::optional<uint32_t> random_seed = 1;
   // The user's language as UserLanguage gives it: fixed, so no run depends on the locale.
@@ -153,6 +154,7 @@ class ScriptedHost : public Host {
   void ErrorWrite(std::string_view utf8) override { errors_.append(utf8); }
   void ConsoleClear() override;
   int ConsoleReadKey() override;
+  bool ConsoleInputIsTerminal() override { return config_.input_is_terminal; }
 
  private:
   void Advance(int64_t us);

@@ -631,6 +631,8 @@ void Pc::RunTimeError(int number, std::string_view what) {
   Halt(number);
 }
 
+bool Pc::ConsoleInputIsTerminal() { return impl_->host.ConsoleInputIsTerminal(); }
+
 void Pc::ErrorWriteLine(std::string_view utf8) { impl_->host.ErrorWrite(std::string(utf8) + "\n"); }
 
 VideoCard& Pc::Video() { return impl_->card; }

@@ -89,6 +89,8 @@ class Pc {
   void ConsoleWrite(std::string_view cp437);
   void ConsoleWriteLine(std::string_view cp437 = {});
   void ConsoleClear();
+  // Whether someone types at the console (a question can be asked).
+  bool ConsoleInputIsTerminal();
 
   // DOS services.
   // The program's file: its name for messages, and the path that opens it (for the running

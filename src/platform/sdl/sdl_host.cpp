@@ -599,6 +599,8 @@ void SdlHost::ErrorWrite(std::string_view utf8) { impl_->console.WriteError(utf8
 
 void SdlHost::ConsoleClear() { impl_->console.Clear(); }
 
+bool SdlHost::ConsoleInputIsTerminal() { return impl_->console.InputIsTerminal(); }
+
 int SdlHost::ConsoleReadKey() {
   return impl_->console.ReadKey([this] { return impl_->QuitPending(); });
 }

@@ -50,6 +50,7 @@ class SdlHost : public Host {
   void ErrorWrite(std::string_view utf8) override;
   void ConsoleClear() override;
   int ConsoleReadKey() override;
+  bool ConsoleInputIsTerminal() override;
   void SetLanguage(Language language) override;
 
  private:

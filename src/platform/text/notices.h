@@ -12,6 +12,12 @@ inline constexpr const char* kUserDirsNotRead = "rastex: Bilderordner nicht gele
 // Followed by the compose table's name and why; dead keys then type as they are.
 inline constexpr const char* kComposeTableNotRead = "rastex: Tabelle für Tottasten nicht gelesen: ";
 
+// No /v and no terminal to ask at: the colour depth taken.
+inline constexpr const char* kNoTerminal256 =
+    "rastex: kein Terminal für die Frage: 256 Farben (16 Farben mit /v16)";
+inline constexpr const char* kNoTerminal16 =
+    "rastex: kein Terminal für die Frage: 16 Farben, die Anzeige zeigt keine 256";
+
 // A parameter that changes nothing: the text, the parameter, kSeeHelp.
 inline constexpr const char* kIgnoredParameter = "rastex: Parameter übergangen: ";
 inline constexpr const char* kSeeHelp = " (rastex --help zeigt alle)";
