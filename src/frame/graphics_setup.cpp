@@ -188,4 +188,21 @@ void ReopenGraphics(Program& p, int16_t driver, int16_t mode) {
   InitGraphOrHalt(p, driver_copy, mode_copy);
 }
 
+bool ReopenGraphicsIfItFits(Program& p, int16_t driver, int16_t mode) {
+  int driver_copy = driver;
+  int mode_copy = mode;
+  p.gd.InitGraph(driver_copy, mode_copy, "");
+  const int code = p.gd.GraphResult();
+  if (code == grNoLoadMem) {
+    p.pc.ErrorWriteLine(notices::kSizeRefused + p.gd.CardRefusal());
+    return false;
+  }
+  if (code != grOk) {
+    p.pc.ConsoleWriteLine(GraphicsFailure(p, code));
+    p.pc.Halt(1);
+  }
+  if (driver_copy < p.frame.driver256) p.frame.driver16 = static_cast<int16_t>(driver_copy);
+  return true;
+}
+
 }  // namespace rastex

@@ -10,6 +10,9 @@ namespace rastex {
 void RegisterGraphics(Program& p);
 void OpenGraphics(Program& p);
 void ReopenGraphics(Program& p, int16_t driver, int16_t mode);
+// As ReopenGraphics, but a mode whose frame does not fit in memory is refused, not the end: false,
+// with a line on stderr naming the size; graphics are then closed.
+bool ReopenGraphicsIfItFits(Program& p, int16_t driver, int16_t mode);
 
 // The detection functions handed to InstallUserDriver: the start mode (2) when the detected
 // hardware suits the driver, the library's general error (-11) when not.

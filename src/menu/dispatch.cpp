@@ -58,9 +58,17 @@ void DispatchCommand(Program& p) {
 }
 
 void ChangeResolution(Program& p, int16_t mode, int button) {
+  const int16_t before = p.frame.current_mode;
   p.gd.CloseGraph();
   p.frame.current_mode = mode;
-  ReopenGraphics(p, p.frame.current_driver, p.frame.current_mode);
+  if (!ReopenGraphicsIfItFits(p, p.frame.current_driver, mode)) {
+    // The size is refused; the menu comes back at the one it had, as a refused VESA mode leaves
+    // it.
+    p.frame.current_mode = before;
+    ReopenGraphics(p, p.frame.current_driver, before);
+    const Resolution* r = ResolutionOfMode(before);
+    if (r != nullptr) button = CommandOfResolution(r->id);
+  }
   ComputeLayout(p);
   p.gd.ClearDevice();
   DrawMenuBox(p);

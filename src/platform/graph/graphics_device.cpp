@@ -1,6 +1,7 @@
 #include "platform/graph/graphics_device.h"
 
 #include <cctype>
+#include <new>
 #include <string>
 
 #include "platform/graph/graphics_device_impl.h"
@@ -161,7 +162,19 @@ void GraphicsDevice::InitGraph(int& driver, int& mode, std::string_view /*driver
     m = DriverMode{native->width, native->height};
   }
   std::string error;
-  Surface* surface = d.card.SetGraphicsMode(m.width, m.height, &error);
+  Surface* surface = nullptr;
+  try {
+    surface = d.card.SetGraphicsMode(m.width, m.height, &error);
+  } catch (const std::bad_alloc&) {
+    // A frame this large does not fit in the memory the process may have; the card is left in
+    // text mode, and a caller may go back to a smaller size.
+    d.card.SetTextMode();
+    d.surface = nullptr;
+    d.driver = nullptr;
+    d.card_error = "no memory for " + std::to_string(m.width) + "x" + std::to_string(m.height);
+    d.result = grNoLoadMem;
+    return;
+  }
   if (surface == nullptr) {
     d.surface = nullptr;
     d.driver = nullptr;

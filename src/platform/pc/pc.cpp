@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -66,7 +67,12 @@ class EmulatedCard : public VideoCard {
     if (width <= 0 || height <= 0) {
       message = "invalid frame size " + std::to_string(width) + "x" + std::to_string(height);
     } else if (host_.OpenFrame(width, height, &message)) {
-      frame_ = Surface(width, height);
+      try {
+        frame_ = Surface(width, height);
+      } catch (const std::bad_alloc&) {
+        host_.CloseFrame();
+        throw;
+      }
       open_ = true;
       LoadDefaultPalette();
       ++mode_sets_;

@@ -18,6 +18,10 @@ inline constexpr const char* kNoTerminal256 =
 inline constexpr const char* kNoTerminal16 =
     "rastex: kein Terminal für die Frage: 16 Farben, die Anzeige zeigt keine 256";
 
+// A size whose frame does not fit in memory, followed by the card's words ("no memory for
+// 7680x4320"); the program stays at the size it had.
+inline constexpr const char* kSizeRefused = "rastex: Auflösung nicht gewechselt: ";
+
 // A parameter that changes nothing: the text, the parameter, kSeeHelp.
 inline constexpr const char* kIgnoredParameter = "rastex: Parameter übergangen: ";
 inline constexpr const char* kSeeHelp = " (rastex --help zeigt alle)";
