@@ -1,19 +1,6 @@
 // The emulated PC.
 //
-// Services, by vector and function:
-//   INT 10h  AX=1010h  set one DAC register      BX=register, DH=red, CH=green, CL=blue
-//            AX=1012h  set a block of registers  BX=first, CX=count, ES:DX -> count*3 bytes
-//            AX=1015h  read one DAC register     BX=register -> DH, CH, CL
-//            AX=1017h  read a block of registers BX=first, CX=count, ES:DX <- count*3 bytes
-//            AX=4F00h  VBE controller info       ES:DI -> 256 bytes, AX=004Fh
-//            AX=4F01h  VBE mode info             CX=mode, ES:DI -> 256 bytes, AX=004Fh/014Fh
-//            AX=4F08h  VBE DAC palette format    BL=0 set (BH=6 or 8), BL=1 get; BH=width,
-//                                                AX=004Fh, or 014Fh (width kept) for another
-//                                                width or subfunction. A mode set makes it 6.
-//            AX=4F15h  VBE/DDC                   BL=0: BX=0002h (DDC2) and AX=004Fh when the
-//                                                monitor has an EDID, else AX=014Fh; BL=1: EDID
-//                                                block DX to ES:DI (128 bytes), AX=004Fh, or
-//                                                014Fh for a block it does not have
+// Services, by vector and function (INT 10h: video_services.h):
 //   INT 16h  AH=00h/10h  wait for a key, take it  AX=code (00h: standard codes only)
 //            AH=01h/11h  key waiting?             ZF=0 and AX=code, key stays; ZF=1: none
 //   INT 33h  AX=0  reset     AX=FFFFh, BX=3 with a mouse, else AX=0; cursor hidden
@@ -29,18 +16,17 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <new>
 #include <stdexcept>
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/pc/emulated_card.h"
 #include "platform/pc/frame_scheduler.h"
 #include "platform/pc/keyboard.h"
-#include "platform/pc/video_bios.h"
+#include "platform/pc/video_services.h"
 #include "platform/text/catalogue.h"
 #include "platform/text/cp437.h"
 #include "platform/text/utf8.h"
-#include "platform/video/default_palette.h"
 
 namespace rastex {
 namespace {
@@ -54,84 +40,6 @@ constexpr double kTicksPerMs = kPitHz / 65536.0 / 1000.0;  // 18.2065 Hz
 // The mouse driver's text-mode coordinate space when no frame is open.
 constexpr int kTextModeWidth = 640;
 constexpr int kTextModeHeight = 200;
-
-// The video card: a frame the host shows and the DAC. Presenting is the PC's business.
-class EmulatedCard : public VideoCard {
- public:
-  explicit EmulatedCard(Host& host) : host_(host) {}
-
-  Surface* SetGraphicsMode(int width, int height, std::string* error) override {
-    frame_ = Surface();
-    open_ = false;
-    std::string message;
-    if (width <= 0 || height <= 0) {
-      message = "invalid frame size " + std::to_string(width) + "x" + std::to_string(height);
-    } else if (host_.OpenFrame(width, height, &message)) {
-      try {
-        frame_ = Surface(width, height);
-      } catch (const std::bad_alloc&) {
-        host_.CloseFrame();
-        throw;
-      }
-      open_ = true;
-      LoadDefaultPalette();
-      ++mode_sets_;
-      return &frame_;
-    }
-    if (error) *error = message;
-    return nullptr;
-  }
-
-  std::optional<DisplaySize> NativeSize() override {
-    return pc::NativeDisplaySize(host_.Display(), host_.DisplayModes(), host_.MonitorEdid());
-  }
-
-  void SetTextMode() override {
-    SetDacBits(6);
-    if (!open_) return;
-    host_.CloseFrame();
-    open_ = false;
-    frame_ = Surface();
-  }
-
-  void SetDacRegister(int index, uint8_t red, uint8_t green, uint8_t blue) override {
-    if (index < 0 || index > 255) return;
-    uint8_t* entry = dac_.Entry(index);
-    const uint8_t mask = dac_.bits == 8 ? 0xFF : 0x3F;
-    const std::array<uint8_t, 3> rgb = {static_cast<uint8_t>(red & mask),
-                                        static_cast<uint8_t>(green & mask),
-                                        static_cast<uint8_t>(blue & mask)};
-    if (entry[0] == rgb[0] && entry[1] == rgb[1] && entry[2] == rgb[2]) return;
-    std::copy(rgb.begin(), rgb.end(), entry);
-    ++dac_generation_;
-  }
-  const DacPalette& Dac() const override { return dac_; }
-
-  // As the hardware does, the registers keep their values: a program that switches reloads them.
-  void SetDacBits(uint8_t bits) {
-    if (dac_.bits == bits) return;
-    dac_.bits = bits;
-    ++dac_generation_;
-  }
-
-  bool open() const { return open_; }
-  const Surface& frame() const { return frame_; }
-  uint64_t dac_generation() const { return dac_generation_; }
-  uint64_t mode_sets() const { return mode_sets_; }
-
- private:
-  void LoadDefaultPalette() {
-    dac_ = DefaultVgaPalette();
-    ++dac_generation_;
-  }
-
-  Host& host_;
-  Surface frame_;
-  bool open_ = false;
-  DacPalette dac_;
-  uint64_t dac_generation_ = 0;
-  uint64_t mode_sets_ = 0;
-};
 
 constexpr const char* kRunningExecutable = "/proc/self/exe";
 
@@ -174,6 +82,7 @@ struct Pc::Impl {
         memory(kMemorySize),
         keyboard(memory),
         card(h),
+        video(memory, h, card),
         program_path(ExecutablePath()),
         program_file(ExecutableFile()) {
     keyboard.Reset();
@@ -346,121 +255,6 @@ struct Pc::Impl {
     }
   }
 
-  // --- INT 10h ------------------------------------------------------------------------------
-  void Video(Registers& r) {
-    switch (r.ax) {
-      case 0x1010:
-        card.SetDacRegister(r.bx & 0xFF, static_cast<uint8_t>(r.dx >> 8),
-                            static_cast<uint8_t>(r.cx >> 8), static_cast<uint8_t>(r.cx));
-        break;
-      case 0x1012:
-        DacBlockWrite(r);
-        break;
-      case 0x1015: {
-        const uint8_t* e = card.Dac().Entry(r.bx & 0xFF);
-        r.dx = static_cast<uint16_t>((r.dx & 0x00FF) | e[0] << 8);
-        r.cx = static_cast<uint16_t>(e[1] << 8 | e[2]);
-        break;
-      }
-      case 0x1017:
-        DacBlockRead(r);
-        break;
-      case 0x4F00:
-        VbeInfo(r);
-        break;
-      case 0x4F01:
-        VbeModeInfo(r);
-        break;
-      case 0x4F08:
-        VbeDacFormat(r);
-        break;
-      case 0x4F15:
-        VbeDdc(r);
-        break;
-      default:
-        break;
-    }
-  }
-
-  int BlockCount(const Registers& r) const {
-    if (r.bx > 255) return 0;
-    return std::min<int>(r.cx, 256 - r.bx);
-  }
-
-  void DacBlockWrite(const Registers& r) {
-    const int count = BlockCount(r);
-    for (int i = 0; i < count; ++i) {
-      const uint32_t at = Linear(r.es, static_cast<uint16_t>(r.dx + 3 * i));
-      card.SetDacRegister(r.bx + i, memory[at], memory[(at + 1) & 0xFFFFF],
-                          memory[(at + 2) & 0xFFFFF]);
-    }
-  }
-
-  void DacBlockRead(const Registers& r) {
-    const int count = BlockCount(r);
-    for (int i = 0; i < count; ++i) {
-      const uint8_t* e = card.Dac().Entry(r.bx + i);
-      for (int c = 0; c < 3; ++c) {
-        memory[Linear(r.es, static_cast<uint16_t>(r.dx + 3 * i + c))] = e[c];
-      }
-    }
-  }
-
-  void VbeInfo(Registers& r) {
-    if (!host.HasVesa()) return;
-    const DisplayInfo display = host.Display();
-    const std::vector<DisplaySize> modes = host.DisplayModes();
-    pc::WriteVbeInfo(
-        memory, Linear(r.es, r.di),
-        pc::VesaModeList(modes, pc::NativeDisplaySize(display, modes, host.MonitorEdid())),
-        pc::OemString(display));
-    r.ax = 0x004F;
-  }
-
-  void VbeModeInfo(Registers& r) {
-    if (!host.HasVesa()) return;
-    const std::vector<DisplaySize> modes = host.DisplayModes();
-    const std::optional<DisplaySize> native =
-        pc::NativeDisplaySize(host.Display(), modes, host.MonitorEdid());
-    const bool known = pc::WriteModeInfo(memory, Linear(r.es, r.di), r.cx,
-                                         pc::VesaModeList(modes, native), native);
-    r.ax = known ? 0x004F : 0x014F;
-  }
-
-  void VbeDacFormat(Registers& r) {
-    if (!host.HasVesa()) return;
-    const uint8_t subfunction = static_cast<uint8_t>(r.bx);
-    const uint8_t width = static_cast<uint8_t>(r.bx >> 8);
-    const bool set = subfunction == 0 && (width == 6 || width == 8);
-    if (set) card.SetDacBits(width);
-    r.ax = set || subfunction == 1 ? 0x004F : 0x014F;
-    r.bx = static_cast<uint16_t>(card.Dac().bits << 8 | subfunction);
-  }
-
-  void VbeDdc(Registers& r) {
-    if (!host.HasVesa()) return;
-    constexpr size_t kEdidBlock = 128;
-    // A monitor that stops sending mid-block leaves the bus high: the rest reads as FFh.
-    constexpr uint8_t kIdleBus = 0xFF;
-    const std::vector<uint8_t> edid = host.MonitorEdid();
-    const uint8_t subfunction = static_cast<uint8_t>(r.bx);
-    if (subfunction == 0) {
-      r.ax = edid.empty() ? 0x014F : 0x004F;
-      r.bx = edid.empty() ? 0 : 0x0002;
-      return;
-    }
-    const size_t start = size_t{r.dx} * kEdidBlock;
-    if (subfunction != 1 || start >= edid.size()) {
-      r.ax = 0x014F;
-      return;
-    }
-    for (size_t i = 0; i < kEdidBlock; ++i) {
-      memory[Linear(r.es, static_cast<uint16_t>(r.di + i))] =
-          start + i < edid.size() ? edid[start + i] : kIdleBus;
-    }
-    r.ax = 0x004F;
-  }
-
   // --- Delay --------------------------------------------------------------------------------
   void Delay(Pc& pc, uint32_t ms) {
     const double deadline = scheduler.DelayDeadline(ms, host.NowMs());
@@ -483,7 +277,8 @@ struct Pc::Impl {
   std::vector<uint8_t> memory;
   pc::KeyboardBuffer keyboard;
   pc::AltKeypadComposer composer;
-  EmulatedCard card;
+  pc::EmulatedCard card;
+  pc::VideoServices video;
 
   bool has_mouse = false;
   int cursor_counter = -1;
@@ -531,7 +326,7 @@ std::span<uint8_t> Pc::Memory() { return impl_->memory; }
 void Pc::Intr(uint8_t vector, Registers& regs) {
   switch (vector) {
     case 0x10:
-      impl_->Video(regs);
+      impl_->video.Call(regs);
       break;
     case 0x16:
       switch (regs.ah()) {
