@@ -56,12 +56,13 @@ class ProgramTerminalTest : public ::testing::Test {
       dup2(slave_, STDERR_FILENO);
       if (!with_display) unsetenv("DISPLAY");
       // The X, D-Bus and driver libraries keep what they allocate when the connection breaks;
-      // under the sanitizers that is no finding of ours.
-      if (with_display) {
-        const char* asan = getenv("ASAN_OPTIONS");
-        const std::string options = std::string(asan ? asan : "") + ":detect_leaks=0";
-        setenv("ASAN_OPTIONS", options.c_str(), 1);
-      }
+      // under the sanitizers that is no finding of ours. A fault's signal is the program's to
+      // handle here, not the sanitizer's report.
+      const char* asan = getenv("ASAN_OPTIONS");
+      std::string options = std::string(asan ? asan : "") +
+                            ":handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_abort=0";
+      if (with_display) options += ":detect_leaks=0";
+      setenv("ASAN_OPTIONS", options.c_str(), 1);
       unsetenv("WAYLAND_DISPLAY");
       const rlimit no_core{0, 0};  // SIGQUIT would leave a core file in the working directory
       setrlimit(RLIMIT_CORE, &no_core);
@@ -147,6 +148,29 @@ TEST_F(ProgramTerminalTest, AnsweredQuestionLeavesTheTerminalAsItWas) {
   ExpectRestored();
 }
 
+// Keys typed ahead at the question (a "y" the question refuses, then the "j" meant for it) do not
+// reach the shell's next command line.
+TEST_F(ProgramTerminalTest, TypedAheadKeysAreNotLeftForTheShell) {
+  Start();
+  ReadUntil("> ");
+  ASSERT_TRUE(AwaitRawMode()) << output_;
+  ASSERT_EQ(write(master_, "yj", 2), 2);
+  EXPECT_EQ(Finish(), 1);  // "y" is no "j": 16 colours, and no display for them
+  ExpectRestored();
+  // What the terminal still holds, read as the shell's line editor reads it: key by key.
+  termios now{};
+  ASSERT_EQ(tcgetattr(slave_, &now), 0);
+  termios peek = now;
+  peek.c_lflag &= static_cast<tcflag_t>(~ICANON);
+  peek.c_cc[VMIN] = 0;
+  peek.c_cc[VTIME] = 0;
+  ASSERT_EQ(tcsetattr(slave_, TCSANOW, &peek), 0);
+  char left[16];
+  const ssize_t n = read(slave_, left, sizeof left);
+  tcsetattr(slave_, TCSANOW, &now);
+  EXPECT_LE(n, 0) << "left for the shell: " << std::string(left, n > 0 ? n : 0);
+}
+
 TEST_F(ProgramTerminalTest, CtrlCAtTheQuestionEndsTheRunWithZeroAndRestoresTheTerminal) {
   Start();
   ReadUntil("> ");
@@ -198,7 +222,11 @@ TEST_P(ProgramTerminalWayOutTest, TheTerminalIsAsItWasAfterwards) {
 INSTANTIATE_TEST_SUITE_P(
     WaysOut, ProgramTerminalWayOutTest,
     ::testing::Values(WayOut{"Hangup", SIGHUP, -SIGHUP}, WayOut{"Quit", SIGQUIT, -SIGQUIT},
-                      WayOut{"Terminate", SIGTERM, 0}, WayOut{"XServerKilled", 0, 1}),
+                      WayOut{"Terminate", SIGTERM, 0}, WayOut{"Abort", SIGABRT, -SIGABRT},
+                      WayOut{"Segfault", SIGSEGV, -SIGSEGV}, WayOut{"BusError", SIGBUS, -SIGBUS},
+                      WayOut{"FloatingPoint", SIGFPE, -SIGFPE}, WayOut{"User1", SIGUSR1, -SIGUSR1},
+                      WayOut{"Alarm", SIGALRM, -SIGALRM}, WayOut{"CpuLimit", SIGXCPU, -SIGXCPU},
+                      WayOut{"XServerKilled", 0, 1}),
     [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
 
 // A stop gives the terminal back to the shell as it was; going on takes raw mode up again for

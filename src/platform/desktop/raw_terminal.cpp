@@ -12,9 +12,15 @@
 namespace rastex {
 namespace {
 
-// Signals whose default action would end or stop the process with the terminal still raw.
-// SIGTSTP comes first: it stops rather than ends, and SIGCONT undoes it.
-constexpr std::array<int, 5> kLeavingSignals = {SIGTSTP, SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+// Signals whose default action would end or stop the process with the terminal still raw: sent
+// by someone (HUP, TERM, USR1, ALRM, XCPU ...) or raised by a fault of the process itself (SEGV,
+// BUS, FPE, ILL, ABRT). SIGTSTP comes first: it stops rather than ends, and SIGCONT undoes it.
+// SIGKILL and SIGSTOP cannot be caught; nothing can restore the terminal after them.
+constexpr std::array kLeavingSignals = {
+    SIGTSTP, SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGILL,  SIGTRAP, SIGABRT,
+    SIGBUS,  SIGFPE,  SIGSEGV,   SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGSTKFLT,
+    SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,  SIGSYS,
+};
 
 // The one piece of state a signal handler and an exit handler can reach: a handler gets no
 // pointer to anything, so this cannot live in an object. Written only while no handler of ours
@@ -96,8 +102,12 @@ void RestoreAtExit() { RestoreRawTerminal(); }
 
 }  // namespace
 
+// Keys typed ahead while the question waited (a refused "y" and then the "j") were meant for
+// the question, not for the shell's next command line: they go with raw mode.
 void RestoreRawTerminal() {
-  if (state.raw.load()) tcsetattr(state.fd, TCSANOW, &state.saved);
+  if (!state.raw.load()) return;
+  tcflush(state.fd, TCIFLUSH);
+  tcsetattr(state.fd, TCSANOW, &state.saved);
 }
 
 RawTerminal::RawTerminal(int fd) {

@@ -5,10 +5,12 @@
 
 namespace rastex {
 
-// Raw mode on `fd` for the object's lifetime, when `fd` is a terminal. While it lasts, SIGHUP,
-// SIGINT, SIGQUIT, SIGTERM and SIGTSTP that nobody else handles put the terminal back before
-// they take effect (SIGCONT after a stop takes raw mode up again), and so does exit(). One at a
-// time: a second one while the first lasts does nothing.
+// Raw mode on `fd` for the object's lifetime, when `fd` is a terminal. While it lasts, every
+// signal that nobody else handles and whose default ends or stops the process (SIGHUP, SIGTERM,
+// SIGSEGV, SIGABRT, SIGUSR1, SIGXCPU ... and SIGTSTP) puts the terminal back before it takes
+// effect, with the same end as without us (SIGCONT after a stop takes raw mode up again), and so
+// does exit(). Input typed but not read is discarded when the terminal goes back. One at a time:
+// a second one while the first lasts does nothing.
 class RawTerminal {
  public:
   explicit RawTerminal(int fd);
