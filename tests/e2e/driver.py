@@ -94,6 +94,7 @@ class RealProgram:
 
 XDOTOOL_KEYS = {
     "Enter": "Return", "Space": "space", "Escape": "Escape", "Left": "Left", "Right": "Right",
+    "Up": "Up", "Down": "Down", "+": "plus", "-": "minus",
     "AltT": "alt+t", "AltP": "alt+p", "AltW": "alt+w", "AltM": "alt+m", "x": "x", "X": "X",
     "?": "question",
     **{f"F{n}": f"F{n}" for n in range(1, 13)},

@@ -7,6 +7,8 @@ for a display of that size. The X screen's size must never change: "nativ" is th
 mode. With the centring switch (/z) the classic sizes appear centred 1:1, again without a mode
 change. Uses the Display, Driver and Shot of the end-to-end cases.
 
+The further flat-panel checks (the third panel) are compared the same way, every page of each.
+
 Exit codes: 0 pass, 1 fail, 77 skip (no Xvfb).
 """
 
@@ -34,6 +36,21 @@ PATTERN_STEPS = [
     ("still", "F10"), ("still", "Enter"),
     ("still", "F11"), ("still", "Right"), ("still", "Right"), ("still", "Right"),
 ]
+
+
+# The third panel (Alt+W, F7) and every page of each of its patterns, back at the panel after
+# each; the dimming box moved and resized by keys.
+CHECK_STEPS = (["F12", "AltW", "F7"]
+               + ["F1"] + ["Enter"] * 8      # inversion: four patterns in two phases
+               + ["F2"] + ["Enter"] * 5      # uniformity: five greys
+               + ["F3"] + ["Enter"] * 3      # steps near black and white in each primary
+               + ["F4", "Enter"]             # video levels
+               + ["F5"] + ["Enter"] * 6      # banding ramps
+               + ["F6", "Enter", "F7", "Enter", "F8", "Enter"]  # viewing angle, sharpness, subpixels
+               + ["F9"] + ["Enter"] * 4      # gamma per channel and the sRGB field
+               + ["F10", "Right", "Up", "+", "Left", "-", "-", "Down", "Enter"]  # local dimming
+               + ["F11", "Enter"]            # chroma
+               + ["Escape", "Escape"])
 
 
 def display_shot(exe, work_dir, size):
@@ -74,7 +91,12 @@ def case_centred(args, xserver, shot):
     return walk(args, xserver, shot, ["/v256", "/nologo", "/z"], steps, f"centred-{args.size}")
 
 
-CASES = {"native": case_native, "centred": case_centred}
+def case_checks(args, xserver, shot):
+    steps = [("still", step) for step in CHECK_STEPS]
+    return walk(args, xserver, shot, ["/v256", "/nologo"], steps, f"checks-{args.size}")
+
+
+CASES = {"native": case_native, "centred": case_centred, "checks": case_checks}
 
 
 def main():
