@@ -1,4 +1,5 @@
 // rastex: the test-pattern generator on the real screen.
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -7,20 +8,47 @@
 
 #include "frame/switches.h"
 #include "menu/run_program.h"
+#include "platform/desktop/host_choice.h"
 #include "platform/sdl/sdl_host.h"
+#include "platform/wayland/wayland_host.h"
+
+namespace {
+
+std::unique_ptr<rastex::Host> MakeX11Host(const std::vector<std::string>& args) {
+  // /z is the program's switch, but the window is the host's: it keeps the display's mode.
+  rastex::SdlHostOptions options;
+  options.keep_display_mode = rastex::HasSwitch(args, "z");
+  return std::make_unique<rastex::SdlHost>(options);
+}
+
+// The host $RASTEX_HOST and $WAYLAND_DISPLAY choose; nullptr after telling why there is none.
+std::unique_ptr<rastex::Host> MakeHost(const std::vector<std::string>& args) {
+  const char* forced = std::getenv("RASTEX_HOST");
+  const rastex::HostChoice choice = rastex::ChooseHost(forced, std::getenv("WAYLAND_DISPLAY"));
+  if (choice == rastex::HostChoice::kUnknown) {
+    std::cerr << rastex::UnknownHostMessage(forced);
+    return nullptr;
+  }
+  try {
+    if (choice == rastex::HostChoice::kX11) return MakeX11Host(args);
+    try {
+      return std::make_unique<rastex::WaylandHost>();
+    } catch (const std::exception&) {
+      if (choice == rastex::HostChoice::kWayland) throw;
+    }
+    return MakeX11Host(args);
+  } catch (const std::exception& e) {
+    std::cerr << "rastex: Bildschirmausgabe nicht startbar: \"" << e.what() << "\"\n";
+    return nullptr;
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  std::unique_ptr<rastex::SdlHost> host;
-  try {
-    // /z is the program's switch, but the window is the host's: it keeps the display's mode.
-    rastex::SdlHostOptions options;
-    options.keep_display_mode = rastex::HasSwitch(args, "z");
-    host = std::make_unique<rastex::SdlHost>(options);
-  } catch (const std::exception& e) {
-    std::cerr << "rastex: Bildschirmausgabe nicht startbar: \"" << e.what() << "\"\n";
-    return 1;
-  }
+  const std::unique_ptr<rastex::Host> host = MakeHost(args);
+  if (!host) return 1;
   try {
     return rastex::RunProgram(args, *host);
   } catch (const std::exception& e) {

@@ -50,7 +50,7 @@ ALLOWED = {
     "patterns": PLATFORM | {"frame", "pictures"},
     "info": PLATFORM | {"frame"},
     "menu": PLATFORM | PROGRAM,
-    "apps": PLATFORM | HOSTS | PROGRAM,
+    "apps": PLATFORM | HOSTS | PROGRAM | {"platform/desktop"},
     "tools": PLATFORM,
 }
 SDL_MODULE = "platform/sdl"

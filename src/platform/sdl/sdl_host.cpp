@@ -22,14 +22,15 @@
 #include <malloc.h>
 #endif
 
+#include "platform/desktop/clock.h"
 #include "platform/desktop/console.h"
 #include "platform/desktop/key_composer.h"
+#include "platform/desktop/mouse_buttons.h"
 #include "platform/desktop/raw_terminal.h"
 #include "platform/image/screenshot.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/key_translation.h"
 #include "platform/sdl/messages.h"
-#include "platform/sdl/mouse_buttons.h"
 #include "platform/sdl/presenter.h"
 #include "platform/sdl/process_setup.h"
 #include "platform/sdl/video.h"
@@ -521,7 +522,7 @@ struct SdlHost::Impl {
 
   double last_pump_ms = -1e9;
   MouseState mouse;
-  sdl::MouseButtons buttons;
+  MouseButtons buttons;
   bool suppress_text = false;
   // Our own composition where Xlib's is left out (see HostComposesItself): the text of the key
   // press last seen is replaced or dropped.
@@ -555,22 +556,7 @@ void SdlHost::SleepMs(double ms) {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms));
 }
 
-CivilTime SdlHost::WallClock() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  std::tm local{};
-  localtime_r(&now.tv_sec, &local);
-  CivilTime t;
-  t.year = local.tm_year + 1900;
-  t.month = local.tm_mon + 1;
-  t.day = local.tm_mday;
-  t.weekday = local.tm_wday;
-  t.hour = local.tm_hour;
-  t.minute = local.tm_min;
-  t.second = local.tm_sec;
-  t.hundredths = static_cast<int>(now.tv_nsec / 10'000'000);
-  return t;
-}
+CivilTime SdlHost::WallClock() { return LocalWallClock(); }
 
 void SdlHost::Tone(int hz) { impl_->audio.Tone(hz); }
 

@@ -1,11 +1,11 @@
-#include "platform/sdl/mouse_buttons.h"
+#include "platform/desktop/mouse_buttons.h"
 
 #include <algorithm>
 #include <bit>
 
 #include "platform/host.h"
 
-namespace rastex::sdl {
+namespace rastex {
 namespace {
 
 constexpr std::array<uint8_t, 3> kBits = {kMouseLeft, kMouseRight, kMouseMiddle};
@@ -56,4 +56,4 @@ std::optional<double> MouseButtons::NextReleaseMs() const {
   return next;
 }
 
-}  // namespace rastex::sdl
+}  // namespace rastex

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace rastex::sdl {
+namespace rastex {
 
 class MouseButtons {
  public:
@@ -32,4 +32,4 @@ class MouseButtons {
   std::array<double, 3> pressed_at_ms_ = {};  // by button bit number
 };
 
-}  // namespace rastex::sdl
+}  // namespace rastex

@@ -1,11 +1,11 @@
 // The mouse buttons as the emulated driver reports them: every press is seen, however short.
-#include "platform/sdl/mouse_buttons.h"
+#include "platform/desktop/mouse_buttons.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/host.h"
 
-namespace rastex::sdl {
+namespace rastex {
 namespace {
 
 TEST(MouseButtonsTest, AShortPressStaysDownUntilItCanBeSeen) {
@@ -52,4 +52,4 @@ TEST(MouseButtonsTest, ResetTakesTheDevicesStateAndForgetsHeldBackReleases) {
 }
 
 }  // namespace
-}  // namespace rastex::sdl
+}  // namespace rastex

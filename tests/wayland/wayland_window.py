@@ -1,0 +1,226 @@
+#!/usr/bin/env python3
+"""End-to-end tests of rastex on a Wayland compositor (weston), each with a weston of its own.
+
+  pixels --scale N   weston's X11 backend on a private Xvfb, output 1280x1024 panel pixels at
+                     scale N: the menu, F12 and patterns, typed with xdotool, must equal
+                     rastex-shot's screens pixel for pixel (xwd reads weston's window back)
+  noseat             headless weston, which has no seat: the first frame is shown and SIGTERM
+                     ends the run with exit code 0
+  lost               the compositor ends while rastex runs: a German message and exit code 1
+  unreachable        RASTEX_HOST=wayland with no compositor: a German message and exit code 1
+
+Exit codes: 0 pass, 1 fail, 77 skip (weston or Xvfb missing).
+"""
+
+import argparse
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+
+import weston  # noqa: E402
+from driver import Driver, stills  # noqa: E402
+from images import Image, read_xwd  # noqa: E402
+from outcome import Failure, Skip, run_case  # noqa: E402
+from shot import Shot  # noqa: E402
+
+SCREEN_W, SCREEN_H = 1280, 1024
+TIMEOUT_S = 60
+
+# The menu, F12 and patterns with the key back; the colour fields one key a field.
+STEPS = [
+    "F12", "Enter",
+    "F5", "Enter",
+    "AltP", "F5", "Enter",
+    "F6", "Enter",
+    "F7", "Enter", "Enter", "Enter", "Enter",
+    "F9", "Enter",
+    "F10", "Enter",
+    "F2", "F6", "Enter",
+]
+
+
+class WestonScreen:
+    """weston's output as a Driver reads and drives an X screen."""
+
+    def __init__(self, compositor):
+        self.compositor = compositor
+        self.env = compositor.env
+        self.size = compositor.size
+
+    def run(self, *argv):
+        return self.compositor.x(*argv)
+
+    def screenshot(self):
+        whole = read_xwd(self.compositor.x("xwd", "-id", str(self.compositor.window),
+                                                   "-silent"))
+        if (whole.width, whole.height) != (SCREEN_W, SCREEN_H):
+            raise Failure(f"weston's window is {whole.width}x{whole.height}, not "
+                                  f"{SCREEN_W}x{SCREEN_H}")
+        return whole
+
+    def key(self, name):
+        self.compositor.x("xdotool", "key", "--clearmodifiers", name)
+
+    def click(self, x, y, button=1):
+        self.compositor.x("xdotool", "mousemove", str(x), str(y), "click", str(button))
+        self.compositor.park_pointer()
+
+    def move(self, x, y):
+        self.compositor.x("xdotool", "mousemove", str(x), str(y))
+
+    def wait_for_sole_window(self, pid, timeout):
+        """One fullscreen window serves every frame size: nothing to wait for."""
+
+
+# weston's X11 backend does not always follow the X pointer (at a scale above 1 it never does):
+# its pointer may stay at the output's top left, where our arrow or weston's own, at the
+# output's scale, covers at most this box.
+ARROW_BOX = (11, 17)
+
+
+class PointerDriver(Driver):
+    """A Driver that takes the box where the pointer may sit from rastex-shot's screen."""
+
+    def __init__(self, scale, *rest):
+        super().__init__(*rest)
+        self.box = (ARROW_BOX[0] * scale, ARROW_BOX[1] * scale)
+
+    def expect_screen(self, label, mask=None):
+        return super().expect_screen(label, mask or self.without_pointer)
+
+    def without_pointer(self, screen, expected):
+        w, h = self.box
+        rgb = bytearray(screen.rgb)
+        for y in range(h):
+            row = y * screen.width * 3
+            rgb[row:row + w * 3] = expected.rgb[row:row + w * 3]
+        return Image(screen.width, screen.height, bytes(rgb))
+
+
+def case_pixels(args, log_dir, shot):
+    with weston.Weston("x11", SCREEN_W, SCREEN_H, args.scale, log_dir) as compositor:
+        screen = WestonScreen(compositor)
+        switches = ["/v256", "/nologo"]
+        shot.prefetch(switches, STEPS)
+        drv = PointerDriver(args.scale, args, screen, shot, switches, f"wayland-scale{args.scale}")
+        return drv.check_run("menu", stills(STEPS))
+
+
+def start(exe, switches, env, log_dir, name):
+    err = open(os.path.join(log_dir, f"{name}.stderr"), "wb")
+    proc = subprocess.Popen([exe] + switches, env=env, stdin=subprocess.DEVNULL,
+                            stdout=subprocess.DEVNULL, stderr=err)
+    err.close()
+    return proc, os.path.join(log_dir, f"{name}.stderr")
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read().decode(errors="replace")
+
+
+def wait_exit(proc, what):
+    try:
+        return proc.wait(TIMEOUT_S)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+        raise Failure(f"{what}: rastex still running after {TIMEOUT_S} s")
+
+
+def await_first_frame(proc, stderr_path):
+    """Polls the client's protocol log until the compositor reports a frame shown."""
+    deadline = time.monotonic() + TIMEOUT_S
+    while "wp_presentation_feedback" not in read(stderr_path) or \
+            ".presented(" not in read(stderr_path):
+        if proc.poll() is not None:
+            raise Failure(f"rastex ended with {proc.returncode} before its first frame: "
+                                  f"{read(stderr_path)[-2000:]}")
+        if time.monotonic() > deadline:
+            raise Failure(f"no frame shown within {TIMEOUT_S} s")
+        time.sleep(0.05)
+
+
+def case_noseat(args, log_dir, shot):
+    with weston.Weston("headless", SCREEN_W, SCREEN_H, 1, log_dir) as compositor:
+        env = dict(compositor.env, WAYLAND_DEBUG="client")
+        proc, err = start(args.rastex, ["/v256", "/nologo"], env, log_dir, "noseat")
+        await_first_frame(proc, err)
+        if "wl_seat" in re.sub(r"wl_registry@\d+\.global\(\d+, \"(?!wl_seat)", "", read(err)):
+            raise Failure("headless weston offered a seat: the case tests nothing")
+        proc.send_signal(signal.SIGTERM)
+        code = wait_exit(proc, "SIGTERM")
+    if code != 0:
+        raise Failure(f"rastex ended with {code} on SIGTERM, expected 0: {read(err)[-2000:]}")
+    return []
+
+
+def case_lost(args, log_dir, shot):
+    with weston.Weston("headless", SCREEN_W, SCREEN_H, 1, log_dir) as compositor:
+        env = dict(compositor.env, WAYLAND_DEBUG="client")
+        proc, err = start(args.rastex, ["/v256", "/nologo"], env, log_dir, "lost")
+        await_first_frame(proc, err)
+        compositor.proc.kill()
+        compositor.proc.wait()
+        code = wait_exit(proc, "compositor gone")
+    text = read(err)
+    if code != 1 or "Verbindung zur Wayland-Anzeige" not in text:
+        raise Failure(f"after the compositor went: exit {code}, stderr {text[-500:]!r}")
+    return []
+
+
+def case_unreachable(args, log_dir, shot):
+    runtime = tempfile.mkdtemp(prefix="rastex-noweston-")
+    try:
+        env = dict(os.environ, XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY="rastex-nobody",
+                   RASTEX_HOST="wayland")
+        env.pop("DISPLAY", None)
+        proc, err = start(args.rastex, ["/v256", "/nologo"], env, log_dir, "unreachable")
+        code = wait_exit(proc, "no compositor")
+    finally:
+        shutil.rmtree(runtime, ignore_errors=True)
+    text = read(err)
+    expected = 'rastex: Bildschirmausgabe nicht startbar: "Wayland-Anzeige \\"rastex-nobody\\"'
+    if code != 1 or not text.startswith(expected.replace("\\", "")):
+        raise Failure(f"without a compositor: exit {code}, stderr {text!r}")
+    return []
+
+
+CASES = {"pixels": case_pixels, "noseat": case_noseat, "lost": case_lost,
+         "unreachable": case_unreachable}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("case", choices=sorted(CASES))
+    parser.add_argument("--rastex", required=True)
+    parser.add_argument("--shot", required=True)
+    parser.add_argument("--scale", type=int, default=1, choices=(1, 2))
+    parser.add_argument("--work-dir")
+    args = parser.parse_args()
+    args.work_dir = args.work_dir or tempfile.mkdtemp(prefix=f"rastex-wayland-{args.case}-")
+    os.makedirs(args.work_dir, exist_ok=True)
+
+    def body():
+        # The headless run shows the output's size as its display, so "nativ" is there in both.
+        shot = Shot(args.shot, args.work_dir, ["--display", f"{SCREEN_W}x{SCREEN_H}"])
+        try:
+            return CASES[args.case](args, args.work_dir, shot)
+        except weston.WestonError as e:
+            if shutil.which("weston") is None or shutil.which("Xvfb") is None:
+                raise Skip(str(e))
+            raise Failure(str(e))
+
+    return run_case(body, args.work_dir, f"{args.case} at scale {args.scale}")
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,127 @@
+"""A private weston for one test: headless (no seat, no input), or as a window on a private
+Xvfb, whose keyboard and pointer weston takes as its seat, so xdotool can type into it and xwd
+reads back exactly what weston shows on its output.
+
+Each weston listens on a socket of a name no other run uses, in a runtime folder of its own.
+Python 3 standard library only; the X server comes from tests/e2e/xvfb.py.
+"""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+import xvfb
+
+START_TIMEOUT_S = 60
+# The X screen is larger than weston's window, so weston's window shows all of its output.
+X_MARGIN = 256
+
+
+class WestonError(Exception):
+    """weston or its X server cannot start."""
+
+
+def _wait_for(predicate, what, proc):
+    deadline = time.monotonic() + START_TIMEOUT_S
+    while time.monotonic() < deadline:
+        if proc is not None and proc.poll() is not None:
+            raise WestonError(f"{what}: weston ended with {proc.returncode} at its start")
+        if predicate():
+            return
+        time.sleep(0.02)
+    raise WestonError(f"{what} within {START_TIMEOUT_S} s")
+
+
+class Weston:
+    """`with Weston("x11", 1280, 1024, scale=2, log_dir=d) as w:` w.env runs a Wayland client
+    on it (no $DISPLAY, so nothing can fall back to X); `width` x `height` are the output's
+    panel pixels."""
+
+    def __init__(self, backend, width, height, scale=1, log_dir=None, extra=()):
+        self.backend, self.size, self.scale = backend, (width, height), scale
+        self.log_dir = log_dir
+        self.extra = list(extra)
+        self.runtime_dir = None
+        self.xserver = None
+        self.proc = None
+        self.env = None
+        self.window = None
+
+    def __enter__(self):
+        if shutil.which("weston") is None:
+            raise WestonError("weston is not installed")
+        try:
+            self._start()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def _start(self):
+        width, height = self.size
+        self.runtime_dir = tempfile.mkdtemp(prefix="rastex-weston-")
+        os.chmod(self.runtime_dir, 0o700)
+        socket = f"rastex-{os.getpid()}-{os.path.basename(self.runtime_dir)}"
+        env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime_dir)
+        for name in ("WAYLAND_DISPLAY", "WAYLAND_SOCKET", "RASTEX_HOST", "SDL_VIDEODRIVER"):
+            env.pop(name, None)
+        argv = ["weston", f"--backend={self.backend}-backend.so", "--use-pixman",
+                f"--socket={socket}", f"--width={width // self.scale}",
+                f"--height={height // self.scale}", f"--scale={self.scale}", "--no-config",
+                "--idle-time=0"] + self.extra
+        if self.backend == "x11":
+            self.xserver = xvfb.XServer(width + X_MARGIN, height + X_MARGIN, "none",
+                                        self.log_dir)
+            try:
+                self.xserver.__enter__()
+            except xvfb.XServerError as e:
+                raise WestonError(str(e))
+            env["DISPLAY"] = self.xserver.display
+        else:
+            env.pop("DISPLAY", None)
+        log = open(os.path.join(self.log_dir, "weston.log"), "ab") if self.log_dir else None
+        self.proc = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL,
+                                     stdout=log or subprocess.DEVNULL,
+                                     stderr=log or subprocess.DEVNULL)
+        if log:
+            log.close()
+        path = os.path.join(self.runtime_dir, socket)
+        _wait_for(lambda: os.path.exists(path), "weston made no socket", self.proc)
+        self.env = dict(env, WAYLAND_DISPLAY=socket)
+        self.env.pop("DISPLAY", None)
+        if self.backend == "x11":
+            _wait_for(self._find_window, "weston showed no window", self.proc)
+            self.x("xdotool", "windowfocus", "--sync", str(self.window))
+            self.park_pointer()
+
+    def _find_window(self):
+        out = subprocess.run(["xdotool", "search", "--class", "Weston Compositor"],
+                             env=self.xserver.env, capture_output=True, text=True).stdout
+        windows = out.split()
+        if windows:
+            self.window = int(windows[0])
+        return bool(windows)
+
+    def x(self, *argv):
+        """Runs an X tool on weston's X server; its stdout."""
+        result = subprocess.run(list(argv), env=self.xserver.env, capture_output=True)
+        if result.returncode != 0:
+            raise WestonError(f"{' '.join(argv)} failed: {result.stderr.decode(errors='replace')}")
+        return result.stdout
+
+    def park_pointer(self):
+        """Puts the pointer where weston shows no more than its tip: the bottom right pixel of
+        its output. (Taken out of the window, it would leave weston's own arrow behind.)"""
+        width, height = self.size
+        self.x("xdotool", "mousemove", str(width - 2), str(height - 2), "mousemove",
+               str(width - 1), str(height - 1))
+
+    def __exit__(self, *exc):
+        if self.proc is not None:
+            xvfb.end_process(self.proc)
+        if self.xserver is not None:
+            self.xserver.__exit__(*exc)
+        if self.runtime_dir is not None:
+            shutil.rmtree(self.runtime_dir, ignore_errors=True)
