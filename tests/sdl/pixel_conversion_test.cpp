@@ -1,6 +1,8 @@
 // The one conversion of an indexed frame into a presenter's pixels: colours, placement, clipping.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -128,6 +130,68 @@ TEST(PixelConversionTest, NarrowPixelsTakeTheLowBytesOfTheColour) {
   const PixelTarget target{reinterpret_cast<uint8_t*>(pixels.data()), 4, 2, 2, 1};
   PutFrame(frame, colours, {0, 0, 2, 1}, {0, 0}, target);
   EXPECT_EQ(pixels, (std::vector<uint16_t>{0x1234, 0xABCD}));
+}
+
+// SDL's dummy video driver gives windows a surface in memory: the window-surface presenter runs
+// there without a display.
+class WindowSurfacePresenterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    window_ = SDL_CreateWindow("t", 0, 0, 6, 5, 0);
+    ASSERT_NE(window_, nullptr) << SDL_GetError();
+  }
+  void TearDown() override {
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    unsetenv("SDL_VIDEODRIVER");
+  }
+  // The window surface's pixels as 0xRRGGBB.
+  std::vector<uint32_t> Shown() {
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    std::vector<uint32_t> out;
+    for (int y = 0; y < s->h; ++y) {
+      for (int x = 0; x < s->w; ++x) {
+        Uint8 r, g, b;
+        uint32_t pixel = 0;
+        std::memcpy(&pixel, static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4, 4);
+        SDL_GetRGB(pixel, s->format, &r, &g, &b);
+        out.push_back(uint32_t{r} << 16 | uint32_t{g} << 8 | b);
+      }
+    }
+    return out;
+  }
+  SDL_Window* window_ = nullptr;
+};
+
+TEST_F(WindowSurfacePresenterTest, TheWindowSurfaceShowsTheFrameCentredAndOnlyWhatChanged) {
+  SDL_Surface* screen = SDL_GetWindowSurface(window_);
+  ASSERT_NE(screen, nullptr);
+  ASSERT_EQ(screen->format->BytesPerPixel, 4);
+  SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0xEE));
+  Surface frame(4, 3);
+  for (uint8_t& p : frame.pixels()) p = 1;
+  DacPalette dac;
+  dac.bits = 8;
+  dac.Entry(1)[0] = 0x11;
+  dac.Entry(2)[1] = 0x22;
+  const std::unique_ptr<Presenter> presenter = MakeWindowSurfacePresenter(window_, 4, 3);
+  ASSERT_TRUE(presenter->Present({frame, dac}));
+  constexpr uint32_t B = 0xEE, R = 0x110000, G = 0x002200;
+  EXPECT_EQ(Shown(), (std::vector<uint32_t>{B, B, B, B, B, B,  //
+                                            B, R, R, R, R, B,  //
+                                            B, R, R, R, R, B,  //
+                                            B, R, R, R, R, B,  //
+                                            B, B, B, B, B, B}));
+  for (uint8_t& p : frame.pixels()) p = 2;
+  const FrameRect changed[] = {{1, 0, 2, 0}, {3, 2, 3, 2}};
+  ASSERT_TRUE(presenter->Present({frame, dac, false, changed}));
+  EXPECT_EQ(Shown(), (std::vector<uint32_t>{B, B, B, B, B, B,  //
+                                            B, R, G, G, R, B,  //
+                                            B, R, R, R, R, B,  //
+                                            B, R, R, R, G, B,  //
+                                            B, B, B, B, B, B}));
 }
 
 }  // namespace

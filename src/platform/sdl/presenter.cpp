@@ -50,9 +50,10 @@ class WindowSurfacePresenter : public Presenter {
     const SDL_Point origin = CentredOrigin(screen->w, screen->h, width_, height_);
     const PixelTarget target{static_cast<uint8_t*>(screen->pixels), screen->pitch,
                              screen->format->BytesPerPixel, screen->w, screen->h};
-    const SDL_Rect whole = WholeFrame(f.frame);
-    const std::span<const SDL_Rect> areas =
-        f.changed.empty() ? std::span<const SDL_Rect>(&whole, 1) : f.changed;
+    std::vector<SDL_Rect> areas;
+    for (const FrameRect& r : f.changed)
+      areas.push_back({r.x1, r.y1, r.x2 - r.x1 + 1, r.y2 - r.y1 + 1});
+    if (areas.empty()) areas.push_back(WholeFrame(f.frame));
     if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return;
     std::vector<SDL_Rect> written;
     for (const SDL_Rect& area : areas) {

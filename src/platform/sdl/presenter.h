@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/video/surface.h"
+#include "platform/host.h"
 
 namespace rastex::sdl {
 
@@ -24,16 +24,9 @@ struct FrameToShow {
   const Surface& frame;
   const DacPalette& dac;
   bool cursor_visible = false;
-  // The parts of the frame (frame pixels) that differ from the frame presented before; empty
-  // when that is not known, and then all of it is shown.
-  std::span<const SDL_Rect> changed = {};
-};
-
-// A frame the screen has shown.
-struct PresentFeedback {
-  uint64_t sequence = 0;   // counts the presents, from 1
-  uint64_t refresh = 0;    // the display's refresh counter at which it was shown
-  double shown_at_ms = 0;  // on the host's clock (Host::NowMs)
+  // The parts of the frame that differ from the frame presented before; empty when that is not
+  // known, and then all of it is shown.
+  std::span<const FrameRect> changed = {};
 };
 
 class Presenter {
@@ -47,9 +40,9 @@ class Presenter {
   virtual void Redraw(const FrameToShow* last) = 0;
   // The size of what the window shows, in device pixels.
   virtual SDL_Point OutputSize() const = 0;
-  // The frames shown since the last call, oldest first. Presenters that never learn it say
-  // nothing.
-  virtual std::vector<PresentFeedback> TakeFeedback() { return {}; }
+  // When the frames presented since the last call were shown, oldest first. Presenters that
+  // never learn it say nothing.
+  virtual std::vector<FrameShown> TakeFeedback() { return {}; }
 };
 
 // The window surface; `window` must outlive the presenter.

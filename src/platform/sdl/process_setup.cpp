@@ -1,10 +1,13 @@
 #include "platform/sdl/process_setup.h"
 
+#include <SDL.h>
 #include <malloc.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 namespace rastex::sdl {
 namespace {
@@ -34,12 +37,29 @@ void LeaveTheSessionBusAloneWhereThereIsNone() {
   setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 
+void SetSdlHints() {
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "1");
+  // A window surface is then the window system's own (X11: shared memory), never a texture of
+  // a GL context made behind our back.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
 }  // namespace
 
+// No timer subsystem: it would start a thread for timers the host never sets.
 ProcessSetup::ProcessSetup() {
   KeepFrameBuffersFromPilingUp();
   LeaveTheSessionBusAloneWhereThereIsNone();
+  SetSdlHints();
+  if (SDL_Init(SDL_INIT_EVENTS) != 0) {
+    throw std::runtime_error(std::string("SDL: ") + SDL_GetError());
+  }
 }
+
+ProcessSetup::~ProcessSetup() { SDL_Quit(); }
 
 bool HostComposesItself() {
   const char* modifiers = std::getenv("XMODIFIERS");

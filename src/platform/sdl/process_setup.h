@@ -1,5 +1,6 @@
-// What the process needs before SDL starts: frame buffers that go back to the system, no session
-// bus started behind the user's back, and Xlib's compose table left unread.
+// What the process needs around SDL: frame buffers that go back to the system, no session bus
+// started behind the user's back, SDL's hints and its events, and Xlib's compose table left
+// unread when the display opens.
 #pragma once
 
 #include <optional>
@@ -7,10 +8,15 @@
 
 namespace rastex::sdl {
 
-// Made before SDL starts; what it sets stays for the process.
+// For the host's lifetime, one at a time: sets up the process (what it sets stays), then starts
+// SDL's events, which also turn SIGINT and SIGTERM into a quit event; ends SDL when it goes.
+// Throws std::runtime_error when SDL cannot start.
 class ProcessSetup {
  public:
   ProcessSetup();
+  ~ProcessSetup();
+  ProcessSetup(const ProcessSetup&) = delete;
+  ProcessSetup& operator=(const ProcessSetup&) = delete;
 };
 
 // Xlib's input method reads the whole compose table when SDL opens the display. Where the

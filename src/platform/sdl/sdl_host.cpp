@@ -14,7 +14,6 @@
 #include <cstring>
 #include <ctime>
 #include <optional>
-#include <stdexcept>
 #include <thread>
 #include <utility>
 
@@ -53,28 +52,6 @@ constexpr HostBeep kSavedBeep = {1760, 60};
 constexpr HostBeep kNotSavedBeep = {220, 300};
 
 constexpr double kPumpIntervalMs = 0.5;
-
-// SDL for the host's lifetime: its hints and the events subsystem, which also turns SIGINT and
-// SIGTERM into a quit event. No timer subsystem: it would start a thread for timers the host
-// never sets.
-class SdlLibrary {
- public:
-  SdlLibrary() {
-    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "1");
-    // A window surface is then the window system's own (X11: shared memory), never a texture of
-    // a GL context made behind our back.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_EVENTS) != 0) {
-      throw std::runtime_error(std::string("SDL: ") + SDL_GetError());
-    }
-  }
-  ~SdlLibrary() { SDL_Quit(); }
-  SdlLibrary(const SdlLibrary&) = delete;
-  SdlLibrary& operator=(const SdlLibrary&) = delete;
-};
 
 // The X server takes a frame from shared memory at the cost of one copy: that needs no GL
 // context, whose software rasteriser alone would map some 55 MB and start a thread per core.
@@ -501,8 +478,7 @@ struct SdlHost::Impl {
   // First, so the standard streams are safe before SDL or the display opens a descriptor.
   Console console;
   Language language = Language::kGerman;  // of the run, for the lines the host writes itself
-  sdl::ProcessSetup setup;
-  SdlLibrary sdl_library;
+  sdl::ProcessSetup setup;                // and SDL itself
   SdlHostOptions options;
   sdl::SquareWave audio;
   std::chrono::steady_clock::time_point start;

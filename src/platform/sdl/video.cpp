@@ -70,18 +70,20 @@ bool Video::Fail(const std::string& reason) {
   return false;
 }
 
+// Asking RandR takes round trips and the EDIDs: the list is kept until the desktop changes.
 std::optional<x11::Monitor> Video::RandrView() {
   if (!chosen_ && !desktop_changed_) return std::nullopt;
-  const std::optional<std::vector<x11::Monitor>> monitors = x11::ListMonitors(window_);
-  if (!monitors || monitors->empty()) return std::nullopt;
-  const auto chosen = std::find_if(monitors->begin(), monitors->end(), [&](const x11::Monitor& m) {
+  if (!listed_) listed_ = x11::ListMonitors(window_).value_or(std::vector<x11::Monitor>{});
+  const std::vector<x11::Monitor>& monitors = *listed_;
+  if (monitors.empty()) return std::nullopt;
+  const auto chosen = std::find_if(monitors.begin(), monitors.end(), [&](const x11::Monitor& m) {
     return chosen_ && m.info.connector == *chosen_;
   });
-  if (chosen != monitors->end()) return *chosen;
+  if (chosen != monitors.end()) return *chosen;
   // The monitor chosen went: the default one takes its place.
-  const auto primary = std::find_if(monitors->begin(), monitors->end(),
+  const auto primary = std::find_if(monitors.begin(), monitors.end(),
                                     [](const x11::Monitor& m) { return m.primary; });
-  return primary != monitors->end() ? *primary : monitors->front();
+  return primary != monitors.end() ? *primary : monitors.front();
 }
 
 bool Video::DesktopMode(SDL_DisplayMode& mode) {
@@ -106,18 +108,19 @@ SDL_Rect Video::Bounds() {
 }
 
 std::vector<uint8_t> Video::Edid() {
-  SDL_DisplayMode desktop;
-  if (!DesktopMode(desktop)) return {};
+  if (!Ready()) return {};
   if (const std::optional<x11::Monitor> m = RandrView()) return m->info.edid;
+  SDL_DisplayMode desktop;
+  if (SDL_GetDesktopDisplayMode(display_, &desktop) != 0) return {};
   return MonitorEdid(window_, display_);
 }
 
+// Always asked afresh: the list also stands for what the other answers read from then on.
 std::vector<MonitorInfo> Video::Monitors() {
   std::vector<MonitorInfo> out;
   if (!Ready()) return out;
-  for (x11::Monitor& m : x11::ListMonitors(window_).value_or(std::vector<x11::Monitor>{})) {
-    out.push_back(std::move(m.info));
-  }
+  listed_ = x11::ListMonitors(window_).value_or(std::vector<x11::Monitor>{});
+  for (const x11::Monitor& m : *listed_) out.push_back(m.info);
   return out;
 }
 

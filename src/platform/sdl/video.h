@@ -43,7 +43,10 @@ class Video {
   std::vector<MonitorInfo> Monitors();
   bool Choose(int index, std::string* error);
   // A monitor came or went, or the desktop's size changed.
-  void DesktopChanged() { desktop_changed_ = true; }
+  void DesktopChanged() {
+    desktop_changed_ = true;
+    listed_.reset();
+  }
 
  private:
   bool Fail(const std::string& reason);
@@ -59,8 +62,9 @@ class Video {
   int display_ = 0;                  // SDL's index of the chosen monitor
   bool sdl_display_matches_ = true;  // SDL's display `display_` is where the chosen monitor is
   SDL_Window* window_ = nullptr;
-  std::optional<std::string> chosen_;  // the connector of the monitor chosen
-  bool desktop_changed_ = false;       // since SDL took its view
+  std::optional<std::string> chosen_;                // the connector of the monitor chosen
+  bool desktop_changed_ = false;                     // since SDL took its view
+  std::optional<std::vector<x11::Monitor>> listed_;  // RandR's list as last asked
 };
 
 }  // namespace rastex::sdl

@@ -1,6 +1,7 @@
-// The frame window where it is an X window: every Xlib call of the host, and every place where
-// the host leans on how SDL's X11 driver works inside (marked "SDL internals:"). Each function
-// does nothing (or answers "not X") for a window on another video driver.
+// The frame window where it is an X window: every Xlib call of the host (RandR's monitors aside,
+// in x11_monitors), and every place where the host leans on how SDL's X11 driver works inside
+// (marked "SDL internals:", there too). Each function does nothing (or answers "not X") for a
+// window on another video driver.
 #pragma once
 
 #include <SDL.h>
