@@ -771,5 +771,29 @@ TEST(SdlHostSoundTest, ABeepWorksWithOrWithoutAnAudioDevice) {
   EXPECT_GE(host.NowMs() - start, 50);
 }
 
+// On a machine without a sound card the sound library's search for one writes nothing on the
+// terminal (where it would, it wrote eight lines); where there is a card there is nothing to
+// write either.
+TEST(SdlHostSoundTest, NoSoundCardSaysNothingOnTheTerminal) {
+  const std::filesystem::path said = testing::PrivateTempDir() / "sound-stderr";
+  std::fflush(stderr);
+  const int saved = dup(STDERR_FILENO);
+  FILE* capture = std::fopen(said.c_str(), "w");
+  ASSERT_NE(capture, nullptr);
+  dup2(fileno(capture), STDERR_FILENO);
+  {
+    SdlHost host;
+    host.Tone(1000);
+    host.ToneOff();
+  }
+  std::fflush(stderr);
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+  std::fclose(capture);
+  std::ifstream in(said);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text.find("ALSA lib"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace rastex

@@ -1,5 +1,7 @@
 #include "platform/sdl/audio.h"
 
+#include <dlfcn.h>
+
 #include <cstdint>
 
 namespace rastex::sdl {
@@ -7,6 +9,20 @@ namespace {
 
 constexpr int kAudioRate = 48000;
 constexpr int16_t kAudioAmplitude = 6000;
+
+void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA's library writes every step of a failed search for a sound card to stderr, eight lines on
+// a machine without one. SDL loads it only when the device opens; loaded first, it is told to keep
+// its messages to itself (SDL's own error still says why there is no sound).
+void QuietenAlsa() {
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (alsa == nullptr) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  auto* set_handler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+  if (set_handler != nullptr) set_handler(IgnoreAlsaMessage);
+  // Left loaded: SDL's dlopen of it then finds this copy with the handler in place.
+}
 
 }  // namespace
 
@@ -46,6 +62,7 @@ void SquareWave::Fill(void* userdata, Uint8* stream, int len) {
 
 void SquareWave::EnsureOpen() {
   if (device_ != 0 || failed_) return;
+  QuietenAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     failed_ = true;
     return;
