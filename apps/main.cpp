@@ -15,6 +15,10 @@
 namespace {
 
 std::unique_ptr<rastex::Host> MakeX11Host(const std::vector<std::string>& args) {
+  // SDL tries its own Wayland driver first where a compositor is named, and that one crashes
+  // without a seat: the X11 host is X11's.
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (wayland != nullptr && *wayland != 0) setenv("SDL_VIDEODRIVER", "x11", 0);
   // /z is the program's switch, but the window is the host's: it keeps the display's mode.
   rastex::SdlHostOptions options;
   options.keep_display_mode = rastex::HasSwitch(args, "z");

@@ -7,7 +7,9 @@
   noseat             headless weston, which has no seat: the first frame is shown and SIGTERM
                      ends the run with exit code 0
   lost               the compositor ends while rastex runs: a German message and exit code 1
-  unreachable        RASTEX_HOST=wayland with no compositor: a German message and exit code 1
+  unreachable        no compositor where WAYLAND_DISPLAY points: forced to Wayland, and left to
+                     fall back to X11 where there is no X display either, a German message that
+                     names the reason and exit code 1
 
 Exit codes: 0 pass, 1 fail, 77 skip (weston or Xvfb missing).
 """
@@ -114,9 +116,10 @@ def case_pixels(args, log_dir, shot):
 
 
 def start(exe, switches, env, log_dir, name):
+    """rastex with its console and errors in one file; the process and the file's path."""
     err = open(os.path.join(log_dir, f"{name}.stderr"), "wb")
-    proc = subprocess.Popen([exe] + switches, env=env, stdin=subprocess.DEVNULL,
-                            stdout=subprocess.DEVNULL, stderr=err)
+    proc = subprocess.Popen([exe] + switches, env=env, stdin=subprocess.DEVNULL, stdout=err,
+                            stderr=err)
     err.close()
     return proc, os.path.join(log_dir, f"{name}.stderr")
 
@@ -177,19 +180,26 @@ def case_lost(args, log_dir, shot):
 
 
 def case_unreachable(args, log_dir, shot):
+    expected = {
+        "wayland": 'rastex: Bildschirmausgabe nicht startbar: "Wayland-Anzeige "rastex-nobody" '
+                   'nicht erreichbar: "',
+        "": 'Wayland-Anzeige "rastex-nobody" nicht erreichbar',
+    }
     runtime = tempfile.mkdtemp(prefix="rastex-noweston-")
     try:
-        env = dict(os.environ, XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY="rastex-nobody",
-                   RASTEX_HOST="wayland")
-        env.pop("DISPLAY", None)
-        proc, err = start(args.rastex, ["/v256", "/nologo"], env, log_dir, "unreachable")
-        code = wait_exit(proc, "no compositor")
+        for host, words in expected.items():
+            env = dict(os.environ, XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY="rastex-nobody",
+                       RASTEX_HOST=host)
+            for name in ("DISPLAY", "SDL_VIDEODRIVER"):
+                env.pop(name, None)
+            proc, err = start(args.rastex, ["/v256", "/nologo"], env, log_dir, f"unreachable{host}")
+            code = wait_exit(proc, "no compositor")
+            text = read(err)
+            if code != 1 or words not in text:
+                raise Failure(f"RASTEX_HOST={host!r} without a compositor: exit {code}, "
+                              f"stderr {text!r}")
     finally:
         shutil.rmtree(runtime, ignore_errors=True)
-    text = read(err)
-    expected = 'rastex: Bildschirmausgabe nicht startbar: "Wayland-Anzeige \\"rastex-nobody\\"'
-    if code != 1 or not text.startswith(expected.replace("\\", "")):
-        raise Failure(f"without a compositor: exit {code}, stderr {text!r}")
     return []
 
 
