@@ -112,20 +112,26 @@ def start_menu(rastex, xserver, pixel, timeout=10):
     raise RuntimeError("rastex showed no menu")
 
 
-def pump_pairs(xserver, pixel, width, height, pairs):
-    """Periods (ms) of bright+dark pairs, from the times the background turns white."""
+def pump_edges(xserver, pixel, width, height, pairs):
+    """Times (s) the pump's background turns white and black, from F8 to Enter."""
     ox, oy = frame_origin(xserver.size, width, height)
     at = (ox + 10, oy + 10)  # background in both frames: white, then black
     xserver.key("F8")
-    rises, last_white = [], None
+    rises, falls, last = [], [], None
     deadline = time.monotonic() + 5 + pairs * 0.2
     while len(rises) <= pairs and time.monotonic() < deadline:
         white = pixel.rgb(*at) == (255, 255, 255)
         now = time.monotonic()
-        if white and last_white is False:
-            rises.append(now)
-        last_white = white
+        if last is not None and white != last:
+            (rises if white else falls).append(now)
+        last = white
     xserver.key("Return")
+    return rises, falls
+
+
+def pump_pairs(xserver, pixel, width, height, pairs):
+    """Periods (ms) of bright+dark pairs, from the times the background turns white."""
+    rises, _ = pump_edges(xserver, pixel, width, height, pairs)
     return [(b - a) * 1000 for a, b in zip(rises, rises[1:])]
 
 

@@ -39,7 +39,6 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "bench"))
 from display import Display  # noqa: E402  (Xvfb, openbox and xdotool)
-from images import frame_origin  # noqa: E402
 import xvfb  # noqa: E402
 import figures_file  # noqa: E402
 import report  # noqa: E402  (single pixels of the root window, Google Benchmark runs)
@@ -152,23 +151,6 @@ def rest_figures(program, xserver, screen, empty_row, seconds, then=None):
         await_empty(screen, empty_row)
 
 
-def pump_edges(xserver, pixel, width, height, pairs):
-    """Times (s) the pump's background turns white and black, from F8 to Enter."""
-    ox, oy = frame_origin(xserver.size, width, height)
-    at = (ox + 10, oy + 10)
-    xserver.key("F8")
-    rises, falls, last = [], [], None
-    deadline = time.monotonic() + 5 + pairs * 0.2
-    while len(rises) <= pairs and time.monotonic() < deadline:
-        white = pixel.rgb(*at) == (255, 255, 255)
-        now = time.monotonic()
-        if last is not None and white != last:
-            (rises if white else falls).append(now)
-        last = white
-    xserver.key("Return")
-    return rises, falls
-
-
 def pump_stats(rises, falls):
     pairs = [(b - a) * 1000 for a, b in zip(rises, rises[1:])]
     halves = []
@@ -195,7 +177,8 @@ def rastex_patterns(xserver, pixel, seconds, pump_pairs):
             if key:
                 xserver.key(key)
                 time.sleep(1.5)
-            figures[f"pump{size[0]}"] = pump_stats(*pump_edges(xserver, pixel, *size, pump_pairs))
+            edges = report.pump_edges(xserver, pixel, *size, pump_pairs)
+            figures[f"pump{size[0]}"] = pump_stats(*edges)
             time.sleep(1)
         return figures
     return then
