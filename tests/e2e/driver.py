@@ -10,7 +10,7 @@ import threading
 import time
 
 from images import (Image, describe_differences, differences, frame_origin, has_black, text_bands,
-                    write_png)
+                    write_pair)
 from outcome import Failure
 
 
@@ -256,8 +256,7 @@ class Driver:
 
     def report(self, label, actual, expected):
         stem = re.sub(r"[^A-Za-z0-9]+", "_", f"{self.name}-{len(self.failures)}-{label}")
-        write_png(actual, os.path.join(self.args.work_dir, stem + "-window.png"))
-        write_png(expected, os.path.join(self.args.work_dir, stem + "-shot.png"))
+        write_pair(actual, expected, os.path.join(self.args.work_dir, stem))
         origin = frame_origin(self.xserver.size, *self.frame_size)
         text = (f"{label}: window differs from rastex-shot (keys '{self.keys()}')\n"
                 + describe_differences(actual, expected, origin))

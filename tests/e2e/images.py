@@ -184,6 +184,13 @@ def read_png(path):
     return Image(width, height, b"".join(table[v] for v in pixels))
 
 
+def write_pair(window, shot, stem):
+    """The window's screen and rastex-shot's for it, side by side as STEM-window.png and
+    STEM-shot.png, for a person to compare."""
+    write_png(window, stem + "-window.png")
+    write_png(shot, stem + "-shot.png")
+
+
 def write_png(image, path):
     def chunk(kind, body):
         return struct.pack(">I", len(body)) + kind + body + struct.pack(

@@ -18,7 +18,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from display import Display  # noqa: E402
 from driver import READY_MARGIN_S, RealProgram  # noqa: E402
-from images import describe_differences, write_png  # noqa: E402
+from images import describe_differences, write_pair  # noqa: E402
 from outcome import SKIP, Failure, Skip  # noqa: E402
 from shot import Shot  # noqa: E402
 
@@ -63,8 +63,7 @@ def expect_screen(label, expected, xserver, program, work_dir):
     except Failure:
         if screen[0] is not None:
             stem = os.path.join(work_dir, label.replace(" ", "-"))
-            write_png(screen[0], stem + "-window.png")
-            write_png(expected, stem + "-shot.png")
+            write_pair(screen[0], expected, stem)
             raise Failure(f"{label}: the window differs from rastex-shot\n"
                           + describe_differences(screen[0], expected))
         raise
