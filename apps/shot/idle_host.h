@@ -19,7 +19,7 @@ class IdleHost : public rastex::ScriptedHost {
   rastex::HostInput PollEvents(rastex::InputDemand demand) override {
     try {
       return ScriptedHost::PollEvents(demand);
-    } catch (const rastex::ScriptWaiting&) {
+    } catch (const rastex::ProgramStop&) {
       if (idle_ms_ <= 0) throw;
       if (idle_end_ms_ < 0) idle_end_ms_ = virtual_ms() + idle_ms_;
       StopWhenIdleOver();
@@ -47,7 +47,7 @@ class IdleHost : public rastex::ScriptedHost {
   void StopWhenIdleOver() {
     if (idle_end_ms_ >= 0 && !stopped_ && virtual_ms() >= idle_end_ms_) {
       stopped_ = true;
-      throw rastex::ScriptWaiting{virtual_ms()};
+      throw rastex::ProgramStop::ScriptEnded(virtual_ms());
     }
   }
 

@@ -64,13 +64,14 @@ int WriteMotionFrames(const ShotOptions& o) {
                               const rastex::FrameShown&, const std::vector<rastex::FrameRect>&) {
     const std::string path = FrameFile(o.out_dir, patterns[index].name, written);
     if (!rastex::WritePngFile(path, frame, dac, {}, &error)) write_failed = true;
-    if (++written >= o.frames || write_failed) throw rastex::ScriptWaiting{host.virtual_ms()};
+    if (++written >= o.frames || write_failed)
+      throw rastex::ProgramStop::ScriptEnded(host.virtual_ms());
   });
   const std::vector<std::string> switches =
       o.switches.empty() ? std::vector<std::string>{"/v256", "/nologo"} : o.switches;
   try {
     rastex::RunProgram(switches, host);
-  } catch (const rastex::ScriptWaiting&) {
+  } catch (const rastex::ProgramStop&) {
   }
   if (write_failed) {
     Complain("cannot write a frame: " + error);

@@ -93,7 +93,7 @@ RunResult RunOnce(const RunRequest& request) {
   };
   try {
     result.exit_code = rastex::RunProgram(request.switches, host, options);
-  } catch (const rastex::ScriptWaiting&) {
+  } catch (const rastex::ProgramStop&) {
     result.waiting = true;
   }
   result.texts = texts.Take();

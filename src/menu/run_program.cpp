@@ -216,9 +216,8 @@ int RunProgram(const std::vector<std::string>& args, Host& host, const RunOption
   if (!options.program_path.empty()) pc.SetProgramPath(options.program_path);
   try {
     Run(p);
-  } catch (const ProgramHalt& halt) {
-    return halt.code;
-  } catch (...) {
+  } catch (const ProgramStop& stop) {
+    if (stop.halted()) return stop.code;
     if (options.on_stop) options.on_stop(p);
     throw;
   }

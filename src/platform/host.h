@@ -168,6 +168,22 @@ struct MonitorInfo {
   std::vector<uint8_t> edid;  // as the monitor sent it, empty when there is none to read
 };
 
+// How a run of the program stops: thrown by Pc::Halt at the program's own end (its exit code),
+// and by a host that ends the run from outside, as a scripted host does when its script is used
+// up and the program waits for input. Not a std::exception, so nothing that handles errors
+// stops it: only the top of the run catches it (RunProgram returns a halt's code and lets any
+// other stop pass to its caller).
+struct ProgramStop {
+  enum class Why : uint8_t { kHalt, kScriptEnded };
+  Why why = Why::kHalt;
+  int code = 0;           // kHalt: the exit code
+  double virtual_ms = 0;  // kScriptEnded: the host's virtual time at the stop
+
+  static ProgramStop Halt(int code) { return {Why::kHalt, code, 0}; }
+  static ProgramStop ScriptEnded(double virtual_ms) { return {Why::kScriptEnded, 0, virtual_ms}; }
+  bool halted() const { return why == Why::kHalt; }
+};
+
 // Local wall-clock time.
 struct CivilTime {
   int year = 1980, month = 1, day = 1, weekday = 2;  // weekday 0 = Sunday

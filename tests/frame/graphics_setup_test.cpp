@@ -37,7 +37,8 @@ TEST(GraphicsSetupTest, ExitHookClosesGraphicsThenHandsOnToTheProcedureItReplace
   try {
     rig.pc.Halt(7);
     FAIL() << "Halt returned";
-  } catch (const ProgramHalt& halt) {
+  } catch (const ProgramStop& halt) {
+    if (!halt.halted()) throw;
     EXPECT_EQ(halt.code, 7);
   }
   EXPECT_TRUE(earlier_ran);
@@ -114,7 +115,8 @@ TEST(GraphicsSetupTest, ReopenFailureReportsTheCardAndEndsWithOne) {
   try {
     ReopenGraphics(rig.p, rig.p.frame.current_driver, 6);
     FAIL() << "ReopenGraphics returned";
-  } catch (const ProgramHalt& halt) {
+  } catch (const ProgramStop& halt) {
+    if (!halt.halted()) throw;
     EXPECT_EQ(halt.code, 1);
   }
   const std::string& console = rig.host.console_transcript();

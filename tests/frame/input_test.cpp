@@ -4,6 +4,7 @@
 
 #include "support/program_rig.h"
 #include "support/scenario.h"
+#include "support/stop.h"
 
 namespace rastex {
 namespace {
@@ -53,7 +54,8 @@ TEST(InputTest, KeystrokeCodesAndCharacters) {
 TEST(InputTest, KeysTypedAheadOfAPollGiveOneEventAndAreGone) {
   MenuRig rig("a&b&c");
   EXPECT_EQ(rig.Next().key, 0x1E61);
-  EXPECT_THROW(rig.Next(), ScriptWaiting) << "b or c survived the first event";
+  EXPECT_EQ(testing::StopOf([&] { rig.Next(); }), ProgramStop::Why::kScriptEnded)
+      << "b or c survived the first event";
 }
 
 TEST(InputTest, AKeyAndAHeldButtonInOnePollGiveAClickAndTheKeyIsLost) {
@@ -157,7 +159,8 @@ TEST(InputTest, WaitEventEndsTheProgramOnLowerCaseXOnly) {
   try {
     WaitEvent(lower.p);
     FAIL() << "WaitEvent returned on x";
-  } catch (const ProgramHalt& halt) {
+  } catch (const ProgramStop& halt) {
+    if (!halt.halted()) throw;
     EXPECT_EQ(halt.code, 0);
   }
   EXPECT_FALSE(lower.host.graphics_open());

@@ -19,7 +19,8 @@ void Read(rastex::testing::ProgramRig& rig, const rastex::ByteSource& file, bool
   rastex::DacPalette palette;
   try {
     rastex::ReadAppendedPicture(rig.p, file, 0, 2, 1, positive, palette);
-  } catch (const rastex::ProgramHalt& halt) {
+  } catch (const rastex::ProgramStop& halt) {
+    if (!halt.halted()) throw;
     if (halt.code == 100 || halt.code == 201 || halt.code == 203) return;
     std::cerr << "picture reader: undocumented exit code " << halt.code << "\n";
     std::abort();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/stop.h"
+
 namespace rastex {
 namespace {
 
@@ -156,8 +158,9 @@ TEST(ScriptedHostTest, HandsOverOneStepPerWantedPollAndThenWaits) {
   EXPECT_TRUE(host.PollEvents(InputDemand::kWanted).keys.empty());
   try {
     host.PollEvents(InputDemand::kWanted);
-    FAIL() << "no ScriptWaiting";
-  } catch (const ScriptWaiting& waiting) {
+    FAIL() << "no stop at the end of the script";
+  } catch (const ProgramStop& waiting) {
+    if (waiting.halted()) throw;
     EXPECT_NEAR(waiting.virtual_ms, 50, 0.01);
   }
 }
@@ -181,8 +184,10 @@ TEST(ScriptedHostTest, ReadyTimeRunsFromHandOverToTheNextLookForInput) {
   ScriptedHost waiting({}, Steps("F1"));
   waiting.PollEvents(InputDemand::kWanted);
   waiting.SleepMs(20);
-  EXPECT_THROW(waiting.PollEvents(InputDemand::kWanted), ScriptWaiting);
-  EXPECT_THROW(waiting.PollEvents(InputDemand::kWanted), ScriptWaiting);
+  EXPECT_EQ(testing::StopOf([&] { waiting.PollEvents(InputDemand::kWanted); }),
+            ProgramStop::Why::kScriptEnded);
+  EXPECT_EQ(testing::StopOf([&] { waiting.PollEvents(InputDemand::kWanted); }),
+            ProgramStop::Why::kScriptEnded);
   ASSERT_EQ(waiting.ready_after_ms().size(), 1u) << "the first look after the step counts";
   EXPECT_NEAR(waiting.ready_after_ms()[0], 20, 0.01);
 }
@@ -194,7 +199,8 @@ TEST(ScriptedHostTest, VirtualClockAdvancesBySleepsWaitsAndReads) {
   host.PollEvents(InputDemand::kWanted);        // the pause begins
   host.WaitForInput(1000);                      // returns when the pause ends
   EXPECT_NEAR(host.virtual_ms(), 350, 0.01);
-  EXPECT_THROW(host.PollEvents(InputDemand::kWanted), ScriptWaiting);
+  EXPECT_EQ(testing::StopOf([&] { host.PollEvents(InputDemand::kWanted); }),
+            ProgramStop::Why::kScriptEnded);
   host.SleepMs(1000);
   EXPECT_NEAR(host.virtual_ms(), 1350, 0.01);
 }

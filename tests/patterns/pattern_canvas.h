@@ -60,7 +60,8 @@ class PatternCanvas {
   bool RunUntilWaiting(Body body) {
     try {
       body(rig_->p);
-    } catch (const ScriptWaiting&) {
+    } catch (const ProgramStop& stop) {
+      if (stop.halted()) throw;
       return true;
     }
     return false;

@@ -54,7 +54,8 @@ class SizedCanvas {
   bool RunUntilWaiting(void (*show)(Program&)) {
     try {
       show(p_);
-    } catch (const ScriptWaiting&) {
+    } catch (const ProgramStop& stop) {
+      if (stop.halted()) throw;
       return true;
     }
     return false;
@@ -147,7 +148,8 @@ inline void ExpectHaltsWithZero(Size size, std::string_view script, void (*show)
   try {
     c.RunUntilWaiting(show);
     ADD_FAILURE() << "no halt";
-  } catch (const ProgramHalt& halt) {
+  } catch (const ProgramStop& halt) {
+    if (!halt.halted()) throw;
     EXPECT_EQ(halt.code, 0);
   }
 }

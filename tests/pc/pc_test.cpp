@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/headless/scripted_host.h"
+#include "support/stop.h"
 
 namespace rastex {
 namespace {
@@ -61,7 +62,7 @@ TEST_F(PcTest, StatusCallLeavesTheKeyAndReadTakesIt) {
   EXPECT_EQ(Call(0x16, 0x0000).ax, 0x3B00);
   EXPECT_EQ(PeekKey(), 0x2D78);
   Flush();
-  EXPECT_THROW(PeekKey(), ScriptWaiting);
+  EXPECT_EQ(testing::StopOf([&] { PeekKey(); }), ProgramStop::Why::kScriptEnded);
 }
 
 TEST_F(PcTest, StandardFunctionsTranslateGreyKeysExtendedOnesKeepThem) {
@@ -251,7 +252,7 @@ TEST_F(PcTest, PresentsOnlyChangesAndBeforeItWaits) {
   // At the wait that ends the script, the last drawing is on the screen.
   frame->Row(1)[1] = 9;
   frame->Touch();
-  EXPECT_THROW(PeekKey(), ScriptWaiting);
+  EXPECT_EQ(testing::StopOf([&] { PeekKey(); }), ProgramStop::Why::kScriptEnded);
   EXPECT_EQ(host_->frame().At(1, 1), 9);
 }
 
@@ -466,7 +467,8 @@ TEST_F(PcTest, HaltRunsTheExitChainThenUnwinds) {
   try {
     pc_->Halt(3);
     FAIL() << "Halt returned";
-  } catch (const ProgramHalt& halt) {
+  } catch (const ProgramStop& halt) {
+    if (!halt.halted()) throw;
     EXPECT_EQ(halt.code, 3);
   }
   EXPECT_EQ(order, (std::vector<std::string>{"hook", "first installed"}));
@@ -477,7 +479,8 @@ TEST_F(PcTest, RunTimeErrorWritesOneLineAndHaltsWithItsNumber) {
   try {
     pc_->RunTimeError(100, "/x nicht ganz lesbar");
     FAIL();
-  } catch (const ProgramHalt& halt) {
+  } catch (const ProgramStop& halt) {
+    if (!halt.halted()) throw;
     EXPECT_EQ(halt.code, 100);
   }
   EXPECT_EQ(host_->error_transcript(), "rastex: Laufzeitfehler 100: /x nicht ganz lesbar\n");
@@ -494,7 +497,8 @@ TEST_F(PcTest, QuitRequestEndsTheRunInOrder) {
   try {
     PeekKey();
     FAIL();
-  } catch (const ProgramHalt& halt) {
+  } catch (const ProgramStop& halt) {
+    if (!halt.halted()) throw;
     EXPECT_EQ(halt.code, 0);
   }
   EXPECT_TRUE(closed);
@@ -516,7 +520,7 @@ TEST_F(PcTest, SoundGoesToTheHostAndHaltSilencesIt) {
   EXPECT_EQ(host_->tones()[0].hz, 1000);
   EXPECT_NEAR(host_->tones()[1].at_ms - host_->tones()[0].at_ms, 50, 0.5);
   pc_->Sound(440);
-  EXPECT_THROW(pc_->Halt(0), ProgramHalt);
+  EXPECT_EQ(testing::StopOf([&] { pc_->Halt(0); }), ProgramStop::Why::kHalt);
   EXPECT_EQ(host_->tones().back().hz, 0);
 }
 

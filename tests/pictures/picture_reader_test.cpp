@@ -16,6 +16,7 @@
 #include "support/hostile_files.h"
 #include "support/program_rig.h"
 #include "support/scenario.h"
+#include "support/stop.h"
 #include "support/temp_dir.h"
 
 namespace rastex::testing {
@@ -294,7 +295,8 @@ TEST_P(PictureReaderTest, DrawsAndDelivers) {
   std::optional<int> halted;
   try {
     ReadAppendedPicture(rig.p, c.offset, kX, kY, c.positive, palette);
-  } catch (const ProgramHalt& h) {
+  } catch (const ProgramStop& h) {
+    if (!h.halted()) throw;
     halted = h.code;
   }
   if (c.exit_code != 0) {
@@ -367,7 +369,8 @@ TEST(PictureReaderMessageTest, AShortReadNamesTheFileEscaped) {
   rig.OpenMenu(2);
   rig.pc.SetProgramPath(WriteTempFile("cut\x1b]0;owned\x07.exe", Truncated(PcxHeader({}), 60)));
   DacPalette palette;
-  EXPECT_THROW(ReadAppendedPicture(rig.p, 0, kX, kY, true, palette), ProgramHalt);
+  EXPECT_EQ(testing::StopOf([&] { ReadAppendedPicture(rig.p, 0, kX, kY, true, palette); }),
+            ProgramStop::Why::kHalt);
   const std::string said = rig.host.error_transcript();
   EXPECT_NE(said.find("cut\\x1b]0;owned\\x07.exe"), std::string::npos) << said;
   EXPECT_EQ(said.find('\x1b'), std::string::npos) << said;
@@ -426,7 +429,8 @@ TEST(PictureReaderFuzzTest, DamagedFilesEndSoundly) {
     DacPalette palette;
     try {
       ReadAppendedPicture(rig->p, 0, kX, kY, pick(2) == 0, palette);
-    } catch (const ProgramHalt& h) {
+    } catch (const ProgramStop& h) {
+      if (!h.halted()) throw;
       ASSERT_TRUE(h.code == 100 || h.code == 201 || h.code == 203) << "exit " << h.code;
       ++halts;
       continue;

@@ -12,6 +12,7 @@
 #include "platform/text/cp437.h"
 #include "support/program_rig.h"
 #include "support/scenario.h"
+#include "support/stop.h"
 #include "support/temp_dir.h"
 
 namespace rastex::testing {
@@ -156,7 +157,7 @@ TEST(TitleScreenTest, PictureCentredAndTextAtItsAnchor) {
     ProgramRig rig;
     rig.OpenMenu(c.mode);
     rig.pc.SetProgramPath(kPictureCarrier);
-    EXPECT_THROW(ShowTitleScreen(rig.p), ScriptWaiting);
+    EXPECT_EQ(testing::StopOf([&] { ShowTitleScreen(rig.p); }), ProgramStop::Why::kScriptEnded);
     const Surface& frame = rig.host.frame();
     const Surface text = ReferenceTitleText(c.mode, c.anchor_x, c.anchor_y);
     const InkBox ink = FindInk(text, 0, 0, text.width() - 1, text.height() - 1, 255);
@@ -216,7 +217,7 @@ TEST(TitleScreenTest, WithoutPicturesOnlyTheWordShowsOnBlack) {
   ProgramRig rig;
   rig.OpenMenu(2);
   rig.pc.SetProgramPath((testing::PrivateTempDir() / "no_program_file").string());
-  EXPECT_THROW(ShowTitleScreen(rig.p), ScriptWaiting);
+  EXPECT_EQ(testing::StopOf([&] { ShowTitleScreen(rig.p); }), ProgramStop::Why::kScriptEnded);
   const Surface text = ReferenceTitleText(2, 319, 259);
   EXPECT_TRUE(
       std::equal(text.pixels().begin(), text.pixels().end(), rig.host.frame().pixels().begin()));
@@ -249,7 +250,8 @@ TEST(PictureScreensTest, PaletteIsBlackWhileThePictureIsRead) {
     int code = -1;
     try {
       c.show(rig.p);
-    } catch (const ProgramHalt& h) {
+    } catch (const ProgramStop& h) {
+      if (!h.halted()) throw;
       code = h.code;
     }
     EXPECT_EQ(code, 100);

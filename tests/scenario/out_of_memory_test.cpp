@@ -33,7 +33,8 @@ SwitchRun RunWith(const std::string& keys) {
   SwitchRun run;
   try {
     RunProgram({"/v256", "/nologo"}, host, {.program_path = testing::kPictureCarrier});
-  } catch (const ScriptWaiting&) {
+  } catch (const ProgramStop& stop) {
+    if (stop.halted()) throw;
     run.waiting = true;
   }
   run.width = host.frame().width();

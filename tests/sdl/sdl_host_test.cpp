@@ -291,7 +291,8 @@ TEST_P(SdlHostTest, ClosingTheWindowEndsTheRunWithZero) {
   try {
     AwaitKey(pc, 60000);
     FAIL() << "the run went on after the window was closed";
-  } catch (const ProgramHalt& halt) {
+  } catch (const ProgramStop& halt) {
+    if (!halt.halted()) throw;
     EXPECT_EQ(halt.code, 0);
   }
   EXPECT_TRUE(closed_graphics);
@@ -493,7 +494,8 @@ TEST(SdlHostSignalTest, SigtermEndsTheRunInOrder) {
         r.ax = 0x1100;
         pc.Intr(0x16, r);
       }
-    } catch (const ProgramHalt& halt) {
+    } catch (const ProgramStop& halt) {
+      if (!halt.halted()) throw;
       return halt.code == 0 && closed ? 0 : 3;
     }
     return 4;  // the signal went unnoticed

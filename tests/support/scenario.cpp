@@ -52,7 +52,8 @@ ScenarioResult RunScenario(const ScenarioConfig& config) {
   try {
     result.exit_code =
         RunProgram(config.switches, host, {.program_path = config.program_path, .on_stop = {}});
-  } catch (const ScriptWaiting&) {
+  } catch (const ProgramStop& stop) {
+    if (stop.halted()) throw;
     result.waiting = true;
   }
   result.frame = host.frame();

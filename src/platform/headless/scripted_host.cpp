@@ -494,7 +494,7 @@ HostInput ScriptedHost::PollEvents(InputDemand demand) {
   } else if (demand == InputDemand::kWanted && !StepActive()) {
     if (ready_after_ms_.size() < next_step_)
       ready_after_ms_.push_back(virtual_ms() - last_handed_ms_);
-    if (next_step_ >= steps_.size()) throw ScriptWaiting{virtual_ms()};
+    if (next_step_ >= steps_.size()) throw ProgramStop::ScriptEnded(virtual_ms());
     last_handed_ms_ = virtual_ms();
     StartStep(steps_[next_step_++], input);
   }

@@ -19,8 +19,8 @@
 // A step is handed over when the program looks for input with an empty keyboard buffer and the
 // step before it is finished (its button released and the release seen by one such poll, its
 // pause over), so one scripted key answers one wait and two clicks are two clicks. When the steps
-// are used up and the program looks for input again, PollEvents throws ScriptWaiting: the run stops
-// "waiting", and frame()/dac() show what was on the screen then.
+// are used up and the program looks for input again, PollEvents throws ProgramStop::ScriptEnded:
+// the run stops "waiting", and frame()/dac() show what was on the screen then.
 #pragma once
 
 #include <cstdint>
@@ -33,12 +33,6 @@
 #include "platform/host.h"
 
 namespace rastex {
-
-// Thrown out of the program (through RunProgram, which does not catch it) when the script is
-// used up and the program waits for input.
-struct ScriptWaiting {
-  double virtual_ms = 0;
-};
 
 struct ScriptAction {
   enum class Kind : uint8_t { kKeys, kButton, kMove, kPause, kQuit, kPrintScreen };

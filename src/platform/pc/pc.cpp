@@ -423,7 +423,7 @@ void Pc::Halt(int code) {
   if (impl_->tone_on) NoSound();
   // The shell's prompt starts on a line of its own, however the run ended.
   if (impl_->console_line_open) ConsoleWriteLine();
-  throw ProgramHalt{code};
+  throw ProgramStop::Halt(code);
 }
 
 void Pc::RunTimeError(int number, std::string_view what) {

@@ -37,11 +37,6 @@ struct DateTime {
   int hour = 0, minute = 0, second = 0, hundredths = 0;
 };
 
-// Thrown by Halt; RunProgram catches it and returns the code. Nothing else may catch it.
-struct ProgramHalt {
-  int code;
-};
-
 using ExitProc = std::function<void()>;
 
 class Pc {
@@ -104,7 +99,7 @@ class Pc {
   uint32_t Random(uint32_t range);  // 0 .. range - 1
 
   // The run time's exit-procedure chain: Halt runs the installed procedure, which may have
-  // installed another, until none is left; then it unwinds with ProgramHalt{code}.
+  // installed another, until none is left; then it unwinds with ProgramStop::Halt(code).
   ExitProc GetExitProc() const;
   void SetExitProc(ExitProc proc);
   [[noreturn]] void Halt(int code);
