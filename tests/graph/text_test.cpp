@@ -193,6 +193,17 @@ TEST_F(TextTest, BitmapFontDrawsEachDotAsKByKBlock) {
   }
 }
 
+// Every character of the code page has a shape in the 8x8 face but the three that are blank by
+// nature (no character, space, no-break space): a text with any of them shows it.
+TEST_F(TextTest, TheBitmapFaceLeavesNoCharacterBlank) {
+  const std::array<uint8_t, 2048>& face = BitmapFont8x8();
+  for (int c = 0; c < 256; ++c) {
+    const bool blank = std::all_of(face.begin() + c * 8, face.begin() + c * 8 + 8,
+                                   [](uint8_t row) { return row == 0; });
+    EXPECT_EQ(blank, c == 0x00 || c == 0x20 || c == 0xFF) << "code " << c;
+  }
+}
+
 // Every font shows the letters the program writes that ASCII lacks: the composed ones keep
 // their base letter and add marks above it.
 TEST_F(TextTest, ComposedLettersShowBaseAndAccent) {

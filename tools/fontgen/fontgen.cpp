@@ -417,6 +417,27 @@ constexpr std::array<Alias, 2> kAliases = {{
     {0x11, U'\u25C0'},  // left-pointing triangle
 }};
 
+// Five CP437 shapes no Debian console face has, drawn here in the VGA faces' manner (strokes two
+// pixels wide where the face's are): peseta, reversed not, infinity, intersection, identical to.
+struct DrawnGlyph {
+  int cp437;
+  std::array<uint8_t, 8> rows;
+};
+constexpr std::array<DrawnGlyph, 5> kDrawnGlyphs = {{
+    {0x9E, {0xE0, 0x94, 0xEE, 0x84, 0x84, 0x85, 0x82, 0x00}},  // Pt
+    {0xA9, {0x00, 0x00, 0x00, 0x7E, 0x60, 0x60, 0x00, 0x00}},
+    {0xEC, {0x00, 0x00, 0x66, 0x99, 0x99, 0x66, 0x00, 0x00}},
+    {0xEF, {0x00, 0x3C, 0x66, 0x66, 0x66, 0x66, 0x66, 0x00}},
+    {0xF0, {0x00, 0x7E, 0x00, 0x7E, 0x00, 0x7E, 0x00, 0x00}},
+}};
+
+std::optional<std::array<uint8_t, 8>> DrawnBitmap(int c) {
+  for (const DrawnGlyph& g : kDrawnGlyphs) {
+    if (g.cp437 == c) return g.rows;
+  }
+  return std::nullopt;
+}
+
 std::array<uint8_t, 2048> BuildBitmapFace(const ConsoleFont& f) {
   std::array<uint8_t, 2048> face{};
   int missing = 0;
@@ -433,8 +454,10 @@ std::array<uint8_t, 2048> BuildBitmapFace(const ConsoleFont& f) {
         if (comp.cp437 == c) rows = ComposeBitmap(f, comp);
       }
     }
+    if (!rows) rows = DrawnBitmap(c);
+    // Code 0 is no character: it stays blank.
     if (!rows) {
-      ++missing;
+      if (c != 0) ++missing;
       continue;
     }
     std::copy(rows->begin(), rows->end(), face.begin() + c * 8);
