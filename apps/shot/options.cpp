@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -115,6 +116,16 @@ std::string ParseAnswer(std::string_view text) {
   return bytes;
 }
 
+constexpr int kMaxInt = std::numeric_limits<int>::max();
+
+// `text` as a whole number from `low` to `high`; else why not, as "OPTION: "TEXT" is not WHAT".
+int NumberIn(const std::string& option, const std::string& text, int low, int high,
+             const std::string& what) {
+  const auto n = ParseInt(text);
+  if (!n || *n < low || *n > high) throw UsageError{option + ": \"" + text + "\" is not " + what};
+  return *n;
+}
+
 }  // namespace
 
 void SetDisplay(rastex::ScriptedHostConfig& host, std::vector<rastex::DisplaySize> modes,
@@ -183,18 +194,15 @@ ShotOptions ParseCommandLine(const std::vector<std::string>& args, bool& help) {
       o.host.wall_clock_start = *t;
       o.date_given = true;
     } else if (a == "--seed") {
-      const auto n = ParseInt(value(a));
-      if (!n || *n < 0) throw UsageError{"--seed: \"" + args[i] + "\" is not a number >= 0"};
-      o.host.random_seed = static_cast<uint32_t>(*n);
+      o.host.random_seed =
+          static_cast<uint32_t>(NumberIn(a, value(a), 0, kMaxInt, "a number >= 0"));
       o.seed_given = true;
     } else if (a == "--lang") {
       const auto lang = rastex::LanguageNamed(value(a));
       if (!lang) throw UsageError{"--lang: \"" + args[i] + "\" is neither de nor en"};
       o.host.language = *lang;
     } else if (a == "--idle") {
-      const auto n = ParseInt(value(a));
-      if (!n || *n < 0) throw UsageError{"--idle: \"" + args[i] + "\" is not a number >= 0"};
-      o.idle_ms = *n;
+      o.idle_ms = NumberIn(a, value(a), 0, kMaxInt, "a number >= 0");
     } else if (a == "--size") {
       o.export_sizes = ParseExportSizes(value(a));
     } else if (a == "--edid") {
@@ -216,18 +224,11 @@ ShotOptions ParseCommandLine(const std::vector<std::string>& args, bool& help) {
       o.motion = value(a);
       if (o.motion.empty()) throw UsageError{"--motion needs a pattern's name or \"list\""};
     } else if (a == "--refresh") {
-      const auto n = ParseInt(value(a));
-      if (!n || *n < 1 || *n > 1000) {
-        throw UsageError{"--refresh: \"" + args[i] + "\" is not a rate of 1 to 1000 Hz"};
-      }
-      o.refresh_hz = *n;
-      o.host.refresh_hz = *n;
+      const int hz = NumberIn(a, value(a), 1, 1000, "a rate of 1 to 1000 Hz");
+      o.refresh_hz = hz;
+      o.host.refresh_hz = hz;
     } else if (a == "--frames") {
-      const auto n = ParseInt(value(a));
-      if (!n || *n < 1 || *n > 100000) {
-        throw UsageError{"--frames: \"" + args[i] + "\" is not a number of 1 to 100000"};
-      }
-      o.frames = *n;
+      o.frames = NumberIn(a, value(a), 1, 100000, "a number of 1 to 100000");
     } else if (a == "--out-dir") {
       o.out_dir = value(a);
       if (o.out_dir.empty()) throw UsageError{"--out-dir needs a directory"};
