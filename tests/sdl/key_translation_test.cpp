@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/text_presses.h"
+
 namespace rastex::sdl {
 namespace {
 

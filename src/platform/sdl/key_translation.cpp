@@ -113,17 +113,6 @@ bool IsLastAltRelease(SDL_Scancode scancode, uint16_t mod_after) {
   return alt_key && (mod_after & KMOD_ALT) == 0;
 }
 
-std::vector<KeyPress> TextPresses(const char* utf8) {
-  std::vector<KeyPress> out;
-  for (std::string_view rest = utf8; !rest.empty();) {
-    const Utf8Char c = DecodeUtf8(rest);
-    const char32_t code = c.well_formed ? c.code_point : static_cast<uint8_t>(rest[0]);
-    rest.remove_prefix(c.well_formed ? c.length : 1);
-    if (code >= 0x20 && code != 0x7F) out.push_back({HostKey::kCharacter, code, KeyMods::kNone});
-  }
-  return out;
-}
-
 uint8_t ButtonBit(uint8_t sdl_button) {
   switch (sdl_button) {
     case SDL_BUTTON_LEFT:

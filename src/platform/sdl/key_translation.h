@@ -28,10 +28,6 @@ KeyDown TranslateKeyDown(const SDL_Keysym& key);
 // it went up): that ends an Alt+keypad character.
 bool IsLastAltRelease(SDL_Scancode scancode, uint16_t mod_after);
 
-// Text input as typed characters. Text that is not UTF-8 (some input paths hand over Latin-1 in a
-// non-UTF-8 locale) is taken byte by byte as Latin-1; control characters are left out.
-std::vector<KeyPress> TextPresses(const char* utf8);
-
 // The mouse driver's bit for an SDL button; 0 for buttons it does not know.
 uint8_t ButtonBit(uint8_t sdl_button);
 

@@ -26,6 +26,7 @@
 #include "platform/desktop/key_composer.h"
 #include "platform/desktop/mouse_buttons.h"
 #include "platform/desktop/raw_terminal.h"
+#include "platform/desktop/text_presses.h"
 #include "platform/image/screenshot.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/key_translation.h"
@@ -297,7 +298,7 @@ struct SdlHost::Impl {
   }
 
   static void PushText(const char* utf8, HostInput& in) {
-    for (const KeyPress& k : sdl::TextPresses(utf8)) in.keys.push_back(k);
+    for (const KeyPress& k : TextPresses(utf8)) in.keys.push_back(k);
   }
 
   void OnMouse(int wx, int wy, HostInput& in) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "platform/desktop/frame_sizes.h"
 #include "platform/sdl/messages.h"
 #include "platform/sdl/monitor_edid.h"
 #include "platform/sdl/process_setup.h"
@@ -12,10 +13,6 @@
 
 namespace rastex::sdl {
 namespace {
-
-// Frame sizes the program asks for; each that fits the desktop can be shown centred.
-constexpr std::array<DisplaySize, 5> kStandardSizes = {
-    {{640, 400}, {640, 480}, {800, 600}, {1024, 768}, {1280, 1024}}};
 
 std::string NoDisplayReason(const std::string& sdl_error) {
   const char* x = std::getenv("DISPLAY");
@@ -164,26 +161,16 @@ std::optional<SDL_DisplayMode> Video::ExactMode(int w, int h) {
 }
 
 std::vector<DisplaySize> Video::Modes(bool keep_display_mode) {
-  std::vector<DisplaySize> sizes;
   SDL_DisplayMode desktop;
-  if (!DesktopMode(desktop)) return sizes;
-  const auto add = [&](DisplaySize s) {
-    if (std::find(sizes.begin(), sizes.end(), s) == sizes.end()) sizes.push_back(s);
-  };
-  for (const DisplaySize s : kStandardSizes) {
-    if (s.width <= desktop.w && s.height <= desktop.h) add(s);
-  }
+  if (!DesktopMode(desktop)) return {};
   // A mode larger than the desktop is a frame size only where the display switches to it.
   const bool only_desktop = keep_display_mode || !CanSwitchModes();
+  std::vector<DisplaySize> modes;
   for (const DisplaySize m : ModeSizes()) {
     if (only_desktop && (m.width > desktop.w || m.height > desktop.h)) continue;
-    add(m);
+    modes.push_back(m);
   }
-  std::sort(sizes.begin(), sizes.end(), [](DisplaySize a, DisplaySize b) {
-    return a.width * a.height < b.width * b.height ||
-           (a.width * a.height == b.width * b.height && a.width < b.width);
-  });
-  return sizes;
+  return FrameSizes({desktop.w, desktop.h}, modes);
 }
 
 std::vector<DisplaySize> Video::ModeSizes() {

@@ -32,12 +32,13 @@
 
 #include "platform/desktop/clock.h"
 #include "platform/desktop/console.h"
+#include "platform/desktop/frame_sizes.h"
 #include "platform/desktop/key_composer.h"
 #include "platform/desktop/mouse_buttons.h"
 #include "platform/desktop/raw_terminal.h"
+#include "platform/desktop/text_presses.h"
 #include "platform/image/screenshot.h"
 #include "platform/text/printable.h"
-#include "platform/text/utf8.h"
 #include "platform/wayland/arrow_cursor.h"
 #include "platform/wayland/keysyms.h"
 #include "platform/wayland/outputs.h"
@@ -50,10 +51,6 @@ namespace {
 using wayland::Output;
 using wayland::ShmBuffer;
 using wayland::SurfacePlan;
-
-// Frame sizes the program asks for; each that fits the output is shown centred.
-constexpr std::array<DisplaySize, 5> kStandardSizes = {
-    {{640, 400}, {640, 480}, {800, 600}, {1024, 768}, {1280, 1024}}};
 
 // A compositor that never configures the window it was asked for is broken; a slow one under
 // load still answers within this.
@@ -106,13 +103,7 @@ uint8_t ButtonBit(uint32_t button) {
 }
 
 void PushText(std::string_view utf8, HostInput& in) {
-  while (!utf8.empty()) {
-    const Utf8Char c = DecodeUtf8(utf8);
-    const char32_t code = c.well_formed ? c.code_point : static_cast<uint8_t>(utf8[0]);
-    utf8.remove_prefix(c.well_formed ? c.length : 1);
-    if (code >= 0x20 && code != 0x7F)
-      in.keys.push_back({HostKey::kCharacter, code, KeyMods::kNone});
-  }
+  for (const KeyPress& k : TextPresses(utf8)) in.keys.push_back(k);
 }
 
 }  // namespace
@@ -959,18 +950,9 @@ struct WaylandHost::Impl {
 
   // --- The display's abilities --------------------------------------------------------------
   std::vector<DisplaySize> Modes() const {
-    std::vector<DisplaySize> sizes;
     const DisplaySize native = Native();
-    if (native.width <= 0) return sizes;
-    for (const DisplaySize s : kStandardSizes) {
-      if (s.width <= native.width && s.height <= native.height) sizes.push_back(s);
-    }
-    if (std::find(sizes.begin(), sizes.end(), native) == sizes.end()) sizes.push_back(native);
-    std::sort(sizes.begin(), sizes.end(), [](DisplaySize a, DisplaySize b) {
-      return a.width * a.height < b.width * b.height ||
-             (a.width * a.height == b.width * b.height && a.width < b.width);
-    });
-    return sizes;
+    if (native.width <= 0) return {};
+    return FrameSizes(native, {native});
   }
 
   DisplayInfo Info() const {
