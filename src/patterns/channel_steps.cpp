@@ -32,12 +32,9 @@ void DrawChannelSteps(Program& p, int page) {
     FillBox(p, s.x1, s.y1, s.x2, s.y2, kHalves[half].surround);
     Legend(p, w / 2, s.y1 + th,
            FillIn(Tr(p, kHalves[half].title), {Tr(p, kRampTints[page + 1].name)}), kTextLevel);
-    for (int k = 0; k < kChannelSteps; ++k) {
-      const Box& b = l.patches[half][k];
-      const int value = ChannelStepValue(half, k);
-      FillBox(p, b.x1, b.y1, b.x2, b.y2, value);
-      Legend(p, b.x1 + b.width() / 2, b.y2 + th / 2, std::to_string(value), kTextLevel);
-    }
+    std::array<int, kChannelSteps> values;
+    for (int k = 0; k < kChannelSteps; ++k) values[k] = ChannelStepValue(half, k);
+    DrawNumberedPatches(p, l.patches[half], values, th / 2, kTextLevel);
   }
 }
 
@@ -51,18 +48,14 @@ ChannelStepLayout ChannelStepGeometry(int width, int height) {
   ChannelStepLayout l;
   const int th = LegendHeight(height);
   const int half_h = height / 2;
-  const int cell = width / (kChannelStepsPerRow + 1);
-  const int patch_w = cell * 3 / 4;
   const int patch_h = (half_h - 9 * th) / kRows;
-  const int x0 = (width - kChannelStepsPerRow * cell) / 2 + (cell - patch_w) / 2;
   for (int half = 0; half < 2; ++half) {
     const int top = half * half_h;
     l.surround[half] = {0, top, width - 1, half == 0 ? half_h - 1 : height - 1};
     for (int k = 0; k < kChannelSteps; ++k) {
       const int row = k / kChannelStepsPerRow, column = k % kChannelStepsPerRow;
-      const int x1 = x0 + column * cell;
       const int y1 = top + 3 * th + row * (patch_h + 3 * th);
-      l.patches[half][k] = {x1, y1, x1 + patch_w - 1, y1 + patch_h - 1};
+      l.patches[half][k] = RowCell(width, kChannelStepsPerRow, column, y1, patch_h);
     }
   }
   return l;

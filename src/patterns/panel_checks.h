@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "frame/program.h"
@@ -28,6 +29,13 @@ void ShowSeries(Program& p, const Series& series);
 // The band at the foot of the screen for a line of instruction, two legend lines high.
 Box LegendStrip(int width, int height);
 void DrawLegendStrip(Program& p, const std::string& text, int ground, int colour);
+
+// Cell `index` of `cells` side by side across a screen `width` wide, centred, each field three
+// quarters of its cell wide, from y1 down `height` rows.
+Box RowCell(int width, int cells, int index, int y1, int height);
+// Patches filled with their values, each value written under its patch `gap` rows down.
+void DrawNumberedPatches(Program& p, std::span<const Box> patches, std::span<const int> values,
+                         int gap, int text_colour);
 
 // Level v of a ramp from `from` (v = 0) to `to` (v = 255), rounded to the nearest.
 uint8_t RampLevel(uint8_t from, uint8_t to, int v);

@@ -1,5 +1,7 @@
 // What the panel checks share: page-by-page series on their own DAC loads, the instruction band
 // at the foot of the screen, and ramps between two colours.
+#include <string>
+
 #include "frame/input.h"
 #include "patterns/panel_checks.h"
 
@@ -26,6 +28,22 @@ void DrawLegendStrip(Program& p, const std::string& text, int ground, int colour
   const Box b = LegendStrip(w, h);
   FillBox(p, b.x1, b.y1, b.x2, b.y2, ground);
   Legend(p, w / 2, b.y1 + LegendHeight(h) / 2, text, colour);
+}
+
+Box RowCell(int width, int cells, int index, int y1, int height) {
+  const int cell = width / cells;
+  const int field_w = cell * 3 / 4;
+  const int x1 = (width - cells * cell) / 2 + (cell - field_w) / 2 + index * cell;
+  return {x1, y1, x1 + field_w - 1, y1 + height - 1};
+}
+
+void DrawNumberedPatches(Program& p, std::span<const Box> patches, std::span<const int> values,
+                         int gap, int text_colour) {
+  for (size_t k = 0; k < patches.size(); ++k) {
+    const Box& b = patches[k];
+    FillBox(p, b.x1, b.y1, b.x2, b.y2, values[k]);
+    Legend(p, b.x1 + b.width() / 2, b.y2 + gap, std::to_string(values[k]), text_colour);
+  }
 }
 
 uint8_t RampLevel(uint8_t from, uint8_t to, int v) {

@@ -37,17 +37,13 @@ SharpnessLayout SharpnessGeometry(int width, int height) {
   SharpnessLayout l;
   const int th = LegendHeight(height);
   const int n = static_cast<int>(kSharpnessPitches.size());
-  const int cell = width / n;
-  const int field_w = cell * 3 / 4;
   const int top = 4 * th, bottom = height - 4 * th;
   const int row_h = (bottom - top) / 2;
   const int field_h = row_h * 3 / 4;
-  const int x0 = (width - n * cell) / 2 + (cell - field_w) / 2;
+  const int y1 = top + (row_h - field_h) / 2;
   for (int i = 0; i < n; ++i) {
-    const int x1 = x0 + i * cell;
-    const int y1 = top + (row_h - field_h) / 2;
-    l.vertical[i] = {x1, y1, x1 + field_w - 1, y1 + field_h - 1};
-    l.horizontal[i] = {x1, y1 + row_h, x1 + field_w - 1, y1 + row_h + field_h - 1};
+    l.vertical[i] = RowCell(width, n, i, y1, field_h);
+    l.horizontal[i] = RowCell(width, n, i, y1 + row_h, field_h);
   }
   return l;
 }

@@ -32,13 +32,6 @@ constexpr std::array<TextField, kTextFieldCount> kTextFields = {{
     {0, kWhite, N_("Schwarz")},
 }};
 
-Box FieldIn(int width, int cells, int index, int y1, int height) {
-  const int cell = width / cells;
-  const int field_w = cell * 3 / 4;
-  const int x1 = (width - cells * cell) / 2 + (cell - field_w) / 2 + index * cell;
-  return {x1, y1, x1 + field_w - 1, y1 + height - 1};
-}
-
 void FineText(Program& p, int x, int y, const char* text, int colour) {
   p.gd.SetTextStyle(kDefaultFont, 0, 1);
   p.gd.SetTextJustify(1, 1);
@@ -81,13 +74,13 @@ SubpixelLayout SubpixelGeometry(int width, int height) {
   const int row_h = (height - 2 * th - top) / 4;
   const int field_h = row_h * 2 / 3;
   for (int i = 0; i < kFields; ++i) {
-    l.vertical[i] = FieldIn(width, kFields, i, top, field_h);
-    l.horizontal[i] = FieldIn(width, kFields, i, top + row_h, field_h);
+    l.vertical[i] = RowCell(width, kFields, i, top, field_h);
+    l.horizontal[i] = RowCell(width, kFields, i, top + row_h, field_h);
   }
   for (int i = 0; i < 2; ++i)
-    l.triples[i] = FieldIn(width, kFields, i + 1, top + 2 * row_h, field_h);
+    l.triples[i] = RowCell(width, kFields, i + 1, top + 2 * row_h, field_h);
   for (int i = 0; i < kTextFieldCount; ++i) {
-    l.text[i] = FieldIn(width, kTextFieldCount, i, top + 3 * row_h, field_h);
+    l.text[i] = RowCell(width, kTextFieldCount, i, top + 3 * row_h, field_h);
   }
   return l;
 }

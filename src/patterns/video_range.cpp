@@ -27,17 +27,12 @@ constexpr std::array<const char*, 2> kRangeHints = {
 VideoRangeLayout VideoRangeGeometry(int width, int height) {
   VideoRangeLayout l;
   const int half_h = height / 2;
-  const int cell = width / (kBars + 1);
-  const int bar_w = cell * 3 / 4;
   const int bar_h = half_h / 2;
-  const int x0 = (width - kBars * cell) / 2 + (cell - bar_w) / 2;
   for (int half = 0; half < 2; ++half) {
     const int top = half * half_h;
     l.half[half] = {0, top, width - 1, half == 0 ? half_h - 1 : height - 1};
-    const int y1 = top + (half_h - bar_h) / 2;
     for (int k = 0; k < kBars; ++k) {
-      const int x1 = x0 + k * cell;
-      l.bars[half][k] = {x1, y1, x1 + bar_w - 1, y1 + bar_h - 1};
+      l.bars[half][k] = RowCell(width, kBars, k, top + (half_h - bar_h) / 2, bar_h);
     }
   }
   return l;
@@ -51,12 +46,7 @@ void DrawVideoRange(Program& p) {
     const Box& s = l.half[half];
     FillBox(p, s.x1, s.y1, s.x2, s.y2, kRangeHalves[half].ground);
     Legend(p, w / 2, s.y1 + th, Tr(p, kRangeTitles[half]), kTextLevel);
-    for (int k = 0; k < kBars; ++k) {
-      const Box& b = l.bars[half][k];
-      const int value = kRangeHalves[half].bars[k];
-      FillBox(p, b.x1, b.y1, b.x2, b.y2, value);
-      Legend(p, b.x1 + b.width() / 2, b.y2 + th, std::to_string(value), kTextLevel);
-    }
+    DrawNumberedPatches(p, l.bars[half], kRangeHalves[half].bars, th, kTextLevel);
   }
   for (int line = 0; line < 2; ++line) {
     Legend(p, w / 2, h - 4 * th + line * (th + th / 2), Tr(p, kRangeHints[line]), kTextLevel);
