@@ -88,8 +88,8 @@ RunResult RunOnce(const RunRequest& request) {
   TextRecorder texts;
   rastex::RunOptions options;
   options.text_observer = &texts;
-  options.on_stop = [&result](const rastex::Program& p) {
-    result.buttons = rastex::ButtonPlaces(p);
+  options.on_stop = [&result](const rastex::Program& p, const rastex::MenuState& menu) {
+    result.buttons = rastex::ButtonPlaces(p, menu);
   };
   try {
     result.exit_code = rastex::RunProgram(request.switches, host, options);

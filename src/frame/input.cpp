@@ -41,8 +41,8 @@ void CallMouse(Program& p, uint16_t function) {
 // sees it ignores it until every button is up again. Without this, a pattern started by a click
 // would end at once, and the click that ends a pattern would land on the menu under it.
 uint16_t FreshButtons(Program& p, uint16_t buttons) {
-  if (!p.menu.click_held) return buttons;
-  if (buttons == 0) p.menu.click_held = false;
+  if (!p.input.click_held) return buttons;
+  if (buttons == 0) p.input.click_held = false;
   return 0;
 }
 
@@ -100,7 +100,7 @@ void TakeEvent(Program& p, InputEvent& event, uint16_t buttons, uint16_t code) {
   FlushKeyboard(p);
   event.buttons = buttons;
   event.key = buttons != 0 ? 0 : code;
-  if (buttons != 0) p.menu.click_held = true;
+  if (buttons != 0) p.input.click_held = true;
   event.ch = EventChar(event.key);
   // Grey cursor keys report E0h; they mean the same as the keys on the numeric pad.
   if ((event.key & 0xFF) == kGreyKeyMarker) event.key &= 0xFF00;
@@ -146,7 +146,7 @@ bool InputPending(Program& p) {
     const uint16_t buttons = FreshButtons(p, r.bx);
     if (buttons != 0) {
       result = true;
-      p.menu.click_held = true;
+      p.input.click_held = true;
       Pause(p, kClickPauseMs);
     } else {
       Registers k;

@@ -1,6 +1,7 @@
-// One run of the program: the emulated PC, the graphics library and the state every subsystem
-// keeps (its module-level values), each in a struct of its own. Tests can run the whole program
-// many times in one process because nothing lives outside this object.
+// One run of the program: the emulated PC, the graphics library and the base's state (start-up
+// values, layout, input). The menu and the screens keep their own state in their modules, owned
+// by whoever runs them. Tests can run the whole program many times in one process because
+// nothing lives outside a run.
 #pragma once
 
 #include <array>
@@ -74,18 +75,8 @@ struct InputEvent {
   uint8_t ch = 0;
 };
 
-struct MenuButton {
-  uint16_t x = 0, y = 0, width = 0, height = 0;
-  bool selected = false;
-  int16_t font = 0;
-  int16_t size = 1;
-  std::string key_label;
-};
-
-struct MenuState {
-  std::array<MenuButton, 20> buttons{};  // indexed 1..19 by menu command; [0] unused
-  InputEvent event;                      // the event shared by the main and info-page loops
-  int16_t info_page = 1;
+// What the input waits know between two events.
+struct InputState {
   // Set while a mouse button that produced the last click is still down, so the next wait
   // does not take the same press as a new click.
   bool click_held = false;
@@ -98,7 +89,7 @@ struct Program {
   GraphicsDevice& gd;
   FrameState frame;
   Layout layout;
-  MenuState menu;
+  InputState input;
 };
 
 }  // namespace rastex

@@ -2,10 +2,11 @@
 #pragma once
 
 #include "frame/program.h"
+#include "menu/menu_state.h"
 
 namespace rastex {
 
-void DispatchCommand(Program& p);
-void ChangeResolution(Program& p, int16_t mode, int button);
+void DispatchCommand(Program& p, MenuState& menu);
+void ChangeResolution(Program& p, MenuState& menu, int16_t mode, int button);
 
 }  // namespace rastex

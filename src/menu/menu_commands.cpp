@@ -1,13 +1,13 @@
 #include "menu/menu_commands.h"
 
 #include <array>
-#include <tuple>
 
 #include "frame/input.h"
 #include "frame/screen.h"
 #include "info/info_pages.h"
 #include "info/key_list.h"
 #include "info/monitor_page.h"
+#include "menu/menu_state.h"
 #include "menu/more_panel.h"
 #include "menu/panel.h"
 #include "patterns/colour_fields.h"
@@ -26,18 +26,18 @@ constexpr int kGridColour = 15;
 constexpr int16_t kLastInfoPage = 3;
 constexpr uint8_t kEscapeChar = 0x1B;  // the event character of Esc (key 011Bh)
 
-void RebuildMenu(Program& p) {
-  DrawMenu(p);
+void RebuildMenu(Program& p, const MenuState& menu) {
+  DrawMenu(p, menu);
   SetMouseVisible(p, true);
 }
 
 // A pattern full screen: cursor off, cleared screen, the body draws (and waits where it does),
 // then the menu comes back on a cleared screen.
-void RunPattern(Program& p, void (*body)(Program&)) {
+void RunPattern(Program& p, const MenuState& menu, void (*body)(Program&)) {
   SetMouseVisible(p, false);
   p.gd.ClearDevice();
   body(p);
-  RebuildMenu(p);
+  RebuildMenu(p, menu);
 }
 
 // The still pictures wait here; "x" in the wait ends the program.
@@ -54,44 +54,42 @@ void ShowGrid(Program& p) {
   p.gd.ClearDevice();
 }
 
-void ShowPageWithArrows(Program& p) {
-  DrawInfoPage(p, p.menu.info_page);
+void ShowPageWithArrows(Program& p, const MenuState& menu, int16_t page) {
+  DrawInfoPage(p, page);
   FullViewport(p);
-  DrawButton(p, p.menu.buttons[kCmdPrevPage]);
-  DrawButton(p, p.menu.buttons[kCmdNextPage]);
+  DrawButton(p, menu.buttons[kCmdPrevPage]);
+  DrawButton(p, menu.buttons[kCmdNextPage]);
   Pause(p, kButtonPauseMs);
   SetMouseVisible(p, true);
 }
 
-bool OnAPage(const Program& p) {
-  return p.menu.info_page >= 1 && p.menu.info_page <= kLastInfoPage;
-}
+bool OnAPage(int16_t page) { return page >= 1 && page <= kLastInfoPage; }
 
-void RunInfoPages(Program& p) {
+void RunInfoPages(Program& p, MenuState& menu) {
   SetMouseVisible(p, false);
   p.gd.ClearDevice();
-  p.menu.info_page = 1;
-  ShowPageWithArrows(p);
+  int16_t page = 1;
+  ShowPageWithArrows(p, menu, page);
   do {
-    ReadInputEvent(p, p.menu.event);
-    if (p.menu.event.ch == kEscapeChar) break;  // as every key ends a pattern
-    const int d = HitTest(p, p.menu.event);
+    ReadInputEvent(p, menu.event);
+    if (menu.event.ch == kEscapeChar) break;  // as every key ends a pattern
+    const int d = HitTest(p, menu, menu.event);
     if (d != kCmdPrevPage && d != kCmdNextPage) continue;  // only the arrows and Esc act here
-    p.menu.info_page = static_cast<int16_t>(p.menu.info_page + (d == kCmdNextPage ? 1 : -1));
+    page = static_cast<int16_t>(page + (d == kCmdNextPage ? 1 : -1));
     SetMouseVisible(p, false);
-    ShowPageWithArrows(p);
+    ShowPageWithArrows(p, menu, page);
     // A held arrow leafs on after each pause, as a held toggle repeats; the click that leaves
     // the pages stays held, so it does not land on the menu.
-    if (OnAPage(p)) p.menu.click_held = false;
-  } while (OnAPage(p));
+    if (OnAPage(page)) p.input.click_held = false;
+  } while (OnAPage(page));
   SetMouseVisible(p, false);
   p.gd.ClearDevice();
   FullViewport(p);
-  RebuildMenu(p);
+  RebuildMenu(p, menu);
 }
 
 // The key list and the monitor page wait like a pattern: any key or click goes back to the menu.
-void ShowPageUntilInput(Program& p, void (*draw)(Program&)) {
+void ShowPageUntilInput(Program& p, const MenuState& menu, void (*draw)(Program&)) {
   SetMouseVisible(p, false);
   p.gd.ClearDevice();
   draw(p);
@@ -100,13 +98,13 @@ void ShowPageUntilInput(Program& p, void (*draw)(Program&)) {
   WaitAnyInput(p);
   SetMouseVisible(p, false);
   p.gd.ClearDevice();
-  RebuildMenu(p);
+  RebuildMenu(p, menu);
 }
 
-void RunKeyList(Program& p) { ShowPageUntilInput(p, DrawKeyList); }
-void RunMonitorPage(Program& p) { ShowPageUntilInput(p, DrawMonitorPage); }
+void RunKeyList(Program& p, MenuState& menu) { ShowPageUntilInput(p, menu, DrawKeyList); }
+void RunMonitorPage(Program& p, MenuState& menu) { ShowPageUntilInput(p, menu, DrawMonitorPage); }
 
-void EndTheProgram(Program& p) { p.menu.event.ch = 'x'; }  // the main loop ends on it
+void EndTheProgram(Program&, MenuState& menu) { menu.event.ch = 'x'; }  // the main loop ends on it
 
 constexpr MenuEntry ResolutionRow(MenuCommand command, ResolutionId id) {
   const Resolution& r = ResolutionOf(id);
@@ -119,7 +117,7 @@ constexpr MenuEntry ResolutionRow(MenuCommand command, ResolutionId id) {
 }
 
 constexpr MenuEntry CommandRow(MenuCommand command, double x, double y, const char* key_label,
-                               uint16_t key, const char* name, void (*run)(Program&)) {
+                               uint16_t key, const char* name, void (*run)(Program&, MenuState&)) {
   return {command,
           {Anchor::kPanel, x, y, Face::kWide, key_label, key, NameLabel::kCommand, name},
           std::nullopt,
@@ -130,7 +128,7 @@ constexpr MenuEntry CommandRow(MenuCommand command, double x, double y, const ch
 // A narrow button with the smaller name: a toggle of `flag`, or a command that runs `run`.
 constexpr MenuEntry NarrowRow(MenuCommand command, double x, double y, const char* key_label,
                               uint16_t key, const char* name, bool FrameState::*flag,
-                              void (*run)(Program&)) {
+                              void (*run)(Program&, MenuState&)) {
   return {command,
           {Anchor::kPanel, x, y, Face::kNarrow, key_label, key, NameLabel::kToggle, name},
           std::nullopt,
@@ -152,17 +150,17 @@ constexpr std::array<MenuEntry, kCmdCount - 1> kMenuEntries = {{
     ResolutionRow(kCmd1024, ResolutionId::k1024x768),
     ResolutionRow(kCmd1280, ResolutionId::k1280x1024),
     CommandRow(kCmdTestCard, 0.5, 2.0, "F5", pc::kKeyF5, "Testbild",
-               [](Program& p) { RunPattern(p, ShowTestCard); }),
+               [](Program& p, MenuState& m) { RunPattern(p, m, ShowTestCard); }),
     CommandRow(kCmdGrid, 0.5, 3.0, "F6", pc::kKeyF6, "Gitter",
-               [](Program& p) { RunPattern(p, ShowGrid); }),
+               [](Program& p, MenuState& m) { RunPattern(p, m, ShowGrid); }),
     CommandRow(kCmdColourFields, 0.5, 4.0, "F7", pc::kKeyF7, "Farbflächen",
-               [](Program& p) { RunPattern(p, ShowColourFields); }),
+               [](Program& p, MenuState& m) { RunPattern(p, m, ShowColourFields); }),
     CommandRow(kCmdPump, 0.5, 5.0, "F8", pc::kKeyF8, "Pumpbild",
-               [](Program& p) { RunPattern(p, ShowPumpImage); }),
+               [](Program& p, MenuState& m) { RunPattern(p, m, ShowPumpImage); }),
     CommandRow(kCmdMoire, 0.5, 6.0, "F9", pc::kKeyF9, "Moirébild",
-               [](Program& p) { RunPattern(p, ShowMoireImage); }),
+               [](Program& p, MenuState& m) { RunPattern(p, m, ShowMoireImage); }),
     CommandRow(kCmdText, 0.5, 7.0, "F10", pc::kKeyF10, "Text",
-               [](Program& p) { RunPattern(p, ShowTextScreen); }),
+               [](Program& p, MenuState& m) { RunPattern(p, m, ShowTextScreen); }),
     CommandRow(kCmdInfo, 0.5, 8.0, "F11", pc::kKeyF11, "Info", RunInfoPages),
     NarrowRow(kCmdWithText, 4.5, 1.9, "AltT", pc::kKeyAltT, "mit Text", &FrameState::with_text,
               nullptr),
@@ -183,8 +181,6 @@ constexpr bool EntriesInCommandOrder() {
   return true;
 }
 static_assert(EntriesInCommandOrder(), "kMenuEntries is indexed by MenuCommand - 1");
-static_assert(std::tuple_size_v<decltype(MenuState::buttons)> == kCmdCount,
-              "the placed buttons are indexed by MenuCommand");
 
 constexpr bool EveryResolutionHasACommand() {
   for (const Resolution& r : kResolutions) {

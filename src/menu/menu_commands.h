@@ -12,6 +12,8 @@
 
 namespace rastex {
 
+struct MenuState;
+
 // Menu commands; the menu's placed buttons are indexed by them. kCmdNone is what the hit test
 // answers for an event that chooses nothing, and has no row.
 enum MenuCommand : int {
@@ -45,13 +47,13 @@ struct MenuEntry {
   ButtonSpec button;
   std::optional<ResolutionId> resolution;
   bool FrameState::*toggle = nullptr;
-  void (*run)(Program&) = nullptr;
+  void (*run)(Program&, MenuState&) = nullptr;
 };
 
 // Commands that have a character but no button; they are looked for before the buttons.
 struct CharacterCommand {
   uint8_t ch;
-  void (*run)(Program&);
+  void (*run)(Program&, MenuState&);
 };
 std::span<const CharacterCommand> CharacterCommands();
 

@@ -17,14 +17,14 @@ int MoreHitTest(const Program& p, const InputEvent& event) {
   return SubPanelHitTest(p, kMorePanel, event);
 }
 
-void RunMorePanel(Program& p) {
-  if (!RunSubPanel(p, kMorePanel)) {
-    p.menu.event.ch = 'x';  // the main loop ends on it
+void RunMorePanel(Program& p, MenuState& menu) {
+  if (!RunSubPanel(p, menu, kMorePanel)) {
+    menu.event.ch = 'x';  // the main loop ends on it
     return;
   }
   SetMouseVisible(p, false);
   p.gd.ClearDevice();
-  DrawMenu(p);
+  DrawMenu(p, menu);
   SetMouseVisible(p, true);
 }
 

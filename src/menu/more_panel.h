@@ -17,7 +17,7 @@ namespace rastex {
 // Shows the panel and runs its patterns until Esc or its button leads back to the menu (drawn
 // anew), or "x" or its button ends the program: then the shared event carries 'x'. Esc on the
 // third panel leads back to the second.
-void RunMorePanel(Program& p);
+void RunMorePanel(Program& p, MenuState& menu);
 
 inline constexpr double kSecondColumn = 6.2;
 

@@ -108,15 +108,16 @@ std::string NameOf(const Program& p, const MenuEntry& e) {
 
 // The display's size under F12, centred under it, or further right where a command's label
 // runs in below it ("Farbflächen"): a letter's width clear of that label.
-int NativeLabelCentre(Program& p, const MenuEntry& native, std::string_view text) {
-  const MenuButton& b = p.menu.buttons[native.command];
+int NativeLabelCentre(Program& p, const MenuState& menu, const MenuEntry& native,
+                      std::string_view text) {
+  const MenuButton& b = menu.buttons[native.command];
   const double row = native.button.y + kResolutionLabelY;
   int clear_of = 0;
   SetCommandLabelSize(p);
   for (const MenuEntry& e : MenuEntries()) {
     if (e.button.label_kind != NameLabel::kCommand || e.button.anchor != Anchor::kPanel) continue;
     if (e.button.y <= row - 0.5 || e.button.y >= row + 0.5) continue;
-    const MenuButton& c = p.menu.buttons[e.command];
+    const MenuButton& c = menu.buttons[e.command];
     clear_of = std::max(clear_of, c.x + S(p, 1.3) + p.gd.TextWidth(Cp437(e.button.name)));
   }
   SetResolutionLabelSize(p);
@@ -200,14 +201,14 @@ void DrawButton(Program& p, const MenuButton& button) {
   p.gd.SetColor(kBlack);
 }
 
-void DrawPanel(Program& p) {
+void DrawPanel(Program& p, const MenuState& menu) {
   for (const MenuEntry& e : MenuEntries()) {
     if (e.button.anchor != Anchor::kPanel || !Offered(p, e)) continue;
-    const MenuButton& b = p.menu.buttons[e.command];
+    const MenuButton& b = menu.buttons[e.command];
     DrawButton(p, b);
     if (IsNativeRow(e)) {
       const std::string text = NameOf(p, e);
-      const int x = NativeLabelCentre(p, e, text);
+      const int x = NativeLabelCentre(p, menu, e, text);
       p.gd.SetTextJustify(1, 1);
       DrawResolutionLabelAt(p, x, b.y + S(p, kResolutionLabelY), text);
     } else {
@@ -216,17 +217,17 @@ void DrawPanel(Program& p) {
   }
 }
 
-void DrawMenu(Program& p) {
+void DrawMenu(Program& p, const MenuState& menu) {
   DrawMenuBox(p);
-  DrawPanel(p);
+  DrawPanel(p, menu);
 }
 
 void DrawMenuBox(Program& p) { DrawPanelBox(p, kMenuBox, "Auflösung"); }
 
-void LayoutMenuButtons(Program& p) {
+void LayoutMenuButtons(const Program& p, MenuState& menu) {
   const PanelOrigin origin = OriginOf(p, kMenuBox);
   for (const MenuEntry& e : MenuEntries()) {
-    p.menu.buttons[e.command] = PlaceButton(p, origin, e.button);
+    menu.buttons[e.command] = PlaceButton(p, origin, e.button);
   }
 }
 
@@ -244,22 +245,22 @@ bool PointInButton(int x, int y, const MenuButton& button) {
          uy <= button.y + button.height;
 }
 
-std::vector<ButtonPlace> ButtonPlaces(const Program& p) {
+std::vector<ButtonPlace> ButtonPlaces(const Program& p, const MenuState& menu) {
   std::vector<ButtonPlace> places;
   for (const MenuEntry& e : MenuEntries()) {
-    const MenuButton& b = p.menu.buttons[e.command];
+    const MenuButton& b = menu.buttons[e.command];
     if (b.width == 0 || !Offered(p, e)) continue;
     places.push_back({e.button.key_label, b.x, b.y, b.x + b.width, b.y + b.height});
   }
   return places;
 }
 
-int HitTest(const Program& p, const InputEvent& event) {
+int HitTest(const Program& p, const MenuState& menu, const InputEvent& event) {
   int result = kCmdNone;
   for (const MenuEntry& e : MenuEntries()) {
     if (!Offered(p, e)) continue;
     const bool clicked =
-        event.buttons != 0 && PointInButton(event.x, event.y, p.menu.buttons[e.command]);
+        event.buttons != 0 && PointInButton(event.x, event.y, menu.buttons[e.command]);
     if (clicked || event.key == e.button.hot_key) result = e.command;  // the last match wins
   }
   return result;

@@ -9,6 +9,7 @@
 #include "frame/program.h"
 #include "menu/button_spec.h"
 #include "menu/menu_commands.h"
+#include "menu/menu_state.h"
 
 namespace rastex {
 
@@ -33,12 +34,12 @@ MenuButton PlaceButton(const Program& p, PanelOrigin origin, const ButtonSpec& s
 void DrawNameLabel(Program& p, const MenuButton& b, NameLabel kind, std::string_view text);
 
 void DrawButton(Program& p, const MenuButton& button);
-void DrawPanel(Program& p);
+void DrawPanel(Program& p, const MenuState& menu);
 // The menu's own box plus panel, as drawn on a cleared screen after every command.
-void DrawMenu(Program& p);
+void DrawMenu(Program& p, const MenuState& menu);
 // The menu's box, and its buttons laid out in it, wherever the layout puts the composition.
 void DrawMenuBox(Program& p);
-void LayoutMenuButtons(Program& p);
+void LayoutMenuButtons(const Program& p, MenuState& menu);
 // Whether the display's own size is offered (F12), and its label ("1920x1080").
 bool NativeOffered(const Program& p);
 std::string NativeSizeLabel(const Program& p);
@@ -50,9 +51,9 @@ struct ButtonPlace {
   int x0, y0, x1, y1;
 };
 // The buttons as the hit test finds them now; none before the panel is first laid out.
-std::vector<ButtonPlace> ButtonPlaces(const Program& p);
+std::vector<ButtonPlace> ButtonPlaces(const Program& p, const MenuState& menu);
 // The menu command an event chooses: a click on a button or its key, the last match winning;
 // kCmdNone for neither.
-int HitTest(const Program& p, const InputEvent& event);
+int HitTest(const Program& p, const MenuState& menu, const InputEvent& event);
 
 }  // namespace rastex

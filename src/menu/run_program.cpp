@@ -151,14 +151,14 @@ void ShowOpening(Program& p) {
   }
 }
 
-void ShowMenu(Program& p) {
+void ShowMenu(Program& p, MenuState& menu) {
   SetMouseVisible(p, false);
   DrawMenuBox(p);
-  LayoutMenuButtons(p);
+  LayoutMenuButtons(p, menu);
   if (const Resolution* r = ResolutionOfMode(p.frame.current_mode)) {
-    p.menu.buttons[CommandOfResolution(r->id)].selected = true;
+    menu.buttons[CommandOfResolution(r->id)].selected = true;
   }
-  DrawPanel(p);
+  DrawPanel(p, menu);
   SetMouseVisible(p, true);
 }
 
@@ -177,7 +177,7 @@ void ChooseLanguage(Program& p) {
   p.pc.SetLanguage(chosen.value_or(p.pc.host().UserLanguage()));
 }
 
-[[noreturn]] void Run(Program& p) {
+[[noreturn]] void Run(Program& p, MenuState& menu) {
   ChooseLanguage(p);
   AnswerLongOptions(p);
   RefuseUnknownOption(p);
@@ -196,11 +196,11 @@ void ChooseLanguage(Program& p) {
   ComputeLayout(p);
   p.frame.mouse_absent = ResetMouse(p) == 0;
   ShowOpening(p);
-  ShowMenu(p);
+  ShowMenu(p, menu);
   do {
     DrawNotice(p);
-    DispatchCommand(p);
-  } while (p.menu.event.ch != kExitChar);
+    DispatchCommand(p, menu);
+  } while (menu.event.ch != kExitChar);
   p.gd.CloseGraph();
   p.pc.Halt(0);
 }
@@ -212,13 +212,14 @@ int RunProgram(const std::vector<std::string>& args, Host& host, const RunOption
   GraphicsDevice gd(pc.Video());
   gd.SetTextObserver(options.text_observer);
   Program p(pc, gd);
+  MenuState menu;
   p.frame.args = args;
   if (!options.program_path.empty()) pc.SetProgramPath(options.program_path);
   try {
-    Run(p);
+    Run(p, menu);
   } catch (const ProgramStop& stop) {
     if (stop.halted()) return stop.code;
-    if (options.on_stop) options.on_stop(p);
+    if (options.on_stop) options.on_stop(p, menu);
     throw;
   }
 }

@@ -10,12 +10,14 @@
 namespace rastex {
 
 class Host;
+struct MenuState;
 struct Program;
 
 struct RunOptions {
   std::string program_path;  // the file the pictures are read from; empty: the running executable
-  // Shown the program's state when the host stops the run early, before it unwinds.
-  std::function<void(const Program&)> on_stop = nullptr;
+  // Shown the program's and the menu's state when the host stops the run early, before it
+  // unwinds.
+  std::function<void(const Program&, const MenuState&)> on_stop = nullptr;
   // Told of every text the run draws (see GraphicsDevice::SetTextObserver); may be nullptr.
   TextObserver* text_observer = nullptr;
 };

@@ -50,11 +50,11 @@ int SubPanelHitTest(const Program& p, const SubPanel& panel, const InputEvent& e
   return 0;
 }
 
-bool RunSubPanel(Program& p, const SubPanel& panel) {
+bool RunSubPanel(Program& p, MenuState& menu, const SubPanel& panel) {
   DrawSubPanel(p, panel);
   for (;;) {
-    ReadInputEvent(p, p.menu.event);
-    const int choice = SubPanelHitTest(p, panel, p.menu.event);
+    ReadInputEvent(p, menu.event);
+    const int choice = SubPanelHitTest(p, panel, menu.event);
     if (choice == 0) continue;
     const PanelChoice& c = panel.choices[choice - 1];
     if (c.kind == ChoiceKind::kExit) return false;
@@ -66,7 +66,7 @@ bool RunSubPanel(Program& p, const SubPanel& panel) {
     SetMouseVisible(p, false);
     p.gd.ClearDevice();
     if (c.kind == ChoiceKind::kOpen) {
-      if (!RunSubPanel(p, *c.panel)) return false;
+      if (!RunSubPanel(p, menu, *c.panel)) return false;
     } else {
       c.show(p);
     }

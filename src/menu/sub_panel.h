@@ -73,7 +73,7 @@ bool CanShowPanelPatterns(const Program& p);
 
 // Shows the panel and runs its choices until its way back (true) or the program's end is chosen
 // (false). It leaves its own screen up: the caller draws what comes after.
-bool RunSubPanel(Program& p, const SubPanel& panel);
+bool RunSubPanel(Program& p, MenuState& menu, const SubPanel& panel);
 
 // What an event chooses on the panel: its choice numbered from 1, or 0 for none.
 int SubPanelHitTest(const Program& p, const SubPanel& panel, const InputEvent& event);

@@ -91,7 +91,7 @@ TEST(PanelTest, HitTestByPositionOrKeyWithTheLastMatchWinning) {
     e.x = static_cast<int16_t>(c.x);
     e.y = static_cast<int16_t>(c.y);
     e.buttons = c.buttons;
-    EXPECT_EQ(HitTest(rig.p, e), c.command);
+    EXPECT_EQ(HitTest(rig.p, rig.menu, e), c.command);
   }
 }
 
@@ -101,13 +101,13 @@ TEST(PanelTest, ButtonPlacesAreWhereTheHitTestFindsTheButtons) {
   for (const int16_t mode : {2, 6}) {
     testing::ProgramRig rig;
     rig.OpenMenu(mode);
-    const std::vector<ButtonPlace> places = ButtonPlaces(rig.p);
+    const std::vector<ButtonPlace> places = ButtonPlaces(rig.p, rig.menu);
     const auto hit = [&](int x, int y) {
       InputEvent e;
       e.x = static_cast<int16_t>(x);
       e.y = static_cast<int16_t>(y);
       e.buttons = 1;
-      return HitTest(rig.p, e);
+      return HitTest(rig.p, rig.menu, e);
     };
     std::vector<std::string> names;
     for (const ButtonPlace& b : places) {
@@ -115,7 +115,7 @@ TEST(PanelTest, ButtonPlacesAreWhereTheHitTestFindsTheButtons) {
       names.emplace_back(b.name);
       const int command = hit(b.x0, b.y0);
       ASSERT_NE(command, kCmdNone);
-      EXPECT_EQ(rig.p.menu.buttons[command].key_label, b.name);
+      EXPECT_EQ(rig.menu.buttons[command].key_label, b.name);
       EXPECT_EQ(hit(b.x1, b.y1), command);
       EXPECT_EQ(hit(b.x1 + 1, b.y1), kCmdNone);
     }
@@ -134,13 +134,13 @@ TEST(PanelTest, EachCommandsKeyChoosesIt) {
   for (const MenuEntry& e : MenuEntries()) {
     InputEvent press;
     press.key = e.button.hot_key;
-    EXPECT_EQ(HitTest(rig.p, press), e.command) << e.button.key_label;
+    EXPECT_EQ(HitTest(rig.p, rig.menu, press), e.command) << e.button.key_label;
   }
 }
 
 TEST(PanelTest, NoButtonPlacesBeforeThePanelIsLaidOut) {
   testing::ProgramRig rig;
-  EXPECT_TRUE(ButtonPlaces(rig.p).empty());
+  EXPECT_TRUE(ButtonPlaces(rig.p, rig.menu).empty());
 }
 
 class MenuPixels : public ::testing::Test {
@@ -360,7 +360,7 @@ struct Region {
 Region DrawReferenceLabel(testing::ProgramRig& rig, const LabelSize& c) {
   Program& p = rig.p;
   GraphicsDevice& gd = rig.gd;
-  const auto& b = p.menu.buttons;
+  const auto& b = rig.menu.buttons;
   const auto S = [&p](double v) { return ScaleToPixels(p, v); };
   const int box_x1 = S(5.0), box_y1 = S(1.0), box_x2 = S(12.0);
   gd.SetFillStyle(1, kLightGrey);

@@ -40,7 +40,7 @@ class MorePanelTest : public ::testing::Test {
   void SetUp() override { rig_.OpenMenu(2); }
   std::string Click(int choice) { return ClickOn(MoreButton(rig_.p, choice)); }
   std::string ClickFurther(int choice) { return ClickOn(FurtherButton(rig_.p, choice)); }
-  std::string ClickMenu(int command) { return ClickOn(rig_.p.menu.buttons[command]); }
+  std::string ClickMenu(int command) { return ClickOn(rig_.menu.buttons[command]); }
   ProgramRig rig_;
 };
 

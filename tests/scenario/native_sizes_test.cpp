@@ -241,8 +241,8 @@ TEST_P(NativeSize, InformationPageLinesStayInsideTheirWindow) {
 
 TEST_P(NativeSize, MenuInsideTheScreenAndEveryButtonHitWhereItIsDrawn) {
   Clear();
-  DrawMenu(p());
-  const auto& buttons = p().menu.buttons;
+  DrawMenu(p(), rig_.menu);
+  const auto& buttons = rig_.menu.buttons;
   for (int i = 1; i < static_cast<int>(buttons.size()); ++i) {
     const MenuButton& b = buttons[i];
     SCOPED_TRACE("button " + std::to_string(i) + " " + b.key_label);
@@ -252,7 +252,7 @@ TEST_P(NativeSize, MenuInsideTheScreenAndEveryButtonHitWhereItIsDrawn) {
     click.x = static_cast<int16_t>(b.x + b.width / 2);
     click.y = static_cast<int16_t>(b.y + b.height / 2);
     click.buttons = 1;
-    EXPECT_EQ(HitTest(p(), click), i);
+    EXPECT_EQ(HitTest(p(), rig_.menu, click), i);
     if (i == kCmdPrevPage || i == kCmdNextPage) continue;  // drawn on the information pages
     EXPECT_EQ(At(b.x + 1, b.y + 1), b.selected ? kDarkGrey : kLightGrey);
     for (int j = 1; j < i; ++j) {
@@ -322,9 +322,9 @@ TEST(NativeMode, ReachedByF12AndStartSwitchOnlyWhereOffered) {
 TEST(NativeMode, ButtonLabelledWithTheSizeSunkenWhileActiveAndAbsentWithoutIt) {
   ProgramRig offered("", NativeDisplay(1920, 1080));
   offered.OpenMenu(2);
-  const MenuButton b = offered.p.menu.buttons[kCmdNative];
+  const MenuButton b = offered.menu.buttons[kCmdNative];
   EXPECT_EQ(NativeSizeLabel(offered.p), "1920x1080");
-  DrawMenu(offered.p);
+  DrawMenu(offered.p, offered.menu);
   EXPECT_EQ(offered.gd.Frame()->At(b.x + 1, b.y + 1), kLightGrey) << "raised at 640x480";
 
   const testing::ScenarioResult active =
@@ -332,20 +332,20 @@ TEST(NativeMode, ButtonLabelledWithTheSizeSunkenWhileActiveAndAbsentWithoutIt) {
   const MenuButton at_native = [] {
     ProgramRig rig("", NativeDisplay(1920, 1080));
     rig.OpenMenu(kNativeMode);
-    return rig.p.menu.buttons[kCmdNative];
+    return rig.menu.buttons[kCmdNative];
   }();
   EXPECT_EQ(active.Pixel(at_native.x + 1, at_native.y + 1), kDarkGrey) << "sunken while active";
 
   ProgramRig absent;  // the default scripted display has no size of its own
   absent.OpenMenu(2);
   EXPECT_FALSE(NativeOffered(absent.p));
-  DrawMenu(absent.p);
-  const MenuButton& none = absent.p.menu.buttons[kCmdNative];
+  DrawMenu(absent.p, absent.menu);
+  const MenuButton& none = absent.menu.buttons[kCmdNative];
   EXPECT_EQ(absent.gd.Frame()->At(none.x + 1, none.y + 1), kLightGrey);
   EXPECT_EQ(absent.gd.Frame()->At(none.x - 4, none.y - 4), kLightGrey) << "no bevel either";
   InputEvent f12;
   f12.key = 0x8600;
-  EXPECT_EQ(HitTest(absent.p, f12), kCmdNone);
+  EXPECT_EQ(HitTest(absent.p, absent.menu, f12), kCmdNone);
 }
 
 TEST(NativeMode, TheVesaPageListsTheNativeSizeAsAnOemMode) {

@@ -40,13 +40,13 @@ void ProgramRig::OpenMenu(int16_t mode) {
   }
   ComputeLayout(p);
   p.frame.mouse_absent = ResetMouse(p) == 0;
-  LayoutMenuButtons(p);
+  LayoutMenuButtons(p, menu);
 }
 
 decltype(MenuState::buttons) ButtonsAt(int16_t mode) {
   ProgramRig rig;
   rig.OpenMenu(mode);
-  return rig.p.menu.buttons;
+  return rig.menu.buttons;
 }
 
 }  // namespace rastex::testing

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frame/program.h"
+#include "menu/menu_state.h"
 #include "platform/graph/graphics_device.h"
 #include "platform/headless/scripted_host.h"
 #include "platform/pc/pc.h"
@@ -34,6 +35,7 @@ struct ProgramRig {
   Pc pc;
   GraphicsDevice gd;
   Program p;
+  MenuState menu;
 };
 
 // The button table the program lays out in `mode`.
