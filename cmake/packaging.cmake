@@ -40,11 +40,10 @@ add_custom_target(rastex_docs ALL DEPENDS ${RASTEX_COMPRESSED_DOCS})
 
 install(FILES ${RASTEX_PACKAGING_DIR}/rastex.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${CMAKE_SOURCE_DIR}/NOTICE ${CMAKE_SOURCE_DIR}/README.md
+# The README for users (what rastex is, how to start it, its keys); the one at the top of the
+# source tree is for its developers and stays there.
+install(FILES ${CMAKE_SOURCE_DIR}/NOTICE ${RASTEX_PACKAGING_DIR}/README
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# The README's pictures, where its relative links find them.
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs
-  FILES_MATCHING PATTERN "*.png")
 
 # The Debian package: cpack -G DEB in the build directory gives rastex_<version>_<arch>.deb.
 set(CPACK_PACKAGE_NAME rastex)

@@ -508,6 +508,7 @@ struct WaylandHost::Impl {
     const bool alt_or_ctrl = HasMod(mods, KeyMods::kAlt) || HasMod(mods, KeyMods::kCtrl);
     KeyComposer::Result composed;
     if (composer && !alt_or_ctrl && !repeated) composed = composer->Feed(keysym);
+    if (!composed.refusal.empty()) console.WriteError(composed.refusal + "\n");
     if (const std::optional<KeyPress> key = wayland::NonTextKey(keysym, mods)) {
       gathered.keys.push_back(*key);
       return;
@@ -545,8 +546,10 @@ struct WaylandHost::Impl {
   // Whatever the file system says, the run goes on; the user reads what happened.
   void SaveScreen() {
     if (!have_frame) return;
+    std::string warning;
     const std::string folder =
-        options.screenshot_dir.empty() ? PicturesFolder() : options.screenshot_dir;
+        options.screenshot_dir.empty() ? PicturesFolder(&warning) : options.screenshot_dir;
+    if (!warning.empty()) console.WriteError(warning + "\n");
     const ScreenshotResult result =
         SaveScreenshot(last_frame, last_dac, folder, std::time(nullptr));
     if (result.saved) {
@@ -1098,6 +1101,8 @@ bool WaylandHost::ChooseMonitor(int index, std::string* error) {
 void WaylandHost::ConsoleWrite(std::string_view utf8) { impl_->console.Write(utf8); }
 void WaylandHost::ErrorWrite(std::string_view utf8) { impl_->console.WriteError(utf8); }
 void WaylandHost::ConsoleClear() { impl_->console.Clear(); }
+bool WaylandHost::ConsoleInputIsTerminal() { return impl_->console.InputIsTerminal(); }
+
 int WaylandHost::ConsoleReadKey() {
   return impl_->console.ReadKey([this] { return impl_->QuitPending(); });
 }

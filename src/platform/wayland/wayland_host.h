@@ -60,6 +60,7 @@ class WaylandHost : public Host {
   void ErrorWrite(std::string_view utf8) override;
   void ConsoleClear() override;
   int ConsoleReadKey() override;
+  bool ConsoleInputIsTerminal() override;
 
   const PresentationTiming& Timing() const;
   // How much the compositor scales the frame on its way to the panel: 1 when it shows it 1:1.
