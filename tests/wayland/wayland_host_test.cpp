@@ -1,0 +1,144 @@
+// The Wayland host on a headless weston of its own (which has no seat): the output as a monitor
+// at scale 1 and 2, the panel's size as the largest frame, frames the compositor reports shown,
+// and no monitor to choose that is not there.
+#include "platform/wayland/wayland_host.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace rastex {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr auto kHangGuard = std::chrono::seconds(60);
+
+// A headless weston on a socket of its own in a runtime folder of its own, named to this
+// process's Wayland clients through the environment while it lasts.
+class HeadlessWeston {
+ public:
+  HeadlessWeston(int width, int height, int scale) {
+    static int count = 0;
+    runtime_ = testing::PrivateTempDir() / ("weston-" + std::to_string(++count));
+    fs::create_directories(runtime_);
+    fs::permissions(runtime_, fs::perms::owner_all, fs::perm_options::replace);
+    const std::string socket =
+        "rastex-test-" + std::to_string(getpid()) + "-" + std::to_string(count);
+    setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+    unsetenv("DISPLAY");
+    std::vector<std::string> argv = {"weston",
+                                     "--backend=headless-backend.so",
+                                     "--use-pixman",
+                                     "--socket=" + socket,
+                                     "--no-config",
+                                     "--idle-time=0",
+                                     "--width=" + std::to_string(width / scale),
+                                     "--height=" + std::to_string(height / scale),
+                                     "--scale=" + std::to_string(scale)};
+    std::vector<char*> args;
+    for (auto& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    const auto give_up = std::chrono::steady_clock::now() + kHangGuard;
+    while (pid_ > 0 && !fs::exists(runtime_ / socket) && waitpid(pid_, nullptr, WNOHANG) == 0 &&
+           std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ok_ = pid_ > 0 && fs::exists(runtime_ / socket);
+    setenv("WAYLAND_DISPLAY", socket.c_str(), 1);
+  }
+  ~HeadlessWeston() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    unsetenv("WAYLAND_DISPLAY");
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  fs::path runtime_;
+  pid_t pid_ = -1;
+  bool ok_ = false;
+};
+
+Surface Pattern(int w, int h) {
+  Surface s(w, h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) s.Row(y)[x] = static_cast<uint8_t>((x ^ y) & 255);
+  }
+  s.Touch();
+  return s;
+}
+
+class WaylandHostTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(WaylandHostTest, TheOutputIsAMonitorInPanelPixelsAndFramesAreShown) {
+  const int scale = GetParam();
+  HeadlessWeston weston(1280, 1024, scale);
+  if (!weston.ok()) GTEST_SKIP() << "weston did not start";
+  WaylandHost host;
+  const std::vector<MonitorInfo> monitors = host.Monitors();
+  ASSERT_EQ(monitors.size(), 1u);
+  EXPECT_EQ(monitors[0].width, 1280);
+  EXPECT_EQ(monitors[0].height, 1024);
+  EXPECT_EQ(monitors[0].scale, scale);
+  EXPECT_FALSE(monitors[0].name.empty());
+  const std::vector<DisplaySize> modes = host.DisplayModes();
+  ASSERT_FALSE(modes.empty());
+  EXPECT_EQ(modes.back(), (DisplaySize{1280, 1024}));
+  const DisplayInfo info = host.Display();
+  EXPECT_EQ(info.video_driver, "wayland");
+  EXPECT_EQ(info.desktop_width, 1280);
+  EXPECT_TRUE(info.desktop_frame);
+
+  std::string error;
+  ASSERT_TRUE(host.OpenFrame(1280, 1024, &error)) << error;
+  EXPECT_EQ(host.DesktopScale(), 1.0);
+  EXPECT_FALSE(host.OpenFrame(1600, 1200, &error));
+  EXPECT_EQ(error, "ein Bild von 1600x1200 passt nicht auf die Anzeige von 1280x1024");
+  ASSERT_TRUE(host.OpenFrame(640, 480, &error)) << error;
+  DacPalette dac;
+  for (int i = 0; i < 256; ++i) dac.Entry(i)[0] = static_cast<uint8_t>(i & 63);
+  const Surface a = Pattern(640, 480);
+  host.Present(a, dac, true);
+  const auto give_up = std::chrono::steady_clock::now() + kHangGuard;
+  while (host.Timing().presented == 0 && std::chrono::steady_clock::now() < give_up) {
+    host.WaitForInput(100);
+    EXPECT_FALSE(host.PollEvents(InputDemand::kWanted).quit);
+  }
+  EXPECT_TRUE(host.Timing().available);
+  EXPECT_GE(host.Timing().presented, 1u);
+  EXPECT_GT(host.Timing().refresh_ns, 0);
+
+  EXPECT_TRUE(host.ChooseMonitor(0, &error));
+  EXPECT_FALSE(host.ChooseMonitor(1, &error));
+  EXPECT_EQ(error, "kein Bildschirm 2");
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, WaylandHostTest, ::testing::Values(1, 2),
+                         [](const auto& info) { return "Scale" + std::to_string(info.param); });
+
+}  // namespace
+}  // namespace rastex
