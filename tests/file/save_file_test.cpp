@@ -35,8 +35,7 @@ std::set<std::string> Names(const fs::path& dir) {
 class SaveFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ =
-        testing::PrivateTempDir() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    dir_ = testing::TestTempDir();
     fs::create_directories(dir_ / "elsewhere");
   }
   fs::path dir_;

@@ -86,8 +86,7 @@ bool IsWholePng(const fs::path& path, int width, int height) {
 class ScreenshotTest : public ::testing::Test {
  public:
   void SetUp() override {
-    root_ =
-        testing::PrivateTempDir() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    root_ = testing::TestTempDir();
     fs::create_directories(root_ / "shots");
     fs::create_directories(root_ / "outside");
   }

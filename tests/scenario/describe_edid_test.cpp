@@ -1,6 +1,5 @@
 // rastex-shot --describe-edid and --edid as a user runs them from the shell.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 
 #include "support/hostile_files.h"
 #include "support/shot_process.h"
+#include "support/temp_dir.h"
 
 namespace rastex {
 namespace {
@@ -53,11 +53,7 @@ constexpr char kAocMore[] =
 
 class DescribeEdidTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("rastex-describe-edid-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { dir_ = testing::TestTempDir(); }
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
     const fs::path path = dir_ / name;
     std::ofstream(path, std::ios::binary)

@@ -1,5 +1,6 @@
 #include "support/temp_dir.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -38,6 +39,13 @@ class TempDir {
 const std::filesystem::path& PrivateTempDir() {
   static const TempDir dir;
   return dir.path();
+}
+
+std::filesystem::path TestTempDir() {
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::filesystem::path dir = PrivateTempDir() / test->test_suite_name() / test->name();
+  std::filesystem::create_directories(dir);
+  return dir;
 }
 
 }  // namespace rastex::testing

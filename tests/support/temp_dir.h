@@ -10,4 +10,7 @@ namespace rastex::testing {
 // when the process that made it ends. The same folder for every call in one process.
 const std::filesystem::path& PrivateTempDir();
 
+// A folder of the running test's own under PrivateTempDir(), named after it; made by the call.
+std::filesystem::path TestTempDir();
+
 }  // namespace rastex::testing
