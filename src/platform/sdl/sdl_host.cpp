@@ -31,6 +31,7 @@
 #include "platform/sdl/audio.h"
 #include "platform/sdl/key_translation.h"
 #include "platform/sdl/messages.h"
+#include "platform/sdl/present_extension.h"
 #include "platform/sdl/presenter.h"
 #include "platform/sdl/process_setup.h"
 #include "platform/sdl/video.h"
@@ -64,6 +65,12 @@ bool DrawsIntoWindowSurface() {
   if (driver == nullptr || std::strcmp(driver, "x11") != 0) return false;
   const char* asked = std::getenv("SDL_RENDER_DRIVER");
   return asked == nullptr || *asked == 0 || std::strcmp(asked, "software") == 0;
+}
+
+// Where a check that counts frames from the X side finds what the host says of each.
+std::string FrameLogPath() {
+  const char* path = std::getenv("RASTEX_FRAME_LOG");
+  return path != nullptr ? path : "";
 }
 
 // What the mouse buttons of the device are now.
@@ -224,6 +231,9 @@ struct SdlHost::Impl {
   }
 
   void CloseFrame() {
+    present_path.reset();
+    present_path_tried = false;
+    motion_shown = false;
     presenter.reset();
     renderer_presents = false;
     video.UseWindow(nullptr);
@@ -251,6 +261,7 @@ struct SdlHost::Impl {
   void Present(const Surface& frame, const DacPalette& dac, bool cursor_visible) {
     if (!window || !presenter || frame.width() != frame_w || frame.height() != frame_h) return;
     if (!presenter->Present({frame, dac, cursor_visible})) return;
+    if (std::exchange(motion_shown, false) && present_path) present_path->ShowWholeNext();
     have_frame = true;
     last_frame = frame;
     last_dac = dac;
@@ -259,9 +270,55 @@ struct SdlHost::Impl {
   }
 
   void Redraw() {
+    if (motion_shown && present_path) {
+      present_path->ShowWholeNext();
+      return;
+    }
     if (!presenter) return;
     const sdl::FrameToShow last{last_frame, last_dac, last_cursor_visible};
     presenter->Redraw(have_frame ? &last : nullptr);
+  }
+
+  // --- Motion -------------------------------------------------------------------------------
+  // The X Present extension, opened with the first motion frame of a window: still screens
+  // never pay for its connection and pixmap. A renderer has a path of its own to the screen.
+  sdl::x11::PresentPath* PresentPath() {
+    if (!present_path_tried && window && !renderer_presents) {
+      present_path_tried = true;
+      present_path = sdl::x11::PresentPath::Open({window, frame_w, frame_h, start, FrameLogPath()});
+    }
+    return present_path.get();
+  }
+
+  RefreshRate Refresh() {
+    if (sdl::x11::PresentPath* path = PresentPath()) return path->Rate();
+    const int hz = video.Info().refresh_hz;
+    return {static_cast<double>(hz), false, hz > 0 ? "desktop mode" : ""};
+  }
+
+  std::optional<FrameShown> PresentAtRefresh(const Surface& frame, const DacPalette& dac,
+                                             const std::vector<rastex::FrameRect>& changed) {
+    sdl::x11::PresentPath* path = PresentPath();
+    if (path == nullptr || frame.width() != frame_w || frame.height() != frame_h) {
+      return std::nullopt;
+    }
+    SDL_ShowCursor(SDL_DISABLE);
+    const SDL_Rect at = FrameRect();
+    motion_shown = true;
+    return path->Show(frame, dac, changed, {at.x, at.y}, [this] { return QuitAsked(); });
+  }
+
+  // A close request or a signal, seen without taking any other event from SDL's queue.
+  bool QuitAsked() {
+    if (sdl::x11::TakeFrameWindowLost()) LoseWindow();
+    if (quit || SDL_HasEvent(SDL_QUIT)) return true;
+    std::array<SDL_Event, 16> events;
+    const int n = SDL_PeepEvents(events.data(), static_cast<int>(events.size()), SDL_PEEKEVENT,
+                                 SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    for (int i = 0; i < n; ++i) {
+      if (events[i].window.event == SDL_WINDOWEVENT_CLOSE) return true;
+    }
+    return false;
   }
 
   // Window coordinates (points) to frame pixels.
@@ -487,6 +544,9 @@ struct SdlHost::Impl {
   sdl::Video video;
   SDL_Window* window = nullptr;
   std::unique_ptr<sdl::Presenter> presenter;
+  std::unique_ptr<sdl::x11::PresentPath> present_path;
+  bool present_path_tried = false;
+  bool motion_shown = false;       // the window shows the present path's frame, not the presenter's
   bool renderer_presents = false;  // the presenter is a renderer, made with the window
   SDL_Cursor* arrow = nullptr;
   std::optional<SDL_Point> pointer_at_close;  // where the last frame window left the pointer
@@ -521,6 +581,16 @@ bool SdlHost::OpenFrame(int width, int height, std::string* error) {
 void SdlHost::CloseFrame() { impl_->CloseFrame(); }
 void SdlHost::Present(const Surface& frame, const DacPalette& dac, bool cursor_visible) {
   impl_->Present(frame, dac, cursor_visible);
+}
+
+RefreshRate SdlHost::Refresh() { return impl_->Refresh(); }
+
+FrameShown SdlHost::PresentAtRefresh(const Surface& frame, const DacPalette& dac,
+                                     const std::vector<FrameRect>& changed) {
+  if (const std::optional<FrameShown> shown = impl_->PresentAtRefresh(frame, dac, changed)) {
+    return *shown;
+  }
+  return Host::PresentAtRefresh(frame, dac, changed);
 }
 
 HostInput SdlHost::PollEvents(InputDemand) { return impl_->Poll(); }

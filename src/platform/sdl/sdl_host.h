@@ -30,6 +30,11 @@ class SdlHost : public Host {
   bool OpenFrame(int width, int height, std::string* error) override;
   void CloseFrame() override;
   void Present(const Surface& frame, const DacPalette& dac, bool cursor_visible) override;
+  // Under X with the Present extension, locked to the refresh; elsewhere paced by the clock at
+  // the desktop mode's rate.
+  RefreshRate Refresh() override;
+  FrameShown PresentAtRefresh(const Surface& frame, const DacPalette& dac,
+                              const std::vector<FrameRect>& changed) override;
   HostInput PollEvents(InputDemand demand) override;
   void WaitForInput(double max_ms) override;
   double NowMs() override;

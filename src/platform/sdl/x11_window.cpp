@@ -19,8 +19,6 @@
 #include <X11/Xutil.h>
 
 namespace rastex::sdl::x11 {
-namespace {
-
 unsigned long XWindowOf(SDL_Window* window) {
   if (window == nullptr) return 0;
   SDL_SysWMinfo info;
@@ -28,6 +26,8 @@ unsigned long XWindowOf(SDL_Window* window) {
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
   return static_cast<unsigned long>(info.info.x11.window);
 }
+
+namespace {
 
 // Xlib's default error handler ends the process with exit code 1. At the end of a frame a
 // request can still reach the window just destroyed, which would turn a clean end into a

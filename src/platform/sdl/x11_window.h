@@ -21,6 +21,8 @@ inline constexpr double kSdlFocusDelayMs = 201;
 bool IsX11(SDL_Window* window);
 // The X connection of a window, nullptr when it is not an X window.
 _XDisplay* DisplayOf(SDL_Window* window);
+// The X window's id, 0 when it is not an X window.
+unsigned long XWindowOf(SDL_Window* window);
 
 // Whether a window manager looks after the window's display. Only an X display can be without
 // one; in doubt the answer is yes.
