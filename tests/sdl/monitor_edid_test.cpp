@@ -83,16 +83,17 @@ TEST_F(SdlHostDrmEdidTest, TheConnectedConnectorWhoseMonitorListsTheDisplaySize)
   EXPECT_TRUE(sdl::DrmEdid(1920, 1080, (dir_ / "missing").string()).empty());
 }
 
-// Gives the output that shows the screen an EDID property, as a real monitor's driver does.
-bool SetOutputEdid(const std::vector<uint8_t>& edid) {
+// Gives an output (the first: the one that shows the screen) an EDID property, as a real
+// monitor's driver does.
+bool SetOutputEdid(const std::vector<uint8_t>& edid, int output = 0) {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return false;
   bool set = false;
   XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
-  if (resources != nullptr && resources->noutput > 0) {
+  if (resources != nullptr && resources->noutput > output) {
     const Atom atom = XInternAtom(display, RR_PROPERTY_RANDR_EDID, False);
-    XRRChangeOutputProperty(display, resources->outputs[0], atom, XA_INTEGER, 8, PropModeReplace,
-                            edid.data(), static_cast<int>(edid.size()));
+    XRRChangeOutputProperty(display, resources->outputs[output], atom, XA_INTEGER, 8,
+                            PropModeReplace, edid.data(), static_cast<int>(edid.size()));
     XSync(display, False);
     set = true;
   }
@@ -182,16 +183,21 @@ TEST(SdlHostMonitorsTest, TheOneOutputIsNamedByItsEdidOnceItHasOne) {
 TEST(SdlHostMonitorsTest, EachOfTwoOutputsCanBeChosenAndTheFrameFillsIt) {
   NestedXServer x(NestedXServer::Kind::kTwoOutputs, 640, 480);
   if (!x.ok()) GTEST_SKIP() << "no Xwayland on weston for this test: " << x.error();
+  const std::vector<uint8_t> edid = NamedEdid("SECOND");
+  ASSERT_TRUE(SetOutputEdid(edid, 1));
   SdlHost host;
   const std::vector<MonitorInfo> monitors = host.Monitors();
   ASSERT_EQ(monitors.size(), 2u);
+  EXPECT_TRUE(monitors[0].edid.empty());
+  EXPECT_EQ(monitors[1].edid, edid) << "each output's own";
   const std::vector<std::vector<int>> rects = {{0, 0, 640, 480}, {640, 0, 640, 480}};
+  const std::vector<std::string> names = {monitors[0].connector, "SECOND"};
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE("monitor " + std::to_string(i + 1));
     const MonitorInfo& m = monitors[static_cast<size_t>(i)];
     EXPECT_EQ(std::vector<int>({m.x, m.y, m.width, m.height}), rects[static_cast<size_t>(i)]);
     EXPECT_EQ(m.connector.rfind("XWAYLAND", 0), 0u) << m.connector;
-    EXPECT_EQ(m.name, m.connector);
+    EXPECT_EQ(m.name, names[static_cast<size_t>(i)]);
     EXPECT_GT(m.refresh_mhz, 1000);
 
     std::string error;
@@ -207,7 +213,8 @@ TEST(SdlHostMonitorsTest, EachOfTwoOutputsCanBeChosenAndTheFrameFillsIt) {
     EXPECT_EQ(switched[0], m.x);
     EXPECT_EQ(switched[1], m.y);
     const DisplayInfo info = host.Display();
-    EXPECT_EQ(info.name, "display " + std::to_string(i) + " (" + m.connector + ")");
+    EXPECT_EQ(info.name, "display " + std::to_string(i) + " (" + m.name + ")");
+    EXPECT_EQ(host.MonitorEdid(), m.edid);
     EXPECT_EQ(info.desktop_width, 640);
     EXPECT_EQ(info.desktop_height, 480);
     EXPECT_EQ(host.DisplayModes().back(), (DisplaySize{640, 480}));
