@@ -1,8 +1,8 @@
 #include "frame/switches.h"
 
-#include <algorithm>
 #include <array>
 
+#include "frame/resolutions.h"
 #include "platform/text/language.h"
 
 namespace rastex {
@@ -17,7 +17,7 @@ bool IsSwitchFor(const std::string& param, char letter) {
 }
 
 // The values the program compares each switch's with, by letter; kAnyValue where it only asks
-// whether the switch is there. /r's "nativ" counts in any case, /r640 is the start mode anyway.
+// whether the switch is there. /r and /l take what their own tables name.
 constexpr std::string_view kAnyValue = "*";
 struct KnownSwitch {
   char letter;
@@ -28,24 +28,18 @@ constexpr std::array<KnownSwitch, 8> kKnownSwitches = {{
     {'?', {kAnyValue}},
     {'Z', {kAnyValue}},
     {'V', {"256", "16"}},
-    {'R', {"640", "800", "1024", "nativ"}},
+    {'R', {}},  // the resolutions' start switches
     {'N', {"ologo"}},
     {'S', {"ol7", "wi2"}},
     {'L', {}},  // the languages' own names
 }};
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return UpperAscii(x) == UpperAscii(y);
-         });
-}
-
 bool Takes(const KnownSwitch& known, std::string_view value) {
   if (known.letter == 'L') return LanguageNamed(value).has_value();
+  if (known.letter == 'R') return ResolutionOfStartSwitch(value).has_value();
   for (std::string_view v : known.values) {
     if (v.empty()) continue;
     if (v == kAnyValue || v == value) return true;
-    if (known.letter == 'R' && SameIgnoringCase(v, value)) return true;
   }
   return false;
 }

@@ -65,11 +65,11 @@ struct ReviewCase {
 
 // What changes nothing is pointed out; what is taken, in any of its spellings, is not.
 const ReviewCase kReviewCases[] = {
-    {{"/v256", "-V16", "/r800", "/R1024", "/rNATIV", "/r640", "/nologo", "-sol7", "/swi2"}, {}, ""},
+    {{"/v256", "-V16", "/r800", "/R1024", "/rNATIV", "/nologo", "-sol7", "/swi2"}, {}, ""},
     {{"/z", "/zoom", "/h", "/hallo", "/?x", "/len", "-Lde"}, {}, ""},
     {{"/lfr", "/l"}, {"/lfr", "/l"}, ""},
-    {{"/x", "/r1600", "/v", "/NOLOGO", "/SOL7", "/", "-", "nologo"},
-     {"/x", "/r1600", "/v", "/NOLOGO", "/SOL7", "/", "-", "nologo"},
+    {{"/x", "/r1600", "/r640", "/v", "/NOLOGO", "/SOL7", "/", "-", "nologo"},
+     {"/x", "/r1600", "/r640", "/v", "/NOLOGO", "/SOL7", "/", "-", "nologo"},
      ""},
     {{"/v256", "--verison", "--help", "--nologo"}, {}, "--verison"},
     {{"--help", "--version"}, {}, ""},

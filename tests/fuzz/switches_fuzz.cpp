@@ -58,7 +58,7 @@ bool Accepted(const std::string& p) {
     case 'V':
       return value == "256" || value == "16";
     case 'R':
-      return value == "640" || value == "800" || value == "1024" || upper == "NATIV";
+      return value == "800" || value == "1024" || upper == "NATIV";
     case 'N':
       return value == "ologo";
     case 'S':
