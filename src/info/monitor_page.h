@@ -9,6 +9,7 @@
 
 #include "frame/program.h"
 #include "platform/edid/edid.h"
+#include "platform/text/language.h"
 
 namespace rastex {
 
@@ -24,6 +25,7 @@ struct MonitorFacts {
   std::vector<uint8_t> edid;  // as the BIOS read it; empty: none
   std::optional<DesktopMode> desktop;
   std::string pnp_list = "/usr/share/hwdata/pnp.ids";
+  Language language = Language::kGerman;  // of the page's words
 };
 
 // The desktop mode as the emulated BIOS's OEM string ends: "...: 1920x1080 60 Hz".

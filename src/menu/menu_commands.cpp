@@ -17,6 +17,7 @@
 #include "patterns/test_card.h"
 #include "patterns/text_screen.h"
 #include "platform/pc/keyboard.h"
+#include "platform/text/catalogue.h"
 
 namespace rastex {
 namespace {
@@ -149,29 +150,29 @@ constexpr std::array<MenuEntry, kCmdCount - 1> kMenuEntries = {{
     ResolutionRow(kCmd800, ResolutionId::k800x600),
     ResolutionRow(kCmd1024, ResolutionId::k1024x768),
     ResolutionRow(kCmd1280, ResolutionId::k1280x1024),
-    CommandRow(kCmdTestCard, 0.5, 2.0, "F5", pc::kKeyF5, "Testbild",
+    CommandRow(kCmdTestCard, 0.5, 2.0, "F5", pc::kKeyF5, N_("Testbild"),
                [](Program& p, MenuState& m) { RunPattern(p, m, ShowTestCard); }),
-    CommandRow(kCmdGrid, 0.5, 3.0, "F6", pc::kKeyF6, "Gitter",
+    CommandRow(kCmdGrid, 0.5, 3.0, "F6", pc::kKeyF6, N_("Gitter"),
                [](Program& p, MenuState& m) { RunPattern(p, m, ShowGrid); }),
-    CommandRow(kCmdColourFields, 0.5, 4.0, "F7", pc::kKeyF7, "Farbflächen",
+    CommandRow(kCmdColourFields, 0.5, 4.0, "F7", pc::kKeyF7, N_("Farbflächen"),
                [](Program& p, MenuState& m) { RunPattern(p, m, ShowColourFields); }),
-    CommandRow(kCmdPump, 0.5, 5.0, "F8", pc::kKeyF8, "Pumpbild",
+    CommandRow(kCmdPump, 0.5, 5.0, "F8", pc::kKeyF8, N_("Pumpbild"),
                [](Program& p, MenuState& m) { RunPattern(p, m, ShowPumpImage); }),
-    CommandRow(kCmdMoire, 0.5, 6.0, "F9", pc::kKeyF9, "Moirébild",
+    CommandRow(kCmdMoire, 0.5, 6.0, "F9", pc::kKeyF9, N_("Moirébild"),
                [](Program& p, MenuState& m) { RunPattern(p, m, ShowMoireImage); }),
-    CommandRow(kCmdText, 0.5, 7.0, "F10", pc::kKeyF10, "Text",
+    CommandRow(kCmdText, 0.5, 7.0, "F10", pc::kKeyF10, N_("Text"),
                [](Program& p, MenuState& m) { RunPattern(p, m, ShowTextScreen); }),
-    CommandRow(kCmdInfo, 0.5, 8.0, "F11", pc::kKeyF11, "Info", RunInfoPages),
-    NarrowRow(kCmdWithText, 4.5, 1.9, "AltT", pc::kKeyAltT, "mit Text", &FrameState::with_text,
+    CommandRow(kCmdInfo, 0.5, 8.0, "F11", pc::kKeyF11, N_("Info"), RunInfoPages),
+    NarrowRow(kCmdWithText, 4.5, 1.9, "AltT", pc::kKeyAltT, N_("mit Text"), &FrameState::with_text,
               nullptr),
-    NarrowRow(kCmdPosNeg, 4.5, 2.5, "AltP", pc::kKeyAltP, "pos./neg.", &FrameState::positive_mode,
-              nullptr),
+    NarrowRow(kCmdPosNeg, 4.5, 2.5, "AltP", pc::kKeyAltP, N_("pos./neg."),
+              &FrameState::positive_mode, nullptr),
     PageArrowRow(kCmdPrevPage, 2.5, "<-", pc::kKeyLeft),
     PageArrowRow(kCmdNextPage, 1.6, "->", pc::kKeyRight),
-    CommandRow(kCmdExit, 3.8, 8.0, "X", pc::kKeyX, "Ende", EndTheProgram),
-    NarrowRow(kCmdMore, 4.5, 5.1, "AltW", pc::kKeyAltW, "Mehr", nullptr, RunMorePanel),
+    CommandRow(kCmdExit, 3.8, 8.0, "X", pc::kKeyX, N_("Ende"), EndTheProgram),
+    NarrowRow(kCmdMore, 4.5, 5.1, "AltW", pc::kKeyAltW, N_("Mehr"), nullptr, RunMorePanel),
     ResolutionRow(kCmdNative, ResolutionId::kNative),
-    NarrowRow(kCmdMonitor, 4.5, 6.1, "AltM", pc::kKeyAltM, "Monitor", nullptr, RunMonitorPage),
+    NarrowRow(kCmdMonitor, 4.5, 6.1, "AltM", pc::kKeyAltM, N_("Monitor"), nullptr, RunMonitorPage),
 }};
 
 constexpr bool EntriesInCommandOrder() {

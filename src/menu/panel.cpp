@@ -7,6 +7,7 @@
 
 #include "frame/layout.h"
 #include "frame/screen.h"
+#include "frame/texts.h"
 #include "platform/text/cp437.h"
 
 namespace rastex {
@@ -103,7 +104,7 @@ bool Offered(const Program& p, const MenuEntry& e) {
 
 std::string NameOf(const Program& p, const MenuEntry& e) {
   if (IsNativeRow(e)) return NativeSizeLabel(p);
-  return e.button.name;
+  return std::string(Tr(p, e.button.name));
 }
 
 // The display's size under F12, centred under it, or further right where a command's label
@@ -118,7 +119,7 @@ int NativeLabelCentre(Program& p, const MenuState& menu, const MenuEntry& native
     if (e.button.label_kind != NameLabel::kCommand || e.button.anchor != Anchor::kPanel) continue;
     if (e.button.y <= row - 0.5 || e.button.y >= row + 0.5) continue;
     const MenuButton& c = menu.buttons[e.command];
-    clear_of = std::max(clear_of, c.x + S(p, 1.3) + p.gd.TextWidth(Cp437(e.button.name)));
+    clear_of = std::max(clear_of, c.x + S(p, 1.3) + p.gd.TextWidth(Cp437(NameOf(p, e))));
   }
   SetResolutionLabelSize(p);
   const int half = p.gd.TextWidth(Cp437(text)) / 2;
@@ -222,7 +223,7 @@ void DrawMenu(Program& p, const MenuState& menu) {
   DrawPanel(p, menu);
 }
 
-void DrawMenuBox(Program& p) { DrawPanelBox(p, kMenuBox, "Auflösung"); }
+void DrawMenuBox(Program& p) { DrawPanelBox(p, kMenuBox, Tr(p, "Auflösung")); }
 
 void LayoutMenuButtons(const Program& p, MenuState& menu) {
   const PanelOrigin origin = OriginOf(p, kMenuBox);

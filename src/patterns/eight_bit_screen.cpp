@@ -67,10 +67,15 @@ int LegendScale(int screen_height) { return screen_height >= 900 ? 2 : 1; }
 int LegendHeight(int screen_height) { return 8 * LegendScale(screen_height); }
 
 void Legend(Program& p, int x, int y, std::string_view text, int colour, int horiz) {
-  p.gd.SetTextStyle(kDefaultFont, 0, LegendScale(ScreenHeight(p)));
+  // Doubled only where the doubled line fits across the screen (a portrait screen is tall but
+  // narrow).
+  const std::string cp437 = Cp437(text);
+  int scale = LegendScale(ScreenHeight(p));
+  while (scale > 1 && 8 * scale * static_cast<int>(cp437.size()) > ScreenWidth(p)) --scale;
+  p.gd.SetTextStyle(kDefaultFont, 0, scale);
   p.gd.SetTextJustify(horiz, 2);  // top
   p.gd.SetColor(colour);
-  p.gd.OutTextXY(x, y, Cp437(text));
+  p.gd.OutTextXY(x, y, cp437);
 }
 
 void FillBox(Program& p, int x1, int y1, int x2, int y2, int colour) {

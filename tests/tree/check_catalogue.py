@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Every text the program marks for the catalogue has an English entry.
 
-Runs xgettext over src/ and apps/ (the marks Tr(lang, "…"[, context]) and N_("…")), then
+Runs xgettext over src/ and apps/ (the marks Tr(lang, "…"[, context]), T("…"[, context]) and
+N_("…")), then
 msgcmp: each message found must be translated, not fuzzy, in po/en.po. With --write-pot the
 template po/rastex.pot is written too (for translators' tools).
 
@@ -13,7 +14,9 @@ import subprocess
 import sys
 import tempfile
 
-KEYWORDS = ["--keyword=Tr:2,2t", "--keyword=Tr:2,3c,3t", "--keyword=N_"]
+# Tr(lang, text[, context]); T(text[, context]) where a page's writer holds the language.
+KEYWORDS = ["--keyword=Tr:2,2t", "--keyword=Tr:2,3c,3t", "--keyword=T:1,1t", "--keyword=T:1,2c,2t",
+            "--keyword=N_"]
 
 
 def sources(root):
