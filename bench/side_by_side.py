@@ -21,7 +21,12 @@ with the peer's figures and the ratios when a peer ran; the peer is never measur
 not installed. With --write, the table also goes into this tool's section of the figures file
 for the window manager used (see figures_file.py), under the day and the load.
 
-Python 3 standard library only; Xvfb and xdotool (and openbox with --wm openbox).
+With --wayland, rastex runs on weston instead (its X11 backend as a window covering the Xvfb
+screen, output 1280x1024 at --scale; see startup_time.py), through the Wayland host; the SDL
+host's present_bench and frame_pacing are left out there.
+
+Python 3 standard library only; Xvfb and xdotool (and openbox with --wm openbox; weston with
+--wayland).
 """
 
 import argparse
@@ -42,7 +47,7 @@ from display import Display  # noqa: E402  (Xvfb, openbox and xdotool)
 import xvfb  # noqa: E402
 import figures_file  # noqa: E402
 import report  # noqa: E402  (single pixels of the root window, Google Benchmark runs)
-from startup_time import Screen  # noqa: E402  (the root window's middle row)
+from startup_time import Screen, WestonOnXvfb  # noqa: E402  (the root window's middle row)
 
 PANEL_GREY = b"\xaa\xaa\xaa"
 REST_S = 2.0
@@ -237,8 +242,11 @@ def table(results, peer_name):
         lines.append(cells)
 
     med = lambda xs: statistics.median(xs) if xs else None  # noqa: E731
-    add(f"first visible frame, median of {len(r['first'])}", med(r["first"]),
-        med(p["first"]) if p else None, " ms", 0)
+    # A Wayland window shows nothing before its first frame, and the compositor's own animations
+    # move the row watched: there the menu's frame is the first that counts.
+    if not results.get("wayland"):
+        add(f"first visible frame, median of {len(r['first'])}", med(r["first"]),
+            med(p["first"]) if p else None, " ms", 0)
     lines.append(f"| first menu frame (/nologo), median of {len(r['menu'])} | "
                  f"{fmt(med(r['menu']), ' ms', 0)} |" + (" – | – |" if p else ""))
     add("resident memory at rest", r["rss_mb"], p["rss_mb"] if p else None, " MB")
@@ -281,6 +289,8 @@ def main():
     parser.add_argument("--write", metavar="FILE", help="also into FILE's section of this tool")
     parser.add_argument("--present-env", action="append", default=[], metavar="NAME=VALUE",
                         help="environment for present_bench (SDL_RENDER_DRIVER=opengl: the GL path)")
+    parser.add_argument("--wayland", action="store_true", help="on weston, as said above")
+    parser.add_argument("--scale", type=int, default=1, help="--wayland: the output's scale")
     args = parser.parse_args()
     load = os.getloadavg()
     rastex = args.rastex or os.path.join(args.build, "apps", "rastex")
@@ -296,8 +306,12 @@ def main():
                 parser.error("a rastex given as the peer needs a --peer-name of its own")
             programs.append(Program(peer_name, argv, menu_grey=False))
 
-    results = {"idle_seconds": args.idle_seconds, "wm": args.wm}
-    with Display(args.wm, tempfile.mkdtemp(prefix="rastex-side-")) as xserver:
+    results = {"idle_seconds": args.idle_seconds, "wm": args.wm, "wayland": args.wayland}
+    where = (f"weston at scale {args.scale} on Xvfb" if args.wayland
+             else f"Xvfb 1280×1024, window manager {args.wm}")
+    work_dir = tempfile.mkdtemp(prefix="rastex-side-")
+    display = WestonOnXvfb(args.scale, work_dir) if args.wayland else Display(args.wm, work_dir)
+    with display as xserver:
         screen = Screen(xserver.display)
         pixel = report.Pixel(xserver.display)
         time.sleep(0.5)
@@ -311,18 +325,27 @@ def main():
                                                  args.idle_seconds, then)
             results[program.name]["first"] = firsts[program.name]
         results["rastex"]["menu"] = menus
-        results["pacing"] = pacing_figures(args.build, xserver)
-        results["present"] = present_figures(
-            args.build, xserver, dict(e.split("=", 1) for e in args.present_env))
+        if not args.wayland:
+            results["pacing"] = pacing_figures(args.build, xserver)
+            results["present"] = present_figures(
+                args.build, xserver, dict(e.split("=", 1) for e in args.present_env))
 
-    print(f"rastex side by side, {time.strftime('%Y-%m-%d')}, {os.cpu_count()} CPUs, Xvfb "
-          f"1280×1024, window manager {args.wm}; made by `bench/side_by_side.py`\n")
+    print(f"rastex side by side, {time.strftime('%Y-%m-%d')}, {os.cpu_count()} CPUs, {where}; "
+          f"made by `bench/side_by_side.py`\n")
     print(table(results, peer_name))
     if args.write:
+        if args.wayland:
+            key = f"bench/side_by_side.py --wayland --scale {args.scale}"
+            heading = f"## The Wayland window, {where} (`{key}`)"
+            screen_line = "weston's output 1280×1024."
+        else:
+            key = f"bench/side_by_side.py --wm {args.wm}"
+            heading = f"## The real window, window manager {args.wm} (`bench/side_by_side.py`)"
+            screen_line = "Xvfb 1280×1024."
         figures_file.write_section(
-            args.write, f"bench/side_by_side.py --wm {args.wm}",
-            f"## The real window, window manager {args.wm} (`bench/side_by_side.py`)\n\n"
-            f"{figures_file.machine_line(load)} Xvfb 1280×1024.\n\n" + table(results, peer_name))
+            args.write, key,
+            f"{heading}\n\n{figures_file.machine_line(load)} {screen_line}\n\n" +
+            table(results, peer_name))
     if args.json:
         with open(args.json, "w") as f:
             json.dump(results, f, indent=1)

@@ -10,6 +10,10 @@ nothing before the menu shows with /nologo. The frame is centred on the screen a
 its middle at every size, so one row is enough, and reading one row barely loads the X server the
 program draws on. Prints each run and the median, a figure for the README's table: run it on an
 idle machine. Exit code 1 when a run shows no menu or does not end in order, 77 without Xvfb.
+
+With --wayland, rastex runs on weston instead (its X11 backend as a window that covers the Xvfb
+screen, output 1280x1024 at --scale), with no X display of its own: the Wayland host, watched the
+same way through weston's window.
 """
 
 import argparse
@@ -22,6 +26,9 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
+                                "wayland"))
+import weston  # noqa: E402
 import xvfb  # noqa: E402
 
 PANEL_GREY = b"\xaa\xaa\xaa"
@@ -105,6 +112,32 @@ def time_one_start(rastex, screen, env, timeout_s, title=False, empty_row=None):
     return shown_ms, program.returncode, errors.decode(errors="replace")
 
 
+class WestonOnXvfb:
+    """weston's window covering an Xvfb screen: the X display to watch, the Wayland client's
+    environment."""
+
+    def __init__(self, scale, log_dir=None):
+        self.weston = weston.Weston("x11", 1280, 1024, scale, log_dir, margin=0).__enter__()
+        self.display = self.weston.xserver.display
+        self.env = self.weston.env
+        self.size = self.weston.size
+        self.key = self.weston.key
+        self.weston.park_pointer()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.weston.__exit__(*exc)
+
+
+def open_display(args):
+    """The display rastex runs on, with .display (the X display to watch) and .env."""
+    if args.wayland:
+        return WestonOnXvfb(args.scale)
+    return xvfb.XServer(1280, 1024, args.wm).__enter__()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--rastex", required=True, help="the rastex executable")
@@ -113,12 +146,14 @@ def main():
                         help="window manager on the virtual screen")
     parser.add_argument("--title", action="store_true",
                         help="start with the title screen (no /nologo), to its first frame")
+    parser.add_argument("--wayland", action="store_true", help="on weston, as said above")
+    parser.add_argument("--scale", type=int, default=1, help="--wayland: the output's scale")
     args = parser.parse_args()
 
     try:
-        server = xvfb.XServer(1280, 1024, args.wm).__enter__()
-    except xvfb.XServerError as error:
-        print(f"skipped: no virtual X server ({error})")
+        server = open_display(args)
+    except (xvfb.XServerError, weston.WestonError) as error:
+        print(f"skipped: no virtual display ({error})")
         return 77
     try:
         screen = Screen(server.display)
@@ -147,7 +182,7 @@ def main():
         median = statistics.median(times)
         print(f"start-up to first {what} frame: median {median:.0f} ms, min {min(times):.0f}, "
               f"max {max(times):.0f} over {len(times)} runs (screen read {look_ms:.1f} ms; "
-              f"window manager {args.wm})")
+              f"{'weston at scale %d' % args.scale if args.wayland else 'window manager ' + args.wm})")
         return 0
     finally:
         server.__exit__(None, None, None)

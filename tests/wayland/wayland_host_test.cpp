@@ -1,6 +1,7 @@
-// The Wayland host on a headless weston of its own (which has no seat): the output as a monitor
+// The Wayland host on a weston of its own: headless (which has no seat), the output as a monitor
 // at scale 1 and 2, the panel's size as the largest frame, frames the compositor reports shown,
-// and no monitor to choose that is not there.
+// and no monitor to choose that is not there; as a window on Xvfb, keys typed with xdotool
+// through the layout weston hands over, dead keys and the Compose key composed.
 #include "platform/wayland/wayland_host.h"
 
 #include <fcntl.h>
@@ -18,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/pc/pc.h"
+#include "sdl/x_server.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -29,11 +32,12 @@ namespace fs = std::filesystem;
 
 constexpr auto kHangGuard = std::chrono::seconds(60);
 
-// A headless weston on a socket of its own in a runtime folder of its own, named to this
-// process's Wayland clients through the environment while it lasts.
-class HeadlessWeston {
+// A weston on a socket of its own in a runtime folder of its own, named to this process's
+// Wayland clients through the environment while it lasts: headless, or (`x11`) as a window on
+// the X display $DISPLAY names.
+class Weston {
  public:
-  HeadlessWeston(int width, int height, int scale) {
+  Weston(int width, int height, int scale, bool x11 = false) {
     static int count = 0;
     runtime_ = testing::PrivateTempDir() / ("weston-" + std::to_string(++count));
     fs::create_directories(runtime_);
@@ -41,16 +45,16 @@ class HeadlessWeston {
     const std::string socket =
         "rastex-test-" + std::to_string(getpid()) + "-" + std::to_string(count);
     setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
-    unsetenv("DISPLAY");
-    std::vector<std::string> argv = {"weston",
-                                     "--backend=headless-backend.so",
-                                     "--use-pixman",
-                                     "--socket=" + socket,
-                                     "--no-config",
-                                     "--idle-time=0",
-                                     "--width=" + std::to_string(width / scale),
-                                     "--height=" + std::to_string(height / scale),
-                                     "--scale=" + std::to_string(scale)};
+    std::vector<std::string> argv = {
+        "weston",
+        "--backend=" + std::string(x11 ? "x11" : "headless") + "-backend.so",
+        "--use-pixman",
+        "--socket=" + socket,
+        "--no-config",
+        "--idle-time=0",
+        "--width=" + std::to_string(width / scale),
+        "--height=" + std::to_string(height / scale),
+        "--scale=" + std::to_string(scale)};
     std::vector<char*> args;
     for (auto& a : argv) args.push_back(a.data());
     args.push_back(nullptr);
@@ -68,7 +72,7 @@ class HeadlessWeston {
     ok_ = pid_ > 0 && fs::exists(runtime_ / socket);
     setenv("WAYLAND_DISPLAY", socket.c_str(), 1);
   }
-  ~HeadlessWeston() {
+  ~Weston() {
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
@@ -96,7 +100,8 @@ class WaylandHostTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(WaylandHostTest, TheOutputIsAMonitorInPanelPixelsAndFramesAreShown) {
   const int scale = GetParam();
-  HeadlessWeston weston(1280, 1024, scale);
+  unsetenv("DISPLAY");
+  Weston weston(1280, 1024, scale);
   if (!weston.ok()) GTEST_SKIP() << "weston did not start";
   WaylandHost host;
   const std::vector<MonitorInfo> monitors = host.Monitors();
@@ -139,6 +144,49 @@ TEST_P(WaylandHostTest, TheOutputIsAMonitorInPanelPixelsAndFramesAreShown) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, WaylandHostTest, ::testing::Values(1, 2),
                          [](const auto& info) { return "Scale" + std::to_string(info.param); });
+
+// The next key the program reads, or nullopt after `ms` without one.
+std::optional<uint16_t> AwaitKey(Pc& pc, double ms) {
+  const double end = pc.host().NowMs() + ms;
+  while (pc.host().NowMs() < end) {
+    Registers r;
+    r.ax = 0x1100;
+    pc.Intr(0x16, r);
+    if (!r.zero_flag) {
+      r.ax = 0x1000;
+      pc.Intr(0x16, r);
+      return r.ax;
+    }
+  }
+  return std::nullopt;
+}
+
+TEST(WaylandHostKeysTest, KeysDeadKeysAndTheComposeKeyThroughTheCompositorsLayout) {
+  testing::XServer x(1280, 1024, testing::XServer::WindowManager::kNone);
+  if (!x.ok()) GTEST_SKIP() << "no X server: " << x.error();
+  // weston takes the X server's layout when it starts.
+  ASSERT_EQ(x.Run("setxkbmap -layout de -option compose:ralt"), 0);
+  Weston weston(1280, 1024, 1, true);
+  if (!weston.ok()) GTEST_SKIP() << "weston did not start";
+  const std::string display = x.display();
+  unsetenv("DISPLAY");
+  WaylandHost host;
+  setenv("DISPLAY", display.c_str(), 1);
+  Pc pc(host);
+  std::string error;
+  ASSERT_NE(pc.Video().SetGraphicsMode(640, 480, &error), nullptr) << error;
+  AwaitKey(pc, 100);  // the frame shown, the keyboard focus given
+  ASSERT_EQ(x.Run("xdotool search --class 'Weston Compositor' windowfocus --sync"), 0);
+  ASSERT_EQ(x.Run("xdotool key --delay 30 dead_circumflex e Multi_key a e dead_acute q F5 "
+                  "alt+t KP_Enter x"),
+            0);
+  for (const uint16_t code : {0x0088, 0x0091, 0x3F00, 0x1400, 0xE00D, 0x2D78}) {
+    const std::optional<uint16_t> got = AwaitKey(pc, 30000);
+    ASSERT_TRUE(got) << "no key, expected " << std::hex << code;
+    EXPECT_EQ(*got, code) << std::hex << "got " << *got << " expected " << code;
+  }
+  EXPECT_FALSE(AwaitKey(pc, 200)) << "a key too many";
+}
 
 }  // namespace
 }  // namespace rastex

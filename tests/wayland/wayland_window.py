@@ -68,7 +68,7 @@ class WestonScreen:
         return whole
 
     def key(self, name):
-        self.compositor.x("xdotool", "key", "--clearmodifiers", name)
+        self.compositor.key(name)
 
     def click(self, x, y, button=1):
         self.compositor.x("xdotool", "mousemove", str(x), str(y), "click", str(button))

@@ -39,8 +39,9 @@ class Weston:
     on it (no $DISPLAY, so nothing can fall back to X); `width` x `height` are the output's
     panel pixels."""
 
-    def __init__(self, backend, width, height, scale=1, log_dir=None, extra=()):
+    def __init__(self, backend, width, height, scale=1, log_dir=None, extra=(), margin=X_MARGIN):
         self.backend, self.size, self.scale = backend, (width, height), scale
+        self.margin = margin  # how much larger the X screen is than weston's window
         self.log_dir = log_dir
         self.extra = list(extra)
         self.runtime_dir = None
@@ -72,7 +73,7 @@ class Weston:
                 f"--height={height // self.scale}", f"--scale={self.scale}", "--no-config",
                 "--idle-time=0"] + self.extra
         if self.backend == "x11":
-            self.xserver = xvfb.XServer(width + X_MARGIN, height + X_MARGIN, "none",
+            self.xserver = xvfb.XServer(width + self.margin, height + self.margin, "none",
                                         self.log_dir)
             try:
                 self.xserver.__enter__()
@@ -110,6 +111,10 @@ class Weston:
         if result.returncode != 0:
             raise WestonError(f"{' '.join(argv)} failed: {result.stderr.decode(errors='replace')}")
         return result.stdout
+
+    def key(self, name):
+        """Types a key (xdotool's name) into weston's window."""
+        self.x("xdotool", "key", "--clearmodifiers", name)
 
     def park_pointer(self):
         """Puts the pointer where weston shows no more than its tip: the bottom right pixel of
