@@ -10,6 +10,7 @@
 #include "menu/run_program.h"
 #include "platform/desktop/host_choice.h"
 #include "platform/sdl/sdl_host.h"
+#include "platform/text/printable.h"
 #include "platform/wayland/wayland_host.h"
 
 namespace {
@@ -42,7 +43,8 @@ std::unique_ptr<rastex::Host> MakeHost(const std::vector<std::string>& args) {
     }
     return MakeX11Host(args);
   } catch (const std::exception& e) {
-    std::cerr << "rastex: Bildschirmausgabe nicht startbar: \"" << e.what() << "\"\n";
+    std::cerr << "rastex: Bildschirmausgabe nicht startbar: \"" << rastex::EscapeControls(e.what())
+              << "\"\n";
     return nullptr;
   }
 }
@@ -57,7 +59,8 @@ int main(int argc, char** argv) {
     return rastex::RunProgram(args, *host);
   } catch (const std::exception& e) {
     // Reaching here is a fault of ours; the host's destructor still restores the terminal.
-    std::cerr << "rastex: wegen eines inneren Fehlers beendet: " << e.what() << "\n";
+    std::cerr << "rastex: wegen eines inneren Fehlers beendet: " << rastex::EscapeControls(e.what())
+              << "\n";
     return 1;
   }
 }
