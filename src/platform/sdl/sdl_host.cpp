@@ -23,13 +23,12 @@
 
 #include "platform/desktop/clock.h"
 #include "platform/desktop/console.h"
-#include "platform/desktop/key_composer.h"
 #include "platform/desktop/mouse_buttons.h"
 #include "platform/desktop/raw_terminal.h"
-#include "platform/desktop/text_presses.h"
 #include "platform/image/screenshot.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/key_translation.h"
+#include "platform/sdl/keyboard.h"
 #include "platform/sdl/messages.h"
 #include "platform/sdl/present_extension.h"
 #include "platform/sdl/presenter.h"
@@ -97,7 +96,7 @@ struct SdlHost::Impl {
   // --- Video --------------------------------------------------------------------------------
   bool EnsureVideo() {
     if (!video.Ready()) return false;
-    if (video.composes_keys() && !composer) composer.emplace(KeyComposer::LocaleFromEnvironment());
+    if (video.composes_keys()) keyboard.ComposeHere();
     return true;
   }
 
@@ -133,7 +132,7 @@ struct SdlHost::Impl {
     frame_h = h;
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
-    if (composer) composer->Reset();
+    keyboard.Reset();
     window_gone = false;
     if (!switch_mode) ShowCoveringTheDisplay();
     sdl::x11::WatchFrameWindow(window);
@@ -332,32 +331,6 @@ struct SdlHost::Impl {
   }
 
   // --- Input --------------------------------------------------------------------------------
-  void OnKeyDown(const SDL_KeyboardEvent& e, HostInput& in) {
-    const sdl::KeyDown down = sdl::TranslateKeyDown(e.keysym);
-    suppress_text = down.drop_text;
-    if (down.save_screen) SaveScreen();
-    if (down.press) in.keys.push_back(*down.press);
-  }
-
-  void OnKeyUp(const SDL_KeyboardEvent& e, HostInput& in) {
-    if (sdl::IsLastAltRelease(e.keysym.scancode, SDL_GetModState())) {
-      in.keys.push_back({HostKey::kAltRelease, 0, KeyMods::kNone});
-    }
-  }
-
-  void OnText(const SDL_TextInputEvent& e, HostInput& in) {
-    if (suppress_text || compose_swallows_text) {
-      suppress_text = false;
-      compose_swallows_text = false;
-      return;
-    }
-    PushText(e.text, in);
-  }
-
-  static void PushText(const char* utf8, HostInput& in) {
-    for (const KeyPress& k : TextPresses(utf8)) in.keys.push_back(k);
-  }
-
   void OnMouse(int wx, int wy, HostInput& in) {
     ToFramePixels(wx, wy, mouse.x, mouse.y);
     mouse.buttons = buttons.down();
@@ -432,13 +405,13 @@ struct SdlHost::Impl {
         OnWindowEvent(e.window);
         break;
       case SDL_KEYDOWN:
-        OnKeyDown(e.key, in);
+        if (keyboard.OnKeyDown(e.key, in)) SaveScreen();
         break;
       case SDL_KEYUP:
-        OnKeyUp(e.key, in);
+        keyboard.OnKeyUp(e.key, in);
         break;
       case SDL_TEXTINPUT:
-        OnText(e.text, in);
+        keyboard.OnText(e.text, in);
         break;
       case SDL_MOUSEMOTION:
         OnMouse(e.motion.x, e.motion.y, in);
@@ -481,25 +454,15 @@ struct SdlHost::Impl {
     if (e.kind == Kind::kWindowDestroyed && sdl::x11::IsFrameWindowDestroyedEvent(e.window)) {
       LoseWindow();
     }
-    if (e.kind == Kind::kKeyPress) Compose(e, in);
+    if (e.kind == Kind::kKeyPress) {
+      const std::string refusal = keyboard.OnXKeyPress(e.keysym, e.ctrl_or_alt, in);
+      if (!refusal.empty()) console.WriteError(refusal + "\n");
+    }
     if (e.kind == Kind::kFocusChange) focus_change_due_ms = Now() + sdl::x11::kSdlFocusDelayMs;
     if (e.kind == Kind::kMonitorChange) {
       in.monitors_changed = true;
       video.DesktopChanged();
     }
-  }
-
-  // The X key press comes before SDL's key and text events for it, so the verdict on the press
-  // comes first and holds for the text that follows. Alt and Ctrl combinations go by the key
-  // itself (see TranslateKeyDown).
-  void Compose(const sdl::x11::SystemEvent& key, HostInput& in) {
-    compose_swallows_text = false;
-    if (!composer || key.ctrl_or_alt) return;
-    const KeyComposer::Result r = composer->Feed(key.keysym);
-    if (!r.refusal.empty()) console.WriteError(r.refusal + "\n");
-    if (r.verdict == KeyComposer::Verdict::kPass) return;
-    compose_swallows_text = true;
-    PushText(r.text.c_str(), in);
   }
 
   void LoseWindow() {
@@ -560,11 +523,7 @@ struct SdlHost::Impl {
   double last_pump_ms = -1e9;
   MouseState mouse;
   MouseButtons buttons;
-  bool suppress_text = false;
-  // Our own composition where Xlib's is left out (see HostComposesItself): the text of the key
-  // press last seen is replaced or dropped.
-  std::optional<KeyComposer> composer;
-  bool compose_swallows_text = false;
+  sdl::Keyboard keyboard;
   double focus_change_due_ms = 0;  // when SDL will hand on the focus change last seen
   bool report_mouse = false;       // the next poll reports the pointer, changed or not
   bool window_gone = false;        // destroyed by another client
