@@ -123,6 +123,21 @@ class WestonOnXvfb:
         self.size = self.weston.size
         self.key = self.weston.key
         self.weston.park_pointer()
+        self.await_desktop()
+
+    def await_desktop(self):
+        """weston fades its desktop in from black at its start; a run timed meanwhile would count
+        the fade. Waits until the middle row shows the desktop and holds still."""
+        screen = Screen(self.display)
+        deadline = time.monotonic() + 60
+        last = None
+        while time.monotonic() < deadline:
+            row = screen.middle_row()
+            if row == last and any(row[i:i + 3] != b"\0\0\0" for i in range(0, len(row), 4)):
+                return
+            last = row
+            time.sleep(0.1)
+        raise weston.WestonError("weston's desktop did not settle within 60 s")
 
     def __enter__(self):
         return self
