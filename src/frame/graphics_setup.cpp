@@ -83,7 +83,7 @@ void ChooseColourDepth(Program& p) {
     // Started where no one can answer (a desktop launcher, a pipe): the colours the display
     // shows, and a word on stderr so that the choice is no mystery.
     full_colour = DetectSvga256(p) != kGeneralError;
-    p.pc.ErrorWriteLine(full_colour ? notices::kNoTerminal256 : notices::kNoTerminal16);
+    p.pc.ErrorWriteLine(Tr(p, full_colour ? notices::kNoTerminal256 : notices::kNoTerminal16));
   } else {
     full_colour = AskForColourDepth(p);
   }
@@ -194,7 +194,7 @@ bool ReopenGraphicsIfItFits(Program& p, int16_t driver, int16_t mode) {
   p.gd.InitGraph(driver_copy, mode_copy, "");
   const int code = p.gd.GraphResult();
   if (code == grNoLoadMem) {
-    p.pc.ErrorWriteLine(notices::kSizeRefused + p.gd.CardRefusal());
+    p.pc.ErrorWriteLine(std::string(Tr(p, notices::kSizeRefused)) + p.gd.CardRefusal());
     return false;
   }
   if (code != grOk) {

@@ -100,7 +100,7 @@ void AnswerLongOptions(Program& p) {
 void RefuseUnknownOption(Program& p) {
   const std::string option = ReviewCommandLine(p.frame.args).unknown_option;
   if (option.empty()) return;
-  p.pc.ErrorWriteLine(notices::kUnknownOption + EscapeControls(option));
+  p.pc.ErrorWriteLine(std::string(Tr(p, notices::kUnknownOption)) + EscapeControls(option));
   p.pc.ErrorWriteLine(kHelpText[0].text);
   p.pc.Halt(kUsageExitCode);
 }
@@ -108,7 +108,8 @@ void RefuseUnknownOption(Program& p) {
 // Switches were always taken leniently; a parameter that changes nothing is only pointed out.
 void WarnIgnoredParameters(Program& p) {
   for (const std::string& a : ReviewCommandLine(p.frame.args).ignored) {
-    p.pc.ErrorWriteLine(notices::kIgnoredParameter + EscapeControls(a) + notices::kSeeHelp);
+    p.pc.ErrorWriteLine(std::string(Tr(p, notices::kIgnoredParameter)) + EscapeControls(a) +
+                        std::string(Tr(p, notices::kSeeHelp)));
   }
 }
 

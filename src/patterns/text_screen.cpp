@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frame/input.h"
+#include "frame/texts.h"
 #include "pictures/palette.h"
 #include "pictures/picture_reader.h"
 
@@ -27,8 +28,8 @@ std::vector<uint8_t> ObtainImage(Program& p, uint32_t size) {
   try {
     return std::vector<uint8_t>(size);
   } catch (const std::bad_alloc&) {
-    p.pc.RunTimeError(
-        203, "kein Speicher für ein Textschirmbild von " + std::to_string(size) + " Bytes");
+    p.pc.RunTimeError(203, FillIn(Tr(p, "kein Speicher für ein Textschirmbild von {} Bytes"),
+                                  {std::to_string(size)}));
   }
 }
 

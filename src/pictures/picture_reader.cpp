@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/texts.h"
 #include "platform/file/read_file.h"
 #include "platform/text/notices.h"
 #include "platform/text/printable.h"
@@ -140,8 +141,8 @@ class PictureFile {
 
   void ReadExactly(uint64_t offset, uint8_t* out, size_t count, const char* what) {
     if (ReadAt(file_, offset, out, count) != count) {
-      p_.pc.RunTimeError(100, std::string(what) + " in " + EscapeControls(p_.pc.ProgramPath()) +
-                                  " nicht ganz lesbar");
+      p_.pc.RunTimeError(100, FillIn(Tr(p_, "{} in {} nicht ganz lesbar"),
+                                     {Tr(p_, what), EscapeControls(p_.pc.ProgramPath())}));
     }
   }
 
@@ -159,28 +160,29 @@ void ReadPicturePalette(PictureFile& in, uint64_t file_size, const PcxHeader& h,
                         DacPalette& palette) {
   uint8_t mark = 0;
   if (file_size >= kPaletteTrailerSize) {
-    in.ReadExactly(file_size - kPaletteTrailerSize, &mark, 1, "Palettenanhang");
+    in.ReadExactly(file_size - kPaletteTrailerSize, &mark, 1, N_("Palettenanhang"));
   }
   if (mark != kPaletteTrailerMark) {
     SetFromEightBit(palette, h.palette16, kHeaderPaletteColours);
     return;
   }
   std::array<uint8_t, 768> rgb;
-  in.ReadExactly(file_size - kPaletteTrailerSize + 1, rgb.data(), rgb.size(), "Palettenanhang");
+  in.ReadExactly(file_size - kPaletteTrailerSize + 1, rgb.data(), rgb.size(), N_("Palettenanhang"));
   SetFromEightBit(palette, rgb.data(), 256);
 }
 
 [[noreturn]] void BufferIndexError(Program& p, size_t index) {
-  p.pc.RunTimeError(201, "Bildzeile reicht bis Pufferindex " + std::to_string(index) +
-                             ", über die Grenze " + std::to_string(kMaxBufferIndex) + " hinaus");
+  p.pc.RunTimeError(201,
+                    FillIn(Tr(p, "Bildzeile reicht bis Pufferindex {}, über die Grenze {} hinaus"),
+                           {std::to_string(index), std::to_string(kMaxBufferIndex)}));
 }
 
 std::vector<uint8_t> ObtainBuffer(Program& p, size_t size) {
   try {
     return std::vector<uint8_t>(size);
   } catch (const std::bad_alloc&) {
-    p.pc.RunTimeError(
-        203, "kein Speicher für einen Bildzeilenpuffer von " + std::to_string(size) + " Bytes");
+    p.pc.RunTimeError(203, FillIn(Tr(p, "kein Speicher für einen Bildzeilenpuffer von {} Bytes"),
+                                  {std::to_string(size)}));
   }
 }
 
@@ -226,7 +228,7 @@ void ReadAppendedPicture(Program& p, uint16_t offset, int x, int y, bool positiv
   // cannot be one is said.
   if (!file) {
     if (problem.refusal != FileRefusal::kMissing) {
-      p.pc.ErrorWriteLine(notices::kPicturesNotRead +
+      p.pc.ErrorWriteLine(std::string(Tr(p, notices::kPicturesNotRead)) +
                           FileProblemText(p.pc.ProgramPath(), problem, p.pc.language()));
     }
     return;
@@ -242,7 +244,7 @@ void ReadAppendedPicture(Program& p, const ByteSource& file, uint16_t offset, in
 
   const uint64_t start = uint64_t{image_end} + offset;
   std::array<uint8_t, kPcxHeaderSize> raw;
-  in.ReadExactly(start, raw.data(), raw.size(), "Bildkopf");
+  in.ReadExactly(start, raw.data(), raw.size(), N_("Bildkopf"));
   const PcxHeader h = ParseHeader(raw);
   if (h.manufacturer != kPcxManufacturer || h.encoding != kPcxRunLength) return;
   if (h.version == 5 || h.version == 2) ReadPicturePalette(in, file_size, h, palette);
@@ -264,7 +266,7 @@ void ReadAppendedPicture(Program& p, const ByteSource& file, uint16_t offset, in
   for (int32_t row = 0; row < h.height && consumed < total; ++row) {
     const size_t available =
         static_cast<size_t>(std::min<uint64_t>(window.size(), total - consumed));
-    in.ReadExactly(start + consumed, window.data(), available, "Bilddaten");
+    in.ReadExactly(start + consumed, window.data(), available, N_("Bilddaten"));
     const size_t addressable = std::min<size_t>(available, kMaxBufferIndex + 1);
     const DecodeResult d =
         DecodeLine(window.data(), addressable, line.data() + kLineImageHeader, length, invert);

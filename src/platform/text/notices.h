@@ -2,30 +2,33 @@
 // texts, so that every language of the program has them side by side. UTF-8.
 #pragma once
 
+#include "platform/text/catalogue.h"
+
 namespace rastex::notices {
 
 // Followed by the file's name and why (FileProblemText).
-inline constexpr const char* kPicturesNotRead = "rastex: Bilder nicht gelesen: ";
+inline constexpr const char* kPicturesNotRead = N_("rastex: Bilder nicht gelesen: ");
 // Followed by the file's name and why; the screen then goes to the home folder.
-inline constexpr const char* kUserDirsNotRead = "rastex: Bilderordner nicht gelesen: ";
+inline constexpr const char* kUserDirsNotRead = N_("rastex: Bilderordner nicht gelesen: ");
 
 // Followed by the compose table's name and why; dead keys then type as they are.
-inline constexpr const char* kComposeTableNotRead = "rastex: Tabelle für Tottasten nicht gelesen: ";
+inline constexpr const char* kComposeTableNotRead =
+    N_("rastex: Tabelle für Tottasten nicht gelesen: ");
 
 // No /v and no terminal to ask at: the colour depth taken.
 inline constexpr const char* kNoTerminal256 =
-    "rastex: kein Terminal für die Frage: 256 Farben (16 Farben mit /v16)";
+    N_("rastex: kein Terminal für die Frage: 256 Farben (16 Farben mit /v16)");
 inline constexpr const char* kNoTerminal16 =
-    "rastex: kein Terminal für die Frage: 16 Farben, die Anzeige zeigt keine 256";
+    N_("rastex: kein Terminal für die Frage: 16 Farben, die Anzeige zeigt keine 256");
 
 // A size whose frame does not fit in memory, followed by the card's words ("no memory for
 // 7680x4320"); the program stays at the size it had.
-inline constexpr const char* kSizeRefused = "rastex: Auflösung nicht gewechselt: ";
+inline constexpr const char* kSizeRefused = N_("rastex: Auflösung nicht gewechselt: ");
 
 // A parameter that changes nothing: the text, the parameter, kSeeHelp.
-inline constexpr const char* kIgnoredParameter = "rastex: Parameter übergangen: ";
-inline constexpr const char* kSeeHelp = " (rastex --help zeigt alle)";
+inline constexpr const char* kIgnoredParameter = N_("rastex: Parameter übergangen: ");
+inline constexpr const char* kSeeHelp = N_(" (rastex --help zeigt alle)");
 // A "--word" the program does not know, followed by it; then the usage line, exit code 2.
-inline constexpr const char* kUnknownOption = "rastex: unbekannte Option: ";
+inline constexpr const char* kUnknownOption = N_("rastex: unbekannte Option: ");
 
 }  // namespace rastex::notices
