@@ -67,16 +67,17 @@ inline constexpr std::array<PanelChoice, 10> kMoreChoices = {{
     PatternChoice(0.5, 5.0, "F4", pc::kKeyF4, N_("Gamma"), ShowGammaCheck),
     PatternChoice(0.5, 6.0, "F5", pc::kKeyF5, N_("Takt/Phase"), ShowClockPhase),
     PatternChoice(0.5, 7.0, "F6", pc::kKeyF6, N_("Sicherer Bereich"), ShowSafeArea),
-    OpenChoice(0.5, 8.0, "F7", pc::kKeyF7, N_("Weitere Muster"), &kFurtherPanel),
-    LeaveChoice(0.5, 10.0, "Esc", pc::kKeyEscape, N_("Zurück"), ChoiceKind::kBack),
-    LeaveChoice(3.8, 10.0, "X", pc::kKeyX, N_("Ende"), ChoiceKind::kExit),
-    OpenChoice(0.5, 9.0, "F8", pc::kKeyF8, N_("Bewegung"), &kMotionPanel),
+    OpenChoice(kSecondColumn, 2.0, "F7", pc::kKeyF7, N_("Weitere Muster"), &kFurtherPanel),
+    LeaveChoice(0.5, 8.0, "Esc", pc::kKeyEscape, N_("Zurück"), ChoiceKind::kBack),
+    LeaveChoice(kSecondColumn, 8.0, "X", pc::kKeyX, N_("Ende"), ChoiceKind::kExit),
+    OpenChoice(kSecondColumn, 3.0, "F8", pc::kKeyF8, N_("Bewegung"), &kMotionPanel),
 }};
 inline constexpr std::array<NoteLine, 2> kMoreNote = {{
     {0.3, N_("Für Flachbildschirme und Fernseher:"), N_("Diese Bilder brauchen 256 Farben:")},
     {0.9, N_("Taste oder Klick beendet ein Bild"), N_("rastex ohne /v16 starten")},
 }};
-inline constexpr SubPanel kMorePanel = {N_("Mehr"), {5.0, 12.0, 12.5}, kMoreChoices, kMoreNote};
+// Two columns, as the third panel has, so that the panel keeps within a 640x480 screen.
+inline constexpr SubPanel kMorePanel = {N_("Mehr"), {2.0, 14.0, 10.5}, kMoreChoices, kMoreNote};
 
 // What an event chooses on the second panel: a pattern's number, kMoreFurther the third panel,
 // kMoreBack, kMoreExit, or 0.

@@ -52,6 +52,7 @@ TEST_F(MorePanelTest, AltWOrItsButtonOpensThePanelAndEscOrBackReturnsToTheSameMe
   for (int choice = 1; choice <= kMoreExit; ++choice) {
     const MenuButton b = MoreButton(rig_.p, choice);
     EXPECT_EQ(panel.Pixel(b.x + 1, b.y + 1), 7) << "raised face of button " << choice;
+    EXPECT_LT(b.y + b.height + 8, panel.height()) << "button and box inside the screen";
   }
   EXPECT_TRUE(SameScreen(Play(ClickMenu(kCmdMore)), panel));
   for (const std::string& back : {std::string("AltW Esc"), "AltW " + Click(kMoreBack)}) {
