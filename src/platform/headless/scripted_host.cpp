@@ -7,6 +7,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/text/catalogue.h"
 #include "platform/text/utf8.h"
 
 namespace rastex {
@@ -396,8 +397,8 @@ bool ScriptedHost::OpenFrame(int width, int height, std::string* error) {
   const auto& modes = config_.display_modes;
   if (modes.empty()) {
     if (error)
-      *error = "kein Bildschirm für ein Bild von " + std::to_string(width) + "x" +
-               std::to_string(height);
+      *error = FillIn(Tr(language_, "kein Bildschirm für ein Bild von {}x{}"),
+                      {std::to_string(width), std::to_string(height)});
     return false;
   }
   DisplaySize largest{0, 0};
@@ -410,9 +411,9 @@ bool ScriptedHost::OpenFrame(int width, int height, std::string* error) {
     if (m.width * m.height > largest.width * largest.height) largest = m;
   }
   if (error) {
-    *error = "ein Bild von " + std::to_string(width) + "x" + std::to_string(height) +
-             " passt nicht auf die Anzeige von " + std::to_string(largest.width) + "x" +
-             std::to_string(largest.height);
+    *error = FillIn(Tr(language_, "ein Bild von {}x{} passt nicht auf die Anzeige von {}x{}"),
+                    {std::to_string(width), std::to_string(height), std::to_string(largest.width),
+                     std::to_string(largest.height)});
   }
   return false;
 }

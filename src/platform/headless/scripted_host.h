@@ -137,6 +137,7 @@ class ScriptedHost : public Host {
   CivilTime WallClock() override;
   std::optional<uint32_t> FixedRandomSeed() override { return config_.random_seed; }
   Language UserLanguage() override { return config_.language; }
+  void SetLanguage(Language language) override { language_ = language; }
   void Tone(int hz) override;
   void ToneOff() override;
   std::vector<DisplaySize> DisplayModes() override { return config_.display_modes; }
@@ -177,7 +178,8 @@ class ScriptedHost : public Host {
   int present_count_ = 0;
   PresentCallback present_callback_;
   RefreshCallback refresh_callback_;
-  bool refreshed_ = false;  // whether a frame was shown at a refresh yet
+  Language language_ = Language::kGerman;  // of the run, for the host's own words
+  bool refreshed_ = false;                 // whether a frame was shown at a refresh yet
   uint64_t last_refresh_ = 0;
 
   std::string console_;

@@ -35,6 +35,7 @@
 #include "platform/sdl/process_setup.h"
 #include "platform/sdl/video.h"
 #include "platform/sdl/x11_window.h"
+#include "platform/text/catalogue.h"
 #include "platform/text/printable.h"
 #include "platform/text/utf8.h"
 
@@ -109,18 +110,19 @@ struct SdlHost::Impl {
       return false;
     };
     if (!EnsureVideo()) {
-      return fail("kein Bildschirm für ein Bild von " + SizeText(w, h) + ": " + video.error());
+      return fail(FillIn(Tr(language, "kein Bildschirm für ein Bild von {}: {}"),
+                         {SizeText(w, h), video.error()}));
     }
     SDL_DisplayMode desktop;
     if (!video.DesktopMode(desktop)) {
-      return fail("Anzeigemodus nicht lesbar: " + Quoted(SDL_GetError()));
+      return fail(FillIn(Tr(language, "Anzeigemodus nicht lesbar: {}"), {Quoted(SDL_GetError())}));
     }
     const std::optional<SDL_DisplayMode> exact =
         options.keep_display_mode ? std::nullopt : video.ExactMode(w, h);
     const bool switch_mode = exact && (exact->w != desktop.w || exact->h != desktop.h);
     if (!exact && (w > desktop.w || h > desktop.h)) {
-      return fail("ein Bild von " + SizeText(w, h) + " passt nicht auf die Anzeige von " +
-                  SizeText(desktop.w, desktop.h));
+      return fail(FillIn(Tr(language, "ein Bild von {} passt nicht auf die Anzeige von {}"),
+                         {SizeText(w, h), SizeText(desktop.w, desktop.h)}));
     }
     const SDL_Rect bounds = video.Bounds();
     std::string why;
@@ -139,7 +141,7 @@ struct SdlHost::Impl {
     if (!switch_mode) display_to_cover = bounds;
     if (!presenter) presenter = sdl::MakeWindowSurfacePresenter(window, w, h);
     if (!renderer_presents && SDL_GetWindowSurface(window) == nullptr) {
-      return fail("kein Bildpuffer im Fenster: " + Quoted(SDL_GetError()));
+      return fail(FillIn(Tr(language, "kein Bildpuffer im Fenster: {}"), {Quoted(SDL_GetError())}));
     }
     SDL_RaiseWindow(window);
     ShowArrow();
@@ -173,11 +175,12 @@ struct SdlHost::Impl {
       window = SDL_CreateWindow("rastex", place.x, place.y, place.w, place.h, flags);
     }
     if (window == nullptr) {
-      why = "kein Fenster: " + Quoted(SDL_GetError());
+      why = FillIn(Tr(language, "kein Fenster: {}"), {Quoted(SDL_GetError())});
       return false;
     }
     if (mode && SDL_SetWindowDisplayMode(window, mode) != 0) {
-      why = "Anzeige nicht auf " + SizeText(w, h) + " umschaltbar: " + Quoted(SDL_GetError());
+      why = FillIn(Tr(language, "Anzeige nicht auf {} umschaltbar: {}"),
+                   {SizeText(w, h), Quoted(SDL_GetError())});
       return false;
     }
     if (!opengl) return true;
