@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frame/switches.h"
+#include "frame/texts.h"
 #include "menu/run_program.h"
 #include "platform/desktop/host_choice.h"
 #include "platform/sdl/sdl_host.h"
@@ -43,8 +44,11 @@ std::unique_ptr<rastex::Host> MakeHost(const std::vector<std::string>& args) {
     }
     return MakeX11Host(args);
   } catch (const std::exception& e) {
-    std::cerr << "rastex: Bildschirmausgabe nicht startbar: \"" << rastex::EscapeControls(e.what())
-              << "\"\n";
+    const rastex::Language lang =
+        rastex::LanguageOfRun(args, rastex::LanguageOfLocale(rastex::LocaleVariablesOfProcess()));
+    std::cerr << rastex::FillIn(
+        rastex::Tr(lang, "rastex: Bildschirmausgabe nicht startbar: \"{}\"\n"),
+        {rastex::EscapeControls(e.what())});
     return nullptr;
   }
 }
@@ -59,8 +63,10 @@ int main(int argc, char** argv) {
     return rastex::RunProgram(args, *host);
   } catch (const std::exception& e) {
     // Reaching here is a fault of ours; the host's destructor still restores the terminal.
-    std::cerr << "rastex: wegen eines inneren Fehlers beendet: " << rastex::EscapeControls(e.what())
-              << "\n";
+    const rastex::Language lang = rastex::LanguageOfRun(args, host->UserLanguage());
+    std::cerr << rastex::FillIn(
+        rastex::Tr(lang, "rastex: wegen eines inneren Fehlers beendet: {}\n"),
+        {rastex::EscapeControls(e.what())});
     return 1;
   }
 }

@@ -1,6 +1,12 @@
 #include "frame/texts.h"
 
+#include "frame/switches.h"
+
 namespace rastex {
+
+Language LanguageOfRun(const std::vector<std::string>& args, Language user) {
+  return LanguageNamed(SwitchValue(args, "L")).value_or(user);
+}
 
 std::vector<std::string_view> LinesOf(std::string_view text) {
   std::vector<std::string_view> lines;

@@ -174,8 +174,7 @@ void DrawNotice(Program& p) {
 
 // /len or /lde; otherwise the language the user's environment asks for.
 void ChooseLanguage(Program& p) {
-  const auto chosen = LanguageNamed(SwitchValue(p.frame.args, "L"));
-  p.pc.SetLanguage(chosen.value_or(p.pc.host().UserLanguage()));
+  p.pc.SetLanguage(LanguageOfRun(p.frame.args, p.pc.host().UserLanguage()));
 }
 
 [[noreturn]] void Run(Program& p, MenuState& menu) {

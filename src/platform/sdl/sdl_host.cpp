@@ -600,6 +600,9 @@ int SdlHost::ConsoleReadKey() {
   return impl_->console.ReadKey([this] { return impl_->QuitPending(); });
 }
 
-void SdlHost::SetLanguage(Language language) { impl_->language = language; }
+void SdlHost::SetLanguage(Language language) {
+  impl_->language = language;
+  impl_->video.SetLanguage(language);
+}
 
 }  // namespace rastex

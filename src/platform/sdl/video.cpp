@@ -9,24 +9,25 @@
 #include "platform/sdl/monitor_edid.h"
 #include "platform/sdl/process_setup.h"
 #include "platform/sdl/x11_window.h"
+#include "platform/text/catalogue.h"
 #include "platform/text/printable.h"
 
 namespace rastex::sdl {
 namespace {
 
-std::string NoDisplayReason(const std::string& sdl_error) {
+std::string NoDisplayReason(Language lang, const std::string& sdl_error) {
   const char* x = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if ((x == nullptr || *x == 0) && (wayland == nullptr || *wayland == 0)) {
-    return "weder $DISPLAY noch $WAYLAND_DISPLAY ist gesetzt";
+    return std::string(Tr(lang, "weder $DISPLAY noch $WAYLAND_DISPLAY ist gesetzt"));
   }
   std::string which =
-      x && *x ? std::string("X-Anzeige \"") + EscapeControls(x) + "\"" : std::string();
+      x && *x ? FillIn(Tr(lang, "X-Anzeige \"{}\""), {EscapeControls(x)}) : std::string();
   if (wayland && *wayland) {
-    which += (which.empty() ? "" : " oder ") + std::string("Wayland-Anzeige \"") +
-             EscapeControls(wayland) + "\"";
+    which += (which.empty() ? "" : std::string(Tr(lang, " oder "))) +
+             FillIn(Tr(lang, "Wayland-Anzeige \"{}\""), {EscapeControls(wayland)});
   }
-  return which + " nicht erreichbar: " + Quoted(sdl_error);
+  return FillIn(Tr(lang, "{} nicht erreichbar: {}"), {which, Quoted(sdl_error)});
 }
 
 }  // namespace
@@ -52,7 +53,7 @@ bool Video::Ready() {
   const bool asked_for = std::getenv("SDL_VIDEODRIVER") != nullptr;
   if (!asked_for && (driver == "offscreen" || driver == "dummy")) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return Fail("nur eine unsichtbare Anzeige");
+    return Fail(std::string(Tr(language_, "nur eine unsichtbare Anzeige")));
   }
   if (driver == "x11") x11::EndRunOnLostDisplay();
   composes_keys_ = driver == "x11" && compose_here;
@@ -62,7 +63,7 @@ bool Video::Ready() {
 }
 
 bool Video::Fail(const std::string& reason) {
-  error_ = NoDisplayReason(reason);
+  error_ = NoDisplayReason(language_, reason);
   failed_ = true;
   return false;
 }
@@ -129,8 +130,8 @@ bool Video::Choose(int index, std::string* error) {
   const int count = monitors.empty() ? (Ready() ? 1 : 0) : static_cast<int>(monitors.size());
   if (index < 0 || index >= count) {
     if (error) {
-      *error = "kein Monitor " + std::to_string(index + 1) + " (" + std::to_string(count) +
-               " angeschlossen)";
+      *error = FillIn(Tr(language_, "kein Monitor {} ({} angeschlossen)"),
+                      {std::to_string(index + 1), std::to_string(count)});
     }
     return false;
   }

@@ -14,6 +14,7 @@
 
 #include "platform/host.h"
 #include "platform/sdl/x11_monitors.h"
+#include "platform/text/language.h"
 
 namespace rastex::sdl {
 
@@ -23,6 +24,8 @@ class Video {
   // display a user could see.
   bool Ready();
   const std::string& error() const { return error_; }
+  // The language error() words its reasons in.
+  void SetLanguage(Language language) { language_ = language; }
   // Whether Xlib was handed no compose table, so the host composes dead keys itself.
   bool composes_keys() const { return composes_keys_; }
 
@@ -65,6 +68,7 @@ class Video {
   std::optional<std::string> chosen_;                // the connector of the monitor chosen
   bool desktop_changed_ = false;                     // since SDL took its view
   std::optional<std::vector<x11::Monitor>> listed_;  // RandR's list as last asked
+  Language language_ = Language::kGerman;
 };
 
 }  // namespace rastex::sdl
