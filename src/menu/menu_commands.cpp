@@ -16,6 +16,7 @@
 #include "patterns/pump.h"
 #include "patterns/test_card.h"
 #include "patterns/text_screen.h"
+#include "platform/graph/drawing_state_scope.h"
 #include "platform/pc/keyboard.h"
 #include "platform/text/catalogue.h"
 
@@ -37,7 +38,10 @@ void RebuildMenu(Program& p, const MenuState& menu) {
 void RunPattern(Program& p, const MenuState& menu, void (*body)(Program&)) {
   SetMouseVisible(p, false);
   p.gd.ClearDevice();
-  body(p);
+  {
+    const DrawingStateScope scope(p.gd);
+    body(p);
+  }
   RebuildMenu(p, menu);
 }
 
@@ -66,9 +70,9 @@ void ShowPageWithArrows(Program& p, const MenuState& menu, int16_t page) {
 
 bool OnAPage(int16_t page) { return page >= 1 && page <= kLastInfoPage; }
 
-void RunInfoPages(Program& p, MenuState& menu) {
-  SetMouseVisible(p, false);
-  p.gd.ClearDevice();
+// The pages and their arrows draw in settings of their own; the menu comes back in its.
+void LeafThroughPages(Program& p, MenuState& menu) {
+  const DrawingStateScope scope(p.gd);
   int16_t page = 1;
   ShowPageWithArrows(p, menu, page);
   do {
@@ -83,9 +87,14 @@ void RunInfoPages(Program& p, MenuState& menu) {
     // the pages stays held, so it does not land on the menu.
     if (OnAPage(page)) p.input.click_held = false;
   } while (OnAPage(page));
+}
+
+void RunInfoPages(Program& p, MenuState& menu) {
   SetMouseVisible(p, false);
   p.gd.ClearDevice();
-  FullViewport(p);
+  LeafThroughPages(p, menu);
+  SetMouseVisible(p, false);
+  p.gd.ClearDevice();
   RebuildMenu(p, menu);
 }
 
@@ -93,8 +102,10 @@ void RunInfoPages(Program& p, MenuState& menu) {
 void ShowPageUntilInput(Program& p, const MenuState& menu, void (*draw)(Program&)) {
   SetMouseVisible(p, false);
   p.gd.ClearDevice();
-  draw(p);
-  FullViewport(p);
+  {
+    const DrawingStateScope scope(p.gd);
+    draw(p);
+  }
   SetMouseVisible(p, true);
   WaitAnyInput(p);
   SetMouseVisible(p, false);

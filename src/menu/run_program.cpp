@@ -16,6 +16,7 @@
 #include "menu/panel.h"
 #include "patterns/star_field.h"
 #include "pictures/title_screen.h"
+#include "platform/graph/drawing_state_scope.h"
 #include "platform/graph/graphics_device.h"
 #include "platform/host.h"
 #include "platform/pc/pc.h"
@@ -138,6 +139,7 @@ bool StarFieldRequested(const Program& p) {
 }
 
 void ShowOpening(Program& p) {
+  const DrawingStateScope scope(p.gd);
   const bool sixteen_colours = p.frame.current_driver == p.frame.driver16;
   if (SwitchValue(p.frame.args, "N") == kNoLogoValue || sixteen_colours) {
     p.gd.ClearDevice();

@@ -3,6 +3,7 @@
 #include "frame/input.h"
 #include "frame/screen.h"
 #include "frame/texts.h"
+#include "platform/graph/drawing_state_scope.h"
 
 namespace rastex {
 namespace {
@@ -68,6 +69,7 @@ bool RunSubPanel(Program& p, MenuState& menu, const SubPanel& panel) {
     if (c.kind == ChoiceKind::kOpen) {
       if (!RunSubPanel(p, menu, *c.panel)) return false;
     } else {
+      const DrawingStateScope scope(p.gd);
       c.show(p);
     }
     DrawSubPanel(p, panel);

@@ -285,8 +285,6 @@ void DrawTestCard(Program& p) {
   DrawEdgeBars(p, positive);
   DrawCardCircles(p, line_colour);
   DrawColourBars(p);
-  FullViewport(p);
-  gd.SetColor(kWhite);
 }
 
 }  // namespace rastex

@@ -53,11 +53,13 @@ struct PointType {
 struct ViewPortType {
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   bool clip = true;
+  bool operator==(const ViewPortType&) const = default;
 };
 
 struct FillSettingsType {
   int pattern = 1;  // fill style number; 12 for a user pattern
   int color = 0;
+  bool operator==(const FillSettingsType&) const = default;
 };
 
 struct TextSettingsType {
@@ -66,18 +68,42 @@ struct TextSettingsType {
   int char_size = 1;
   int horiz = 0;  // 0 left, 1 centre, 2 right
   int vert = 2;   // 0 bottom, 1 centre, 2 top
+  bool operator==(const TextSettingsType&) const = default;
 };
 
 struct LineSettingsType {
   int line_style = 0;  // 0 solid, 1 dotted, 4 user
   uint16_t pattern = 0;
   int thickness = 1;
+  bool operator==(const LineSettingsType&) const = default;
 };
 
 using FillPatternType = std::array<uint8_t, 8>;
 
 // A text as drawn: where its box fell on the screen (absolute, corners included) and the
 // viewport it was drawn in. For checks of a screen's layout (nothing draws with it).
+// The factors of SetUserCharSize.
+struct UserCharSize {
+  int mult_x = 1, div_x = 1, mult_y = 1, div_y = 1;
+  bool operator==(const UserCharSize&) const = default;
+};
+
+// The settings a screen draws with: what SetViewPort, SetColor, SetBkColor, SetLineStyle,
+// SetWriteMode, SetFillStyle or SetFillPattern, SetTextStyle, SetTextJustify and
+// SetUserCharSize set. The current position and the aspect ratio are not part of them.
+struct DrawingSettings {
+  ViewPortType view;
+  int color = 0;
+  int bk_color = 0;
+  LineSettingsType line;
+  int write_mode = 0;  // 0 copy, 1 XOR
+  FillSettingsType fill;
+  FillPatternType user_pattern{};
+  TextSettingsType text;
+  UserCharSize user_size;
+  bool operator==(const DrawingSettings&) const = default;
+};
+
 struct DrawnText {
   std::string cp437;
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -150,6 +176,10 @@ class GraphicsDevice {
   void SetFillPattern(const FillPatternType& pattern, int color);
   FillSettingsType GetFillSettings() const;
   FillPatternType GetFillPattern() const;
+  // All of them at once (see DrawingStateScope). Putting settings back takes them as they were
+  // read, without checks, without moving the current position, also on a device closed since.
+  DrawingSettings GetDrawingSettings() const;
+  void PutDrawingSettings(const DrawingSettings& settings);
 
   // Primitives.
   void PutPixel(int x, int y, int color);

@@ -3,6 +3,7 @@
 
 namespace rastex {
 
+using graph_device::DrawState;
 using graph_device::kFillPatterns;
 using graph_device::kLinePatterns;
 using graph_device::kUserFill;
@@ -94,6 +95,26 @@ void GraphicsDevice::SetFillPattern(const FillPatternType& pattern, int color) {
 
 FillSettingsType GraphicsDevice::GetFillSettings() const { return impl_->st.fill; }
 FillPatternType GraphicsDevice::GetFillPattern() const { return impl_->st.user_pattern; }
+
+DrawingSettings GraphicsDevice::GetDrawingSettings() const {
+  const DrawState& st = impl_->st;
+  return {
+      st.view, st.color,        st.bk_color, st.line,     st.write_mode == WriteMode::kXor ? 1 : 0,
+      st.fill, st.user_pattern, st.text,     st.user_size};
+}
+
+void GraphicsDevice::PutDrawingSettings(const DrawingSettings& settings) {
+  DrawState& st = impl_->st;
+  st.view = settings.view;
+  st.color = settings.color;
+  st.bk_color = settings.bk_color;
+  st.line = settings.line;
+  st.write_mode = settings.write_mode == 1 ? WriteMode::kXor : WriteMode::kCopy;
+  st.fill = settings.fill;
+  st.user_pattern = settings.user_pattern;
+  st.text = settings.text;
+  st.user_size = settings.user_size;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Primitives.

@@ -10,10 +10,6 @@
 
 namespace rastex {
 
-struct UserCharSize {
-  int mult_x = 1, div_x = 1, mult_y = 1, div_y = 1;
-};
-
 class TextLayout {
  public:
   // `font` is the stroked font of settings.font, or nullptr for the bitmap face.
