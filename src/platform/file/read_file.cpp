@@ -10,6 +10,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/text/catalogue.h"
 #include "platform/text/printable.h"
 
 namespace rastex {
@@ -17,39 +18,33 @@ namespace {
 
 struct RefusalText {
   FileRefusal refusal;
-  const char* german;
-  const char* english;
+  const char* german;  // through the catalogue
 };
 // A reason with a system error number appends the system's own words to these.
 constexpr std::array<RefusalText, 5> kRefusalTexts = {{
-    {FileRefusal::kMissing, "nicht vorhanden", "not there"},
-    {FileRefusal::kNoAccess, "nicht zu öffnen", "cannot be opened"},
-    {FileRefusal::kNotRegular, "keine gewöhnliche Datei", "not a regular file"},
-    {FileRefusal::kTooLarge, "zu groß", "too large"},
-    {FileRefusal::kReadError, "nicht lesbar", "cannot be read"},
+    {FileRefusal::kMissing, N_("nicht vorhanden")},
+    {FileRefusal::kNoAccess, N_("nicht zu öffnen")},
+    {FileRefusal::kNotRegular, N_("keine gewöhnliche Datei")},
+    {FileRefusal::kTooLarge, N_("zu groß")},
+    {FileRefusal::kReadError, N_("nicht lesbar")},
 }};
 
 // What the name leads to, in the words of the reason "not a regular file".
 struct KindText {
   mode_t kind;
-  const char* german;
-  const char* english;
+  const char* german;  // through the catalogue
 };
 constexpr std::array<KindText, 5> kKindTexts = {{
-    {S_IFDIR, "ein Verzeichnis", "a directory"},
-    {S_IFIFO, "eine FIFO", "a FIFO"},
-    {S_IFSOCK, "ein Socket", "a socket"},
-    {S_IFCHR, "ein Zeichengerät", "a character device"},
-    {S_IFBLK, "ein Blockgerät", "a block device"},
+    {S_IFDIR, N_("ein Verzeichnis")},
+    {S_IFIFO, N_("eine FIFO")},
+    {S_IFSOCK, N_("ein Socket")},
+    {S_IFCHR, N_("ein Zeichengerät")},
+    {S_IFBLK, N_("ein Blockgerät")},
 }};
-
-const char* Pick(Language language, const char* german, const char* english) {
-  return language == Language::kGerman ? german : english;
-}
 
 std::string KindOf(mode_t mode, Language language) {
   for (const KindText& k : kKindTexts) {
-    if ((mode & S_IFMT) == k.kind) return Pick(language, k.german, k.english);
+    if ((mode & S_IFMT) == k.kind) return std::string(Tr(language, k.german));
   }
   return {};
 }
@@ -89,7 +84,7 @@ std::string FileProblemText(const std::string& path, const FileProblem& problem,
                             Language language) {
   std::string text = EscapeControls(path) + ": ";
   for (const RefusalText& r : kRefusalTexts) {
-    if (r.refusal == problem.refusal) text += Pick(language, r.german, r.english);
+    if (r.refusal == problem.refusal) text += std::string(Tr(language, r.german));
   }
   if (const std::string kind = KindOf(problem.file_type, language); !kind.empty()) {
     text += " (" + kind + ")";
