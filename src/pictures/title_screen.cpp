@@ -4,6 +4,7 @@
 
 #include "frame/input.h"
 #include "frame/layout.h"
+#include "frame/texts.h"
 #include "pictures/palette.h"
 #include "pictures/picture_reader.h"
 #include "platform/text/cp437.h"
@@ -40,7 +41,7 @@ void ShowTitleScreen(Program& p) {
   SetScaledTextStyle(p, p.frame.bold_font_id, kTextSize);
   gd.SetTextJustify(1, 2);
   const Units u(p);
-  gd.OutTextXY(u.C(kTextX), u.M(kTextY), Cp437("Testbilder"));
+  gd.OutTextXY(u.C(kTextX), u.M(kTextY), Cp437(Tr(p, "Testbilder")));
 
   WaitEvent(p);
   gd.ClearDevice();
