@@ -6,6 +6,7 @@
 
 #include "frame/input.h"
 #include "frame/texts.h"
+#include "platform/pc/keyboard.h"
 
 namespace rastex {
 namespace {
@@ -16,10 +17,6 @@ constexpr int kLaneGround = 40;
 constexpr int kLaneLine = 90;
 constexpr int kDark = 24;
 constexpr char kExitChar = 'x';
-constexpr uint16_t kUpKey = 0x4800;
-constexpr uint16_t kDownKey = 0x5000;
-constexpr uint16_t kLeftKey = 0x4B00;
-constexpr uint16_t kRightKey = 0x4D00;
 
 struct Area {
   int x1, y1, x2, y2;
@@ -367,10 +364,10 @@ void ShowMotion(Program& p, const MotionPattern& pattern) {
     count.Add(p.pc.PresentAtRefresh(changed));
     InputEvent event;
     if (!PollInputEvent(p, event)) continue;
-    const int step = event.buttons != 0                               ? 0
-                     : event.key == kUpKey || event.key == kRightKey  ? 1
-                     : event.key == kDownKey || event.key == kLeftKey ? -1
-                                                                      : 0;
+    const int step = event.buttons != 0                                       ? 0
+                     : event.key == pc::kKeyUp || event.key == pc::kKeyRight  ? 1
+                     : event.key == pc::kKeyDown || event.key == pc::kKeyLeft ? -1
+                                                                              : 0;
     if (step == 0) {
       EndLevels(p, saved);
       p.gd.ClearDevice();
