@@ -33,9 +33,10 @@ void RebuildMenu(Program& p, const MenuState& menu) {
   SetMouseVisible(p, true);
 }
 
-// A pattern full screen: cursor off, cleared screen, the body draws (and waits where it does),
-// then the menu comes back on a cleared screen.
-void RunPattern(Program& p, const MenuState& menu, void (*body)(Program&)) {
+// A pattern full screen: cursor off, cleared screen, the body draws (and waits where it does) in
+// drawing settings of its own, then the menu comes back on a cleared screen.
+template <typename Body>
+void RunPattern(Program& p, const MenuState& menu, const Body& body) {
   SetMouseVisible(p, false);
   p.gd.ClearDevice();
   {
@@ -70,9 +71,7 @@ void ShowPageWithArrows(Program& p, const MenuState& menu, int16_t page) {
 
 bool OnAPage(int16_t page) { return page >= 1 && page <= kLastInfoPage; }
 
-// The pages and their arrows draw in settings of their own; the menu comes back in its.
 void LeafThroughPages(Program& p, MenuState& menu) {
-  const DrawingStateScope scope(p.gd);
   int16_t page = 1;
   ShowPageWithArrows(p, menu, page);
   do {
@@ -90,27 +89,22 @@ void LeafThroughPages(Program& p, MenuState& menu) {
 }
 
 void RunInfoPages(Program& p, MenuState& menu) {
-  SetMouseVisible(p, false);
-  p.gd.ClearDevice();
-  LeafThroughPages(p, menu);
-  SetMouseVisible(p, false);
-  p.gd.ClearDevice();
-  RebuildMenu(p, menu);
+  RunPattern(p, menu, [&menu](Program& p) {
+    LeafThroughPages(p, menu);
+    SetMouseVisible(p, false);
+    p.gd.ClearDevice();
+  });
 }
 
 // The key list and the monitor page wait like a pattern: any key or click goes back to the menu.
 void ShowPageUntilInput(Program& p, const MenuState& menu, void (*draw)(Program&)) {
-  SetMouseVisible(p, false);
-  p.gd.ClearDevice();
-  {
-    const DrawingStateScope scope(p.gd);
+  RunPattern(p, menu, [draw](Program& p) {
     draw(p);
-  }
-  SetMouseVisible(p, true);
-  WaitAnyInput(p);
-  SetMouseVisible(p, false);
-  p.gd.ClearDevice();
-  RebuildMenu(p, menu);
+    SetMouseVisible(p, true);
+    WaitAnyInput(p);
+    SetMouseVisible(p, false);
+    p.gd.ClearDevice();
+  });
 }
 
 void RunKeyList(Program& p, MenuState& menu) { ShowPageUntilInput(p, menu, DrawKeyList); }
