@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
 #include "x_server.h"
 
 // Last: Xlib's macros (None) would clash with names in GoogleTest.
@@ -116,17 +117,13 @@ class PresentRefreshTest : public ::testing::Test {
       GTEST_SKIP() << "the X server has no Present extension";
     }
     opcode_ = opcode;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("rastex-present-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
+    dir_ = testing::TestTempDir();
     setenv("RASTEX_FRAME_LOG", (dir_ / "frames").c_str(), 1);
   }
 
   void TearDown() override {
     unsetenv("RASTEX_FRAME_LOG");
     if (display_ != nullptr) XCloseDisplay(display_);
-    std::filesystem::remove_all(dir_);
   }
 
   // Starts rastex, waits for its window and hears that window's presents from now on; then opens

@@ -166,12 +166,11 @@ class XPresentPath : public PresentPath {
     return *rate_;
   }
 
-  FrameShown Show(const Surface& frame, const DacPalette& dac,
-                  const std::vector<FrameRect>& changed, SDL_Point origin,
-                  const std::function<bool()>& stop) override {
+  void Submit(const Surface& frame, const DacPalette& dac, const std::vector<FrameRect>& changed,
+              SDL_Point origin) override {
     const std::vector<SDL_Rect> areas = Upload(frame, dac, changed);
-    const uint32_t serial = ++serial_;
-    const uint64_t target = shown_any_ ? last_msc_ + 1 : 0;
+    serial_shown_ = ++serial_;
+    target_ = shown_any_ ? last_msc_ + 1 : 0;
     std::vector<XRectangle> update;
     for (const SDL_Rect& r : areas) {
       update.push_back({static_cast<short>(r.x), static_cast<short>(r.y),
@@ -179,18 +178,21 @@ class XPresentPath : public PresentPath {
     }
     const XserverRegion region =
         XFixesCreateRegion(display_, update.data(), static_cast<int>(update.size()));
-    XPresentPixmap(display_, window_, pixmap_, serial, 0, region, origin.x, origin.y, 0, 0, 0,
-                   PresentOptionCopy, target, 0, 0, nullptr, 0);
+    XPresentPixmap(display_, window_, pixmap_, serial_shown_, 0, region, origin.x, origin.y, 0, 0,
+                   0, PresentOptionCopy, target_, 0, 0, nullptr, 0);
     XFixesDestroyRegion(display_, region);
-    XFlush(display_);
-    const std::optional<Completion> done = AwaitCompletion(serial, stop);
+    XSync(display_, False);
+  }
+
+  FrameShown AwaitShown(const std::function<bool()>& stop) override {
+    const std::optional<Completion> done = AwaitCompletion(serial_shown_, stop);
     // Unanswered, the frame counts as shown at the refresh asked for.
-    const Completion c = done ? *done : Completion{target, last_ust_};
+    const Completion c = done ? *done : Completion{target_, last_ust_};
     shown_any_ = true;
     last_msc_ = c.msc;
     last_ust_ = c.ust;
     if (log_ != nullptr && done) {
-      std::fprintf(log_, "%u %llu %llu\n", serial, static_cast<unsigned long long>(c.msc),
+      std::fprintf(log_, "%u %llu %llu\n", serial_shown_, static_cast<unsigned long long>(c.msc),
                    static_cast<unsigned long long>(c.ust));
       std::fflush(log_);
     }
@@ -325,6 +327,8 @@ class XPresentPath : public PresentPath {
   GC gc_ = nullptr;
   std::optional<RefreshRate> rate_;
   uint32_t serial_ = 0;
+  uint32_t serial_shown_ = 0;  // of the frame submitted last
+  uint64_t target_ = 0;        // the refresh it was asked for
   bool shown_any_ = false;
   bool whole_next_ = true;
   uint64_t last_msc_ = 0;

@@ -45,13 +45,21 @@ class PresentPath {
   // against the spacing of the server's refreshes.
   virtual RefreshRate Rate() = 0;
 
-  // Shows `frame` at the refresh after the last one shown, `origin` the frame's top-left corner
-  // in the window, and returns when the server says it was shown. While it waits, SDL reads its
-  // own connection so no input is lost; `stop` (asked after each read) ends the wait early, as
-  // does a server that never answers.
-  virtual FrameShown Show(const Surface& frame, const DacPalette& dac,
-                          const std::vector<FrameRect>& changed, SDL_Point origin,
-                          const std::function<bool()>& stop) = 0;
+  // Sends `frame` to be shown at the refresh after the last one shown, `origin` the frame's
+  // top-left corner in the window; returns once the server has it.
+  virtual void Submit(const Surface& frame, const DacPalette& dac,
+                      const std::vector<FrameRect>& changed, SDL_Point origin) = 0;
+  // Returns when the server says the frame submitted last was shown. While it waits, SDL reads
+  // its own connection so no input is lost; `stop` (asked after each read) ends the wait early,
+  // as does a server that never answers.
+  virtual FrameShown AwaitShown(const std::function<bool()>& stop) = 0;
+
+  FrameShown Show(const Surface& frame, const DacPalette& dac,
+                  const std::vector<FrameRect>& changed, SDL_Point origin,
+                  const std::function<bool()>& stop) {
+    Submit(frame, dac, changed, origin);
+    return AwaitShown(stop);
+  }
 
   // The window lost what it showed (an exposure, a still frame shown over it): the next frame is
   // shown whole.

@@ -1,0 +1,149 @@
+// What a motion frame costs at large sizes: the pattern's draw (status band included) plus the
+// present of its changed rectangles through the X Present extension, until the server has the
+// frame; beside it a memset of the frame's window pixels and a present of the whole frame. The
+// wait for the refresh is left out of the times: only the work a frame costs counts. Needs a
+// display ($DISPLAY) at least as large as the frame, with the Present extension.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "frame/resolutions.h"
+#include "patterns/eight_bit_screen.h"
+#include "patterns/motion.h"
+#include "platform/sdl/present_extension.h"
+#include "support/program_rig.h"
+
+namespace rastex {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+ScriptedHostConfig DisplayOf(int width, int height) {
+  ScriptedHostConfig config;
+  config.display_modes = {{640, 480}, {width, height}};
+  config.display = {"scripted", "display 0", width, height, 60, true};
+  return config;
+}
+
+// A window of the frame's size at the display's top left, and the Present path into it.
+class Screen {
+ public:
+  Screen(int w, int h) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      error_ = SDL_GetError();
+      return;
+    }
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0 || desktop.w < w || desktop.h < h) {
+      error_ = "the display is smaller than the frame";
+      return;
+    }
+    window_ = SDL_CreateWindow("rastex bench", 0, 0, w, h, SDL_WINDOW_BORDERLESS);
+    if (window_ == nullptr) {
+      error_ = SDL_GetError();
+      return;
+    }
+    SDL_PumpEvents();
+    path_ = sdl::x11::PresentPath::Open({window_, w, h, Clock::now(), ""});
+    if (!path_) error_ = "no X Present extension on this display";
+  }
+  ~Screen() {
+    path_.reset();
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
+
+  const std::string& error() const { return error_; }
+  sdl::x11::PresentPath& path() { return *path_; }
+
+ private:
+  std::string error_;
+  SDL_Window* window_ = nullptr;
+  std::unique_ptr<sdl::x11::PresentPath> path_;
+};
+
+// One frame as ShowMotion draws it: the status band, then the pattern.
+void DrawFrame(Program& p, const MotionPattern& pattern, const MotionFrame& f,
+               const MotionCount& count, std::vector<FrameRect>& changed) {
+  changed.clear();
+  const int band = MotionStatusHeight(f.height);
+  const int th = LegendHeight(f.height);
+  FillBox(p, 0, 0, f.width - 1, band - 1, 0);
+  const MotionStatus status = MotionStatusText(p, f, count, {60, true, "bench"});
+  Legend(p, f.width / 2, th / 2, status.speed_and_rate, 15);
+  Legend(p, f.width / 2, 2 * th, status.count, 15);
+  changed.push_back({0, 0, f.width - 1, band - 1});
+  DrawMotionFrame(p, pattern, f, changed);
+}
+
+double SecondsSince(Clock::time_point t) {
+  return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+// range(0), range(1): the size; range(2): 1 presents only the changed rectangles, 0 the whole
+// frame (drawn the same way).
+void BM_MotionDrawAndPresent(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0));
+  const int h = static_cast<int>(state.range(1));
+  const bool only_changed = state.range(2) != 0;
+  Screen screen(w, h);
+  if (!screen.error().empty()) {
+    state.SkipWithError(screen.error().c_str());
+    return;
+  }
+  testing::ProgramRig rig("", DisplayOf(w, h));
+  rig.Open(kNativeMode);
+  const MotionPattern& pattern = MotionPatterns()[0];
+  MotionFrame f;
+  f.width = w;
+  f.height = h;
+  MotionCount count;
+  std::vector<FrameRect> changed;
+  const std::vector<FrameRect> whole;
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    DrawFrame(rig.p, pattern, f, count, changed);
+    screen.path().Submit(*rig.gd.Frame(), rig.pc.Video().Dac(), only_changed ? changed : whole,
+                         {0, 0});
+    state.SetIterationTime(SecondsSince(start));
+    count.Add(screen.path().AwaitShown([] { return false; }));
+    ++f.number;
+  }
+  state.counters["missed"] = static_cast<double>(count.missed);
+}
+BENCHMARK(BM_MotionDrawAndPresent)
+    ->ArgNames({"w", "h", "changed_only"})
+    ->Args({1920, 1080, 1})
+    ->Args({1920, 1080, 0})
+    ->Args({3840, 2160, 1})
+    ->Args({3840, 2160, 0})
+    ->Iterations(120)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The window's pixels of one frame written once, as the least a whole new frame costs.
+void BM_MemsetFrame(benchmark::State& state) {
+  const size_t bytes =
+      static_cast<size_t>(state.range(0)) * static_cast<size_t>(state.range(1)) * sizeof(uint32_t);
+  std::vector<uint8_t> pixels(bytes);
+  int n = 0;
+  for (auto _ : state) {
+    std::memset(pixels.data(), n++ & 0xff, bytes);
+    benchmark::DoNotOptimize(pixels.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_MemsetFrame)
+    ->ArgNames({"w", "h"})
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace rastex
