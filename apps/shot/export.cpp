@@ -192,7 +192,7 @@ void AddMenuScreenJobs(const ExportResolution& r, const rastex::ScriptedHostConf
 // Every screen at one size, shown as the display's own size.
 void AddNativeJobs(rastex::DisplaySize size, rastex::ScriptedHostConfig host,
                    std::vector<ExportJob>& jobs) {
-  SetDisplay(host, {size}, size);
+  rastex::SetScriptedDisplay(host, {size}, size);
   const ExportResolution r =
       ExportOf(rastex::ResolutionOf(rastex::ResolutionId::kNative), size.width, size.height);
   jobs.push_back(MakeJob("title", r, "", {"/v256", r.start_switch}, host));

@@ -49,6 +49,9 @@ Options:
                        1920x1080,1080x1920 (640x480 up to 7680x4320, either way up, 9:16 to
                        32:9), each as the display's own size ("nativ")
   --edid FILE          the monitor's EDID, binary or as hex text (default: none)
+  --monitors LIST      several monitors side by side, e.g. 3840x2160@dell.bin,1920x1080: each
+                       a size and, after "@", its EDID file; the frame starts on the first,
+                       /m2 ... chooses another
   --describe-edid FILE print what the EDID in FILE says as "key value" lines (manufacturer,
                        product, made, size, name, preferred, modes, then more) and exit: 0, or
                        2 when FILE cannot be read or holds no EDID

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "edid_file.h"
+#include "platform/edid/edid.h"
 #include "platform/pc/video_bios.h"
 #include "platform/text/language.h"
 #include "usage.h"
@@ -44,10 +45,6 @@ std::vector<rastex::DisplaySize> ParseSizeList(std::string_view option, std::str
   return sizes;
 }
 
-bool Fits(rastex::DisplaySize small, rastex::DisplaySize large) {
-  return small.width <= large.width && small.height <= large.height;
-}
-
 void ParseDisplay(rastex::ScriptedHostConfig& host, std::string_view text) {
   if (text == "none") {
     host.display_modes.clear();
@@ -58,7 +55,7 @@ void ParseDisplay(rastex::ScriptedHostConfig& host, std::string_view text) {
   for (const rastex::DisplaySize s : sizes) {
     if (s.width * s.height > desktop.width * desktop.height) desktop = s;
   }
-  SetDisplay(host, sizes, desktop);
+  rastex::SetScriptedDisplay(host, sizes, desktop);
 }
 
 std::vector<rastex::DisplaySize> ParseExportSizes(std::string_view text) {
@@ -71,6 +68,41 @@ std::vector<rastex::DisplaySize> ParseExportSizes(std::string_view text) {
     }
   }
   return sizes;
+}
+
+// "WxH[@EDIDFILE],...": monitors side by side from left to right, the frame on the first.
+void ParseMonitors(rastex::ScriptedHostConfig& host, std::string_view text) {
+  host.monitors.clear();
+  int x = 0;
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = text.find(',', start);
+    const std::string_view item = text.substr(start, comma - start);
+    const size_t at = item.find('@');
+    const rastex::DisplaySize size = ParseSize("--monitors", item.substr(0, at));
+    rastex::MonitorInfo m;
+    m.connector = "Virtual-" + std::to_string(host.monitors.size() + 1);
+    m.x = x;
+    m.width = size.width;
+    m.height = size.height;
+    m.refresh_mhz = 60000;
+    if (at != std::string_view::npos) {
+      try {
+        m.edid = ReadEdidFile(std::string(item.substr(at + 1)));
+      } catch (const UsageError& e) {
+        throw UsageError{"--monitors: " + e.message};
+      }
+      const rastex::edid::Edid facts = rastex::edid::Decode(m.edid);
+      m.maker = facts.manufacturer;
+      m.model = facts.name;
+    }
+    m.name = m.model.empty() ? m.connector : m.model;
+    x += size.width;
+    host.monitors.push_back(std::move(m));
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  rastex::ApplyMonitor(host, host.monitors.front());
 }
 
 int HexDigit(char c) {
@@ -128,22 +160,6 @@ int NumberIn(const std::string& option, const std::string& text, int low, int hi
 
 }  // namespace
 
-void SetDisplay(rastex::ScriptedHostConfig& host, std::vector<rastex::DisplaySize> modes,
-                rastex::DisplaySize desktop) {
-  for (const rastex::DisplaySize s : rastex::ScriptedHostConfig{}.display_modes) {
-    if (Fits(s, desktop) && std::find(modes.begin(), modes.end(), s) == modes.end()) {
-      modes.push_back(s);
-    }
-  }
-  std::sort(modes.begin(), modes.end(), [](rastex::DisplaySize a, rastex::DisplaySize b) {
-    return std::pair(a.width * a.height, a.width) < std::pair(b.width * b.height, b.width);
-  });
-  host.display_modes = std::move(modes);
-  host.display.desktop_width = desktop.width;
-  host.display.desktop_height = desktop.height;
-  host.display.desktop_frame = true;
-}
-
 bool EndsWith(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
@@ -184,6 +200,9 @@ ShotOptions ParseCommandLine(const std::vector<std::string>& args, bool& help) {
       o.host.mouse = false;
     } else if (a == "--display") {
       ParseDisplay(o.host, value(a));
+      o.display_given = true;
+    } else if (a == "--monitors") {
+      ParseMonitors(o.host, value(a));
       o.display_given = true;
     } else if (a == "--answer") {
       o.host.console_input = ParseAnswer(value(a));

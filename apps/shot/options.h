@@ -34,11 +34,6 @@ struct ShotOptions {
 // A bad argument throws UsageError.
 ShotOptions ParseCommandLine(const std::vector<std::string>& args, bool& help);
 
-// A display whose own size is `desktop`: it shows `modes` 1:1 and, centred, every default size
-// that fits on it.
-void SetDisplay(rastex::ScriptedHostConfig& host, std::vector<rastex::DisplaySize> modes,
-                rastex::DisplaySize desktop);
-
 bool EndsWith(std::string_view s, std::string_view tail);
 
 }  // namespace rastex::shot

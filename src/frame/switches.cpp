@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "frame/monitors.h"
 #include "frame/resolutions.h"
 #include "platform/text/language.h"
 
@@ -17,13 +18,13 @@ bool IsSwitchFor(const std::string& param, char letter) {
 }
 
 // The values the program compares each switch's with, by letter; kAnyValue where it only asks
-// whether the switch is there. /r and /l take what their own tables name.
+// whether the switch is there. /r and /l take what their own tables name, /m a number.
 constexpr std::string_view kAnyValue = "*";
 struct KnownSwitch {
   char letter;
   std::array<std::string_view, 4> values;  // empty entries unused
 };
-constexpr std::array<KnownSwitch, 8> kKnownSwitches = {{
+constexpr std::array<KnownSwitch, 9> kKnownSwitches = {{
     {'H', {kAnyValue}},
     {'?', {kAnyValue}},
     {'Z', {kAnyValue}},
@@ -32,11 +33,13 @@ constexpr std::array<KnownSwitch, 8> kKnownSwitches = {{
     {'N', {"ologo"}},
     {'S', {"ol7", "wi2"}},
     {'L', {}},  // the languages' own names
+    {'M', {}},  // a monitor's number
 }};
 
 bool Takes(const KnownSwitch& known, std::string_view value) {
   if (known.letter == 'L') return LanguageNamed(value).has_value();
   if (known.letter == 'R') return ResolutionOfStartSwitch(value).has_value();
+  if (known.letter == 'M') return MonitorNumber(value).has_value();
   for (std::string_view v : known.values) {
     if (v.empty()) continue;
     if (v == kAnyValue || v == value) return true;
@@ -87,7 +90,8 @@ CommandLineReview ReviewCommandLine(const std::vector<std::string>& args) {
   CommandLineReview review;
   for (const std::string& a : args) {
     if (IsLongOption(a)) {
-      if (review.unknown_option.empty() && a != "--help" && a != "--version") {
+      const bool known = a == "--help" || a == "--version" || a == "--monitors";
+      if (review.unknown_option.empty() && !known) {
         review.unknown_option = a;
       }
     } else if (!IsKnownSwitch(a)) {

@@ -21,8 +21,8 @@ struct CommandLineReview {
   // Parameters that change nothing, in their order: a letter no switch has, a value no switch
   // takes, a lone prefix, a word without one. The run goes on without them.
   std::vector<std::string> ignored;
-  // The first "--word" that is neither --help nor --version: an option of another program, or
-  // a typing error of one of these. Empty when there is none.
+  // The first "--word" that is none of --help, --version and --monitors: an option of another
+  // program, or a typing error of one of these. Empty when there is none.
   std::string unknown_option;
 };
 CommandLineReview ReviewCommandLine(const std::vector<std::string>& args);

@@ -6,6 +6,7 @@
 #include <map>
 #include <tuple>
 
+#include "frame/monitors.h"
 #include "frame/texts.h"
 #include "info/info_pages.h"
 #include "info/mode_list.h"
@@ -107,16 +108,7 @@ struct PageWriter {
   }
 
   // A number with a decimal comma.
-  std::string Decimal(double value, int digits) const {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.*f", digits, value);
-    std::string s = text;
-    const char separator = T(",", "Dezimaltrenner").front();
-    for (char& c : s) {
-      if (c == '.') c = separator;
-    }
-    return s;
-  }
+  std::string Decimal(double value, int digits) const { return DecimalText(lang, value, digits); }
 
   std::string MakerText(const Edid& e, const std::string& pnp_list) const {
     const std::string name = edid::MakerName(e.manufacturer, pnp_list);

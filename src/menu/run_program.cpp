@@ -7,6 +7,7 @@
 #include "frame/graphics_setup.h"
 #include "frame/input.h"
 #include "frame/layout.h"
+#include "frame/monitors.h"
 #include "frame/program.h"
 #include "frame/screen.h"
 #include "frame/switches.h"
@@ -84,7 +85,8 @@ void WriteHelp(Program& p) {
   }
 }
 
-// --help and --version answer as on any Linux system: on the terminal as it is, exit code 0.
+// --help, --version and --monitors answer as on any Linux system: on the terminal as it is,
+// exit code 0.
 void AnswerLongOptions(Program& p) {
   if (HasLongOption(p.frame.args, "--help")) {
     WriteHelp(p);
@@ -92,6 +94,10 @@ void AnswerLongOptions(Program& p) {
   }
   if (HasLongOption(p.frame.args, "--version")) {
     p.pc.ConsoleWriteLine(kNotice);
+    p.pc.Halt(0);
+  }
+  if (HasLongOption(p.frame.args, "--monitors")) {
+    WriteMonitorList(p);
     p.pc.Halt(0);
   }
 }
@@ -190,6 +196,7 @@ void ChooseLanguage(Program& p) {
     p.pc.Halt(1);
   }
   WarnIgnoredParameters(p);
+  ChooseStartMonitor(p);  // the BIOS below already answers for the chosen monitor
   p.frame.positive_mode = false;
   p.frame.with_text = false;
   CheckVesa(p);

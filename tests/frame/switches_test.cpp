@@ -72,7 +72,9 @@ const ReviewCase kReviewCases[] = {
      {"/x", "/r1600", "/r640", "/v", "/NOLOGO", "/SOL7", "/", "-", "nologo"},
      ""},
     {{"/v256", "--verison", "--help", "--nologo"}, {}, "--verison"},
-    {{"--help", "--version"}, {}, ""},
+    {{"--help", "--version", "--monitors"}, {}, ""},
+    {{"/m1", "-M2", "/m99"}, {}, ""},
+    {{"/m", "/m0", "/m01", "/m100", "/mx"}, {"/m", "/m0", "/m01", "/m100", "/mx"}, ""},
     {{"--", "/\x84"}, {"--", "/\x84"}, ""},  // a lone "--" is no option: its letter is "-"
 };
 

@@ -45,6 +45,10 @@ ScenarioResult RunScenario(const ScenarioConfig& config) {
   host_config.input_is_terminal = config.input_is_terminal;
   if (config.date) host_config.wall_clock_start = *config.date;
   host_config.random_seed = config.seed;
+  if (!config.monitors.empty()) {
+    host_config.monitors = config.monitors;
+    ApplyMonitor(host_config, config.monitors.front());
+  }
   ScriptedHost host(host_config, StepsOrThrow(config.keys));
   if (config.on_present) host.SetPresentCallback(config.on_present);
 

@@ -37,6 +37,8 @@ struct ScenarioConfig {
   std::string program_path = kPictureCarrier;
   // Called on every present with the frame shown then (for animations and intermediate screens).
   ScriptedHost::PresentCallback on_present = {};
+  // The desktop's monitors; the frame starts on the first.
+  std::vector<MonitorInfo> monitors = {};
 };
 
 struct ScenarioResult {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/text/catalogue.h"
 #include "platform/text/utf8.h"
@@ -384,6 +385,42 @@ ScriptedHost::ScriptedHost(ScriptedHostConfig config, std::vector<ScriptStep> st
     : config_(std::move(config)), steps_(std::move(steps)) {}
 
 ScriptedHost::~ScriptedHost() = default;
+
+void SetScriptedDisplay(ScriptedHostConfig& config, std::vector<DisplaySize> modes,
+                        DisplaySize desktop) {
+  for (const DisplaySize s : ScriptedHostConfig{}.display_modes) {
+    const bool fits = s.width <= desktop.width && s.height <= desktop.height;
+    if (fits && std::find(modes.begin(), modes.end(), s) == modes.end()) modes.push_back(s);
+  }
+  std::sort(modes.begin(), modes.end(), [](DisplaySize a, DisplaySize b) {
+    return std::pair(a.width * a.height, a.width) < std::pair(b.width * b.height, b.width);
+  });
+  config.display_modes = std::move(modes);
+  config.display.desktop_width = desktop.width;
+  config.display.desktop_height = desktop.height;
+  config.display.desktop_frame = true;
+}
+
+void ApplyMonitor(ScriptedHostConfig& config, const MonitorInfo& monitor) {
+  const DisplaySize panel = {monitor.width, monitor.height};
+  SetScriptedDisplay(config, {panel}, panel);
+  config.display.name = monitor.name;
+  config.display.refresh_hz = (monitor.refresh_mhz + 500) / 1000;
+  config.edid = monitor.edid;
+}
+
+bool ScriptedHost::ChooseMonitor(int index, std::string* error) {
+  if (config_.monitors.empty()) return Host::ChooseMonitor(index, error);
+  const int count = static_cast<int>(config_.monitors.size());
+  if (index < 0 || index >= count) {
+    if (error) {
+      *error = "no monitor " + std::to_string(index + 1) + " of " + std::to_string(count);
+    }
+    return false;
+  }
+  ApplyMonitor(config_, config_.monitors[static_cast<size_t>(index)]);
+  return true;
+}
 
 void ScriptedHost::AddSteps(std::vector<ScriptStep> steps) {
   for (auto& s : steps) steps_.push_back(std::move(s));

@@ -56,8 +56,11 @@ struct ScriptedHostConfig {
   DisplayInfo display = {"scripted", "display 0", 1280, 1024, 60};
   bool vesa = true;
   bool mouse = true;
-  std::string console_input;         // bytes ConsoleReadKey hands out; then end of input
-  std::vector<uint8_t> edid;         // the monitor's EDID as MonitorEdid gives it
+  std::string console_input;  // bytes ConsoleReadKey hands out; then end of input
+  std::vector<uint8_t> edid;  // the monitor's EDID as MonitorEdid gives it
+  // The desktop's monitors as Monitors() lists them; ChooseMonitor shows the frame on one of
+  // them (ApplyMonitor). Empty: the display above is the only one and nothing lists it.
+  std::vector<MonitorInfo> monitors;
   bool console_is_terminal = false;  // whether ConsoleClear clears
   bool input_is_terminal = true;     // false: stdin as a pipe or closed, no question is asked
   CivilTime wall_clock_start = {1995, 3, 31, 5, 12, 0, 0, 0};
@@ -72,6 +75,13 @@ struct ScriptedHostConfig {
   // std::runtime_error.
   double max_virtual_ms = 6.0 * 60 * 60 * 1000;
 };
+
+// Makes `config`'s display a panel of `desktop` that shows `modes` and every default mode that
+// fits on it 1:1, smallest first.
+void SetScriptedDisplay(ScriptedHostConfig& config, std::vector<DisplaySize> modes,
+                        DisplaySize desktop);
+// Makes `config`'s display, EDID and refresh those of `monitor`.
+void ApplyMonitor(ScriptedHostConfig& config, const MonitorInfo& monitor);
 
 // One tone switch, for checking beeps: hz 0 is "off".
 struct ToneSwitch {
@@ -145,6 +155,8 @@ class ScriptedHost : public Host {
   bool HasVesa() override { return config_.vesa; }
   bool HasMouse() override { return config_.mouse; }
   std::vector<uint8_t> MonitorEdid() override { return config_.edid; }
+  std::vector<MonitorInfo> Monitors() override { return config_.monitors; }
+  bool ChooseMonitor(int index, std::string* error) override;
   void ConsoleWrite(std::string_view utf8) override { console_.append(utf8); }
   void ErrorWrite(std::string_view utf8) override { errors_.append(utf8); }
   void ConsoleClear() override;

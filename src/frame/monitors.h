@@ -1,0 +1,31 @@
+// The desktop's monitors as the program names them, and the start switch that chooses one.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "frame/program.h"
+#include "platform/host.h"
+#include "platform/text/language.h"
+
+namespace rastex {
+
+// `value` with `digits` after the decimal mark of `lang`.
+std::string DecimalText(Language lang, double value, int digits);
+
+// "1: HDMI-A-1 DEL U2720Q, 3840x2160+0+0, Skalierung 2, 60,00 Hz" (UTF-8) for monitor `number`
+// (from 1).
+std::string MonitorLine(Language lang, int number, const MonitorInfo& monitor);
+
+// The number after /m: 1 to 99, digits only; nothing else names a monitor.
+std::optional<int> MonitorNumber(std::string_view value);
+
+// --monitors: the host's monitors on the terminal, one line each, or that it knows none.
+void WriteMonitorList(Program& p);
+
+// /m<n>: the monitor graphics opens on. A number the desktop does not have is said on stderr
+// and the host's default monitor stays.
+void ChooseStartMonitor(Program& p);
+
+}  // namespace rastex
