@@ -32,7 +32,9 @@ std::unique_ptr<rastex::Host> MakeHost(const std::vector<std::string>& args) {
   const char* forced = std::getenv("RASTEX_HOST");
   const rastex::HostChoice choice = rastex::ChooseHost(forced, std::getenv("WAYLAND_DISPLAY"));
   if (choice == rastex::HostChoice::kUnknown) {
-    std::cerr << rastex::UnknownHostMessage(forced);
+    std::cerr << rastex::UnknownHostMessage(
+        forced,
+        rastex::LanguageOfRun(args, rastex::LanguageOfLocale(rastex::LocaleVariablesOfProcess())));
     return nullptr;
   }
   try {

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/text/catalogue.h"
 #include "platform/text/printable.h"
 
 namespace rastex {
@@ -30,9 +31,10 @@ HostChoice ChooseHost(const char* rastex_host, const char* wayland_display) {
   return HostChoice::kUnknown;
 }
 
-std::string UnknownHostMessage(std::string_view value) {
-  return "rastex: RASTEX_HOST=\"" + EscapeControls(std::string(value)) +
-         "\" nennt keine Bildschirmausgabe (wayland oder x11)\n";
+std::string UnknownHostMessage(std::string_view value, Language lang) {
+  return FillIn(
+      Tr(lang, "rastex: RASTEX_HOST=\"{}\" nennt keine Bildschirmausgabe (wayland oder x11)\n"),
+      {EscapeControls(std::string(value))});
 }
 
 }  // namespace rastex

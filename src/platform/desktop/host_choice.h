@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/language.h"
+
 namespace rastex {
 
 enum class HostChoice {
@@ -19,6 +21,6 @@ enum class HostChoice {
 HostChoice ChooseHost(const char* rastex_host, const char* wayland_display);
 
 // The words for an unknown $RASTEX_HOST, for the user.
-std::string UnknownHostMessage(std::string_view value);
+std::string UnknownHostMessage(std::string_view value, Language lang = Language::kGerman);
 
 }  // namespace rastex

@@ -38,6 +38,7 @@
 #include "platform/desktop/raw_terminal.h"
 #include "platform/desktop/text_presses.h"
 #include "platform/image/screenshot.h"
+#include "platform/text/catalogue.h"
 #include "platform/text/printable.h"
 #include "platform/wayland/arrow_cursor.h"
 #include "platform/wayland/keysyms.h"
@@ -109,12 +110,16 @@ void PushText(std::string_view utf8, HostInput& in) {
 }  // namespace
 
 struct WaylandHost::Impl {
+  // Until the run says otherwise, the words of the user's environment.
+  Language language = LanguageOfLocale(LocaleVariablesOfProcess());
+
   explicit Impl(WaylandHostOptions o) : options(std::move(o)) {
     start = std::chrono::steady_clock::now();
     display = wl_display_connect(nullptr);
     if (display == nullptr) {
-      throw std::runtime_error("Wayland-Anzeige \"" + EscapeControls(DisplayName()) +
-                               "\" nicht erreichbar: " + Quoted(std::strerror(errno)));
+      throw std::runtime_error(
+          FillIn(Tr(language, "Wayland-Anzeige \"{}\" nicht erreichbar: {}"),
+                 {EscapeControls(DisplayName()), Quoted(std::strerror(errno))}));
     }
     registry = wl_display_get_registry(display);
     wl_registry_add_listener(registry, &kRegistryListener, this);
@@ -122,8 +127,8 @@ struct WaylandHost::Impl {
     if (wl_display_roundtrip(display) < 0 || wl_display_roundtrip(display) < 0) {
       const std::string reason = std::strerror(wl_display_get_error(display));
       Disconnect();
-      throw std::runtime_error("Wayland-Anzeige \"" + EscapeControls(DisplayName()) +
-                               "\" antwortet nicht: " + Quoted(reason));
+      throw std::runtime_error(FillIn(Tr(language, "Wayland-Anzeige \"{}\" antwortet nicht: {}"),
+                                      {EscapeControls(DisplayName()), Quoted(reason)}));
     }
     started = true;
     xkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
@@ -600,17 +605,19 @@ struct WaylandHost::Impl {
       return false;
     };
     if (const std::string missing = MissingGlobal(); !missing.empty()) {
-      return fail("kein Fenster: der Wayland-Anzeige \"" + EscapeControls(DisplayName()) +
-                  "\" fehlt " + missing);
+      return fail(FillIn(Tr(language, "kein Fenster: der Wayland-Anzeige \"{}\" fehlt {}"),
+                         {EscapeControls(DisplayName()), missing}));
     }
     if (outputs.empty()) {
-      return fail("kein Bildschirm für ein Bild von " + SizeText(w, h) +
-                  ": die Wayland-Anzeige meldet keinen");
+      return fail(FillIn(Tr(language,
+                            "kein Bildschirm für ein Bild von {}: die Wayland-Anzeige "
+                            "meldet keinen"),
+                         {SizeText(w, h)}));
     }
     const DisplaySize native = Native();
     if (w > native.width || h > native.height) {
-      return fail("ein Bild von " + SizeText(w, h) + " passt nicht auf die Anzeige von " +
-                  SizeText(native.width, native.height));
+      return fail(FillIn(Tr(language, "ein Bild von {} passt nicht auf die Anzeige von {}"),
+                         {SizeText(w, h), SizeText(native.width, native.height)}));
     }
     if (surface == nullptr) {
       std::string why;
@@ -646,7 +653,7 @@ struct WaylandHost::Impl {
     const double give_up = Now() + kConfigureWaitMs;
     while (!configured) {
       if (Now() > give_up) {
-        error = "kein Fenster: die Wayland-Anzeige richtet das Fenster nicht ein";
+        error = Tr(language, "kein Fenster: die Wayland-Anzeige richtet das Fenster nicht ein");
         return false;
       }
       Pump(static_cast<int>(give_up - Now()) + 1);
@@ -740,11 +747,12 @@ struct WaylandHost::Impl {
     told_desktop_scale = plan.desktop_scale;
     if (plan.exact()) return;
     const Output* o = CurrentOutput();
-    console.WriteError("rastex: der Desktop skaliert das Bild um " + ScaleText(plan.desktop_scale) +
-                       " (Bild " + SizeText(plan.buffer_width, plan.buffer_height) +
-                       ", Bildschirm " +
-                       SizeText(o ? o->panel_width() : 0, o ? o->panel_height() : 0) +
-                       "): ein Bildpunkt ist nicht ein Pixel des Bildschirms\n");
+    console.WriteError(
+        FillIn(Tr(language,
+                  "rastex: der Desktop skaliert das Bild um {} (Bild {}, Bildschirm {}): ein "
+                  "Bildpunkt ist nicht ein Pixel des Bildschirms\n"),
+               {ScaleText(plan.desktop_scale), SizeText(plan.buffer_width, plan.buffer_height),
+                SizeText(o ? o->panel_width() : 0, o ? o->panel_height() : 0)}));
   }
 
   void CloseFrame() {
@@ -904,9 +912,12 @@ struct WaylandHost::Impl {
   [[noreturn]] void LoseConnection() {
     RestoreRawTerminal();
     const int code = wl_display_get_error(display);
-    console.WriteError("rastex: Verbindung zur Wayland-Anzeige \"" + EscapeControls(DisplayName()) +
-                       "\" verloren (Compositor beendet?)" +
-                       (code != 0 ? ": " + Quoted(std::strerror(code)) : std::string()) + "\n");
+    console.WriteError(
+        FillIn(Tr(language,
+                  "rastex: Verbindung zur Wayland-Anzeige \"{}\" verloren (Compositor "
+                  "beendet?)"),
+               {EscapeControls(DisplayName())}) +
+        (code != 0 ? ": " + Quoted(std::strerror(code)) : std::string()) + "\n");
     std::fflush(stdout);
     std::_Exit(1);
   }
@@ -980,7 +991,7 @@ struct WaylandHost::Impl {
 
   bool Choose(int index, std::string* error) {
     if (index < 0 || index >= static_cast<int>(outputs.size())) {
-      if (error) *error = "kein Bildschirm " + std::to_string(index + 1);
+      if (error) *error = FillIn(Tr(language, "kein Bildschirm {}"), {std::to_string(index + 1)});
       return false;
     }
     chosen = index;
@@ -1102,6 +1113,8 @@ void WaylandHost::ConsoleWrite(std::string_view utf8) { impl_->console.Write(utf
 void WaylandHost::ErrorWrite(std::string_view utf8) { impl_->console.WriteError(utf8); }
 void WaylandHost::ConsoleClear() { impl_->console.Clear(); }
 bool WaylandHost::ConsoleInputIsTerminal() { return impl_->console.InputIsTerminal(); }
+
+void WaylandHost::SetLanguage(Language language) { impl_->language = language; }
 
 int WaylandHost::ConsoleReadKey() {
   return impl_->console.ReadKey([this] { return impl_->QuitPending(); });

@@ -60,6 +60,7 @@ class WaylandHost : public Host {
   void ErrorWrite(std::string_view utf8) override;
   void ConsoleClear() override;
   int ConsoleReadKey() override;
+  void SetLanguage(Language language) override;
   bool ConsoleInputIsTerminal() override;
 
   const PresentationTiming& Timing() const;
