@@ -47,12 +47,15 @@ std::string DecimalText(Language lang, double value, int digits) {
   return s;
 }
 
-std::string MonitorLine(Language lang, int number, const MonitorInfo& m) {
+std::string MonitorShortLine(int number, const MonitorInfo& m) {
   const std::string identity = Identity(m);
-  std::string line = std::to_string(number) + ": " + m.connector +
-                     (identity.empty() ? "" : " " + identity) + ", " + std::to_string(m.width) +
-                     "x" + std::to_string(m.height) + "+" + std::to_string(m.x) + "+" +
-                     std::to_string(m.y);
+  return std::to_string(number) + ": " + m.connector + (identity.empty() ? "" : " " + identity) +
+         ", " + std::to_string(m.width) + "x" + std::to_string(m.height) + "+" +
+         std::to_string(m.x) + "+" + std::to_string(m.y);
+}
+
+std::string MonitorLine(Language lang, int number, const MonitorInfo& m) {
+  std::string line = MonitorShortLine(number, m);
   line += FillIn(Tr(lang, ", Skalierung {}"), {ScaleText(lang, m.scale)});
   if (m.refresh_mhz > 0) line += ", " + DecimalText(lang, m.refresh_mhz / 1000.0, 2) + " Hz";
   return line;
@@ -66,6 +69,22 @@ std::optional<int> MonitorNumber(std::string_view value) {
     n = n * 10 + (c - '0');
   }
   return n <= kMaxMonitorNumber ? std::optional<int>(n) : std::nullopt;
+}
+
+std::optional<int> ChosenMonitor(Program& p, const std::vector<MonitorInfo>& monitors) {
+  const DisplayInfo display = p.pc.host().Display();
+  const std::vector<uint8_t> edid = p.pc.host().MonitorEdid();
+  const auto shown = [&](int i) {
+    const MonitorInfo& m = monitors[static_cast<size_t>(i)];
+    return m.width == display.desktop_width && m.height == display.desktop_height && m.edid == edid;
+  };
+  const int count = static_cast<int>(monitors.size());
+  const std::optional<int> asked = MonitorNumber(SwitchValue(p.frame.args, "m"));
+  if (asked && *asked <= count && shown(*asked - 1)) return *asked - 1;
+  for (int i = 0; i < count; ++i) {
+    if (shown(i)) return i;
+  }
+  return std::nullopt;
 }
 
 void WriteMonitorList(Program& p) {

@@ -351,6 +351,18 @@ struct PageWriter {
     if (!legend.empty()) lines.push_back(Row("", legend));
   }
 
+  // With several monitors, which is which and which one the facts below are of.
+  void AddMonitorList(const MonitorFacts& facts, std::vector<PageLine>& lines) const {
+    if (facts.monitors.size() < 2) return;
+    for (size_t i = 0; i < facts.monitors.size(); ++i) {
+      const bool chosen = facts.chosen == static_cast<int>(i);
+      lines.push_back(Row(i == 0 ? T("Monitore:") : "",
+                          MonitorShortLine(static_cast<int>(i) + 1, facts.monitors[i]) +
+                              (chosen ? T(" (gewählt)") : "")));
+    }
+    lines.push_back({});
+  }
+
   void AddEdidLines(const MonitorFacts& facts, const Edid& e, int columns,
                     std::vector<PageLine>& lines) const {
     lines.push_back(Row(T("Hersteller:"), MakerText(e, facts.pnp_list)));
@@ -553,6 +565,7 @@ std::optional<DesktopMode> DesktopModeFromOem(const std::string& oem) {
 std::vector<PageLine> ComposeMonitorPage(const MonitorFacts& facts, int columns) {
   const PageWriter words{facts.language};
   std::vector<PageLine> lines;
+  words.AddMonitorList(facts, lines);
   if (!facts.vesa) {
     lines.push_back(Text(words.T("Ohne VESA-BIOS kann der Bildschirm nicht gefragt werden.")));
     return Wrapped(lines, columns);
@@ -578,6 +591,8 @@ std::vector<PageLine> ComposeMonitorPage(const MonitorFacts& facts, int columns)
 MonitorFacts ReadMonitorFacts(Program& p) {
   MonitorFacts facts;
   facts.language = p.pc.language();
+  facts.monitors = p.pc.host().Monitors();
+  facts.chosen = ChosenMonitor(p, facts.monitors);
   const std::optional<VbeBlock> controller = QueryVbeInfo(p);
   facts.vesa = controller.has_value();
   if (!facts.vesa) return facts;

@@ -9,6 +9,7 @@
 
 #include "frame/program.h"
 #include "platform/edid/edid.h"
+#include "platform/host.h"
 #include "platform/text/language.h"
 
 namespace rastex {
@@ -26,6 +27,8 @@ struct MonitorFacts {
   std::optional<DesktopMode> desktop;
   std::string pnp_list = "/usr/share/hwdata/pnp.ids";
   Language language = Language::kGerman;  // of the page's words
+  std::vector<MonitorInfo> monitors;      // the desktop's, listed where there are several
+  std::optional<int> chosen;              // which of them the frame is on
 };
 
 // The desktop mode as the emulated BIOS's OEM string ends: "...: 1920x1080 60 Hz".

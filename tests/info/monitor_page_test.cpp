@@ -13,6 +13,7 @@
 #include "frame/graphics_setup.h"
 #include "info_fixture.h"
 #include "platform/edid/edid.h"
+#include "platform/headless/scripted_host.h"
 
 namespace rastex {
 namespace {
@@ -301,6 +302,83 @@ TEST(MonitorPage, ReadsItsFactsFromTheBios) {
   ProgramRig without("", config);
   without.OpenMenu(2);
   EXPECT_FALSE(ReadMonitorFacts(without.p).vesa);
+}
+
+MonitorInfo Output(const char* connector, const std::vector<uint8_t>& edid, int x, int width,
+                   int height) {
+  MonitorInfo m;
+  m.name = m.connector = connector;
+  m.edid = edid;
+  m.x = x;
+  m.width = width;
+  m.height = height;
+  return m;
+}
+
+// With several monitors the page says which is which and marks the one its facts are of.
+TEST(MonitorPage, ListsSeveralMonitorsAndMarksTheChosenOne) {
+  const MonitorInfo a = Output("DP-1", {}, 0, 1600, 900);
+  const MonitorInfo b = Output("HDMI-A-1", {}, 1600, 3840, 2160);
+  const struct {
+    std::vector<MonitorInfo> monitors;
+    std::optional<int> chosen;
+    Language language;
+    std::vector<PageLine> head;  // the page's first lines
+  } kCases[] = {
+      {{a, b},
+       1,
+       Language::kGerman,
+       {{"Monitore:", "1: DP-1, 1600x900+0+0"},
+        {"", "2: HDMI-A-1, 3840x2160+1600+0 (gewählt)"},
+        {}}},
+      {{a, b},
+       0,
+       Language::kEnglish,
+       {{"Monitors:", "1: DP-1, 1600x900+0+0 (chosen)"},
+        {"", "2: HDMI-A-1, 3840x2160+1600+0"},
+        {}}},
+      {{a, b},
+       std::nullopt,
+       Language::kGerman,
+       {{"Monitore:", "1: DP-1, 1600x900+0+0"}, {"", "2: HDMI-A-1, 3840x2160+1600+0"}, {}}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.head.front().value);
+    MonitorFacts facts;
+    facts.edid = Monitor(kAoc);
+    facts.monitors = c.monitors;
+    facts.chosen = c.chosen;
+    facts.language = c.language;
+    const auto lines = ComposeMonitorPage(facts, 200);
+    ASSERT_GE(lines.size(), c.head.size());
+    EXPECT_EQ(std::vector<PageLine>(lines.begin(), lines.begin() + c.head.size()), c.head);
+    MonitorFacts alone = facts;
+    alone.monitors.clear();
+    EXPECT_EQ(std::vector<PageLine>(lines.begin() + c.head.size(), lines.end()),
+              ComposeMonitorPage(alone, 200))
+        << "the chosen monitor's facts follow";
+  }
+  MonitorFacts one;
+  one.monitors = {a};
+  one.chosen = 0;
+  EXPECT_EQ(ComposeMonitorPage(one, 200), ComposeMonitorPage({}, 200)) << "one is no list";
+}
+
+// The chosen monitor is the one the host shows the frame on, each read from its own EDID.
+TEST(MonitorPage, ReadsTheChosenMonitorFromTheHost) {
+  ScriptedHostConfig config;
+  config.monitors = {Output("DP-1", Monitor(kAoc), 0, 1600, 900),
+                     Output("HDMI-A-1", Monitor(kRoku), 1600, 3840, 2160)};
+  for (int chosen : {0, 1}) {
+    SCOPED_TRACE(chosen);
+    ApplyMonitor(config, config.monitors[static_cast<size_t>(chosen)]);
+    ProgramRig g("", config);
+    g.OpenMenu(2);
+    const MonitorFacts facts = ReadMonitorFacts(g.p);
+    EXPECT_EQ(facts.monitors.size(), 2u);
+    EXPECT_EQ(facts.chosen, chosen);
+    EXPECT_EQ(facts.edid, config.monitors[static_cast<size_t>(chosen)].edid);
+  }
 }
 
 // Judged from the drawn frame, as for the information pages: no ink on the window's right edge
