@@ -125,6 +125,8 @@ TEST_F(ShotTest, BadCommandLinesAreRefusedWithTwo) {
       {"--all", "dir", "--size", "1920x1080,320x200"},
       {"--all", "dir", "--size", "4000x480"},  // wider than 32:9
       {"--size", "1920x1080"},                 // only with --all
+      {"--monitors", "1920x1080,"},
+      {"--monitors", "1920x1080@/proc/nope/edid.bin"},
   };
   for (const auto& args : kBad) {
     SCOPED_TRACE(args.front() + (args.size() > 1 ? " " + args[1] : ""));
@@ -133,6 +135,30 @@ TEST_F(ShotTest, BadCommandLinesAreRefusedWithTwo) {
     EXPECT_EQ(r.out, "") << "nothing ran";
     EXPECT_NE(r.err.find("rastex-shot: "), std::string::npos) << r.err;
   }
+}
+
+// Several monitors side by side, each with its EDID where given; /m2 opens on the second.
+TEST_F(ShotTest, MonitorsAreGivenSideBySide) {
+  const std::string edid = std::string(RASTEX_SOURCE_DIR) + "/tests/fuzz/corpus/edid/aus2705.bin";
+  const ShotRun listed = Shot({"--monitors", "1920x1080,2560x1440@" + edid, "--", "--monitors"});
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_NE(
+      listed.out.find("1: Virtual-1, 1920x1080+0+0, Skalierung 1, 60,00 Hz\n"
+                      "2: Virtual-2 AUS VG27AQL1A, 2560x1440+1920+0, Skalierung 1, 60,00 Hz\n"),
+      std::string::npos)
+      << listed.out;
+  const std::filesystem::path png = dir_ / "second.png";
+  const ShotRun second = Shot({"--monitors", "1920x1080,2560x1440@" + edid, "--keys", "F12",
+                               "--out", png.string(), "--", "/v256", "/nologo", "/m2"});
+  EXPECT_EQ(second.err, "");
+  const std::vector<uint8_t> bytes = ReadFile(png);
+  ASSERT_GT(bytes.size(), 24u);
+  const auto be32 = [&](size_t at) {
+    return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 |
+           uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
+  };
+  EXPECT_EQ(be32(16), 2560u) << "the second monitor's own size";
+  EXPECT_EQ(be32(20), 1440u);
 }
 
 // The screen file is written whole or not at all; a failure is said once, with the path and the
