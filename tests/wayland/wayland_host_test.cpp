@@ -175,8 +175,17 @@ TEST(WaylandHostKeysTest, KeysDeadKeysAndTheComposeKeyThroughTheCompositorsLayou
   Pc pc(host);
   std::string error;
   ASSERT_NE(pc.Video().SetGraphicsMode(640, 480, &error), nullptr) << error;
-  AwaitKey(pc, 100);  // the frame shown, the keyboard focus given
   ASSERT_EQ(x.Run("xdotool search --class 'Weston Compositor' windowfocus --sync"), 0);
+  // The compositor gives the window the keyboard when it gets to it: a key typed before is
+  // lost. So a probe key is typed until one arrives, and whatever else came is drained.
+  bool focused = false;
+  for (int attempt = 0; attempt < 120 && !focused; ++attempt) {
+    ASSERT_EQ(x.Run("xdotool key q"), 0);
+    focused = AwaitKey(pc, 500).has_value();
+  }
+  ASSERT_TRUE(focused) << "the window never got the keyboard";
+  while (AwaitKey(pc, 300)) {
+  }
   ASSERT_EQ(x.Run("xdotool key --delay 30 dead_circumflex e Multi_key a e dead_acute q F5 "
                   "alt+t KP_Enter x"),
             0);
