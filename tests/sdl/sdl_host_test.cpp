@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "platform/pc/pc.h"
+#include "support/await_key.h"
 #include "support/temp_dir.h"
 #include "x_server.h"
 
@@ -36,6 +37,7 @@ inline void PrintTo(XServer::WindowManager wm, std::ostream* os) {
 namespace rastex {
 namespace {
 
+using testing::AwaitKey;
 using testing::ProcessCpuMicros;
 using testing::XServer;
 using Wm = XServer::WindowManager;
@@ -85,22 +87,6 @@ std::string CompareScreen(const std::vector<uint8_t>& screen, const Surface& fra
     }
   }
   return "";
-}
-
-// Polls the PC's keyboard until a key waits or `ms` pass; the key or nullopt.
-std::optional<uint16_t> AwaitKey(Pc& pc, double ms) {
-  const double end = pc.host().NowMs() + ms;
-  while (pc.host().NowMs() < end) {
-    Registers r;
-    r.ax = 0x1100;
-    pc.Intr(0x16, r);
-    if (!r.zero_flag) {
-      r.ax = 0x1000;
-      pc.Intr(0x16, r);
-      return r.ax;
-    }
-  }
-  return std::nullopt;
 }
 
 // The keys the program reads next are these, in this order, and no more.

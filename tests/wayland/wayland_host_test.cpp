@@ -21,6 +21,7 @@
 
 #include "platform/pc/pc.h"
 #include "sdl/x_server.h"
+#include "support/await_key.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -29,6 +30,7 @@ namespace rastex {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::AwaitKey;
 
 constexpr auto kHangGuard = std::chrono::seconds(60);
 
@@ -146,21 +148,6 @@ INSTANTIATE_TEST_SUITE_P(Scales, WaylandHostTest, ::testing::Values(1, 2),
                          [](const auto& info) { return "Scale" + std::to_string(info.param); });
 
 // The next key the program reads, or nullopt after `ms` without one.
-std::optional<uint16_t> AwaitKey(Pc& pc, double ms) {
-  const double end = pc.host().NowMs() + ms;
-  while (pc.host().NowMs() < end) {
-    Registers r;
-    r.ax = 0x1100;
-    pc.Intr(0x16, r);
-    if (!r.zero_flag) {
-      r.ax = 0x1000;
-      pc.Intr(0x16, r);
-      return r.ax;
-    }
-  }
-  return std::nullopt;
-}
-
 TEST(WaylandHostKeysTest, KeysDeadKeysAndTheComposeKeyThroughTheCompositorsLayout) {
   testing::XServer x(1280, 1024, testing::XServer::WindowManager::kNone);
   if (!x.ok()) GTEST_SKIP() << "no X server: " << x.error();
