@@ -15,6 +15,7 @@
 #include "info/vesa_query.h"
 #include "platform/edid/describe.h"
 #include "platform/edid/gamut.h"
+#include "platform/file/read_file.h"
 #include "platform/text/cp437.h"
 #include "platform/video/default_palette.h"
 
@@ -77,6 +78,8 @@ struct PageTexts {
   const char* bad_timing_in = N_(" Bildpunkten in ");
   const char* bad_timing_end = N_(" übergangen (unmöglich)");
   const char* unread_block = N_("Block {} nicht ausgewertet (Art {})");
+  // Followed by the list's name and why; the maker then shows as its code.
+  const char* maker_list_unread = N_("Herstellerliste nicht gelesen: ");
   const char* marks[3] = {N_("* native Größe"), N_("+ bevorzugt"), N_("~ nur als YCbCr 4:2:0")};
 };
 constexpr PageTexts kTexts;
@@ -108,8 +111,8 @@ struct PageWriter {
   // A number with a decimal comma.
   std::string Decimal(double value, int digits) const { return DecimalText(lang, value, digits); }
 
-  std::string MakerText(const Edid& e, const std::string& pnp_list) const {
-    const std::string name = edid::MakerName(e.manufacturer, pnp_list);
+  std::string MakerText(const Edid& e, const std::string& pnp_list, FileProblem& problem) const {
+    const std::string name = edid::MakerName(e.manufacturer, pnp_list, &problem);
     return name.empty() ? e.manufacturer : name + " (" + e.manufacturer + ")";
   }
 
@@ -363,7 +366,8 @@ struct PageWriter {
 
   void AddEdidLines(const MonitorFacts& facts, const Edid& e, int columns,
                     std::vector<PageLine>& lines) const {
-    lines.push_back(Row(T("Hersteller:"), MakerText(e, facts.pnp_list)));
+    FileProblem maker_list;
+    lines.push_back(Row(T("Hersteller:"), MakerText(e, facts.pnp_list, maker_list)));
     lines.push_back(Row(T("Modell:"), ModelText(e)));
     lines.push_back(Row(T("Seriennummer:"), SerialText(e)));
     lines.push_back(Row(T("Hergestellt:"), GermanMadeText(e)));
@@ -384,6 +388,10 @@ struct PageWriter {
       if (const std::string text = GermanProblemText(p); !text.empty()) {
         lines.push_back(Row(T("Hinweis:"), text));
       }
+    }
+    if (maker_list.refusal != FileRefusal::kMissing) {
+      lines.push_back(Row(T("Hinweis:"), T(kTexts.maker_list_unread) +
+                                             FileProblemText(facts.pnp_list, maker_list, lang)));
     }
     for (size_t i = 0; i < e.extension_tags.size(); ++i) {
       if (Edid::ReadsExtension(e.extension_tags[i])) continue;

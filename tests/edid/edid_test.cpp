@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/edid/describe.h"
+#include "support/hostile_files.h"
 #include "support/temp_dir.h"
 
 namespace rastex::edid {
@@ -733,7 +734,31 @@ TEST(EdidFile, MakerNamesFromThePnpList) {
   EXPECT_EQ(MakerName("VQ@", path), "Vision Quest");  // a code with letter 0
   EXPECT_EQ(MakerName("ZZZ", path), "");
   EXPECT_EQ(MakerName("AOC", path + ".missing"), "");
+  FileProblem missing;
+  EXPECT_EQ(MakerName("AOC", path + ".missing", &missing), "");
+  EXPECT_EQ(missing.refusal, FileRefusal::kMissing) << "no list is no fault";
   std::remove(path.c_str());
+  for (const testing::HostileFile& f : testing::HostileFiles()) {
+    FileProblem problem;
+    EXPECT_EQ(MakerName("AOC", f.path.string(), &problem), "") << f.name;
+    EXPECT_EQ(problem.refusal, f.refusal) << f.name;
+  }
+}
+
+// A kernel EDID file that is there but no file to read is named with its reason, once; one that
+// is not there is no monitor and says nothing.
+TEST(EdidFile, KernelEdidsThatCannotBeReadAreNamed) {
+  std::vector<std::string> refusals;
+  EXPECT_TRUE(KernelEdid((testing::PrivateTempDir() / "no-edid").string(), &refusals).empty());
+  EXPECT_TRUE(refusals.empty());
+  for (const testing::HostileFile& f : testing::HostileFiles()) {
+    refusals.clear();
+    EXPECT_TRUE(KernelEdid(f.path.string(), &refusals).empty()) << f.name;
+    ASSERT_EQ(refusals.size(), 1u) << f.name;
+    EXPECT_EQ(refusals[0].rfind("rastex: EDID nicht gelesen: " + f.path.string() + ": ", 0), 0u)
+        << refusals[0];
+    EXPECT_NE(refusals[0].find(f.why), std::string::npos) << refusals[0];
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "info_fixture.h"
 #include "platform/edid/edid.h"
 #include "platform/headless/scripted_host.h"
+#include "support/hostile_files.h"
 
 namespace rastex {
 namespace {
@@ -21,6 +22,7 @@ namespace {
 using testing::ExpectTextInsideViewport;
 using testing::FindColor;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using testing::ProgramRig;
 using testing::Snapshot;
 
@@ -132,6 +134,24 @@ TEST(MonitorPage, TellsTheMonitorsFacts) {
 
   facts.pnp_list = pnp + ".missing";
   EXPECT_EQ(Value(ComposeMonitorPage(facts, 200), "Hersteller:"), "AOC");
+  EXPECT_THAT(AllText(ComposeMonitorPage(facts, 200)), Not(HasSubstr("Herstellerliste")))
+      << "no list is no fault";
+}
+
+// A maker list that is there but cannot be read is named on the page, with why.
+TEST(MonitorPage, AMakerListThatCannotBeReadIsNamed) {
+  MonitorFacts facts;
+  facts.edid = Monitor(kAoc);
+  for (const testing::HostileFile& f : testing::HostileFiles()) {
+    SCOPED_TRACE(f.name);
+    facts.pnp_list = f.path.string();
+    const auto lines = ComposeMonitorPage(facts, 200);
+    EXPECT_EQ(Value(lines, "Hersteller:"), "AOC");
+    EXPECT_THAT(AllText(lines), HasSubstr("Hinweis:"));
+    EXPECT_THAT(AllText(lines),
+                HasSubstr("Herstellerliste nicht gelesen: " + f.path.string() + ": "));
+    EXPECT_THAT(AllText(lines), HasSubstr(f.why));
+  }
 }
 
 // Names, serials, dates and notes as the page words them, on the AOC's bytes changed.

@@ -13,6 +13,7 @@
 #include "platform/headless/scripted_host.h"
 #include "platform/pc/pc.h"
 #include "platform/sdl/sdl_host.h"
+#include "support/hostile_files.h"
 #include "x_server.h"
 
 // Last: Xlib's macros (None, Success) would clash with names in the headers above.
@@ -81,6 +82,23 @@ TEST_F(SdlHostDrmEdidTest, TheConnectedConnectorWhoseMonitorListsTheDisplaySize)
   fs::remove_all(dir_ / "card0-DP-1");
   EXPECT_EQ(sdl::DrmEdid(3840, 2160, dir), full_hd) << "the only monitor there is";
   EXPECT_TRUE(sdl::DrmEdid(1920, 1080, (dir_ / "missing").string()).empty());
+}
+
+// A connected connector whose EDID file cannot be one counts as no monitor, and is named.
+TEST_F(SdlHostDrmEdidTest, AnEdidFileThatCannotBeReadIsNamedAndPassedOver) {
+  const std::vector<uint8_t> full_hd = EdidListing(1920, 1080, 1);
+  Connector("card0-DP-1", "connected", full_hd);
+  Connector("card0-HDMI-A-1", "connected", {});
+  for (const testing::HostileFile& f : testing::HostileFiles()) {
+    SCOPED_TRACE(f.name);
+    testing::PointAt(dir_ / "card0-HDMI-A-1" / "edid", f);
+    std::vector<std::string> refusals;
+    EXPECT_EQ(sdl::DrmEdid(2560, 1440, dir_.string(), &refusals), full_hd);
+    ASSERT_EQ(refusals.size(), 1u);
+    EXPECT_NE(refusals[0].find((dir_ / "card0-HDMI-A-1" / "edid").string()), std::string::npos)
+        << refusals[0];
+    EXPECT_NE(refusals[0].find(f.why), std::string::npos) << refusals[0];
+  }
 }
 
 // Gives an output (the first: the one that shows the screen) an EDID property, as a real

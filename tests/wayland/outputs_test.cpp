@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/edid/edid.h"
+#include "support/hostile_files.h"
 #include "support/temp_dir.h"
 
 namespace rastex::wayland {
@@ -51,6 +52,23 @@ TEST(OutputsTest, TheEdidComesFromTheConnectorOfTheOutputsName) {
     EXPECT_EQ(ConnectorEdid(c.connector, drm).size(), c.bytes) << c.connector;
   }
   EXPECT_EQ(ConnectorEdid("DP-2", drm), edid);
+  std::vector<std::string> refusals;
+  EXPECT_TRUE(ConnectorEdid("HDMI-A-1", drm, &refusals).empty());
+  EXPECT_TRUE(refusals.empty()) << "an empty file is a connector without a monitor";
+}
+
+TEST(OutputsTest, AnEdidFileThatCannotBeReadIsNamed) {
+  const fs::path drm = FakeDrm(FixtureEdid());
+  const fs::path edid = drm / "card0-HDMI-A-1" / "edid";
+  for (const testing::HostileFile& f : testing::HostileFiles()) {
+    SCOPED_TRACE(f.name);
+    testing::PointAt(edid, f);
+    std::vector<std::string> refusals;
+    EXPECT_TRUE(ConnectorEdid("HDMI-A-1", drm.string(), &refusals).empty());
+    ASSERT_EQ(refusals.size(), 1u);
+    EXPECT_NE(refusals[0].find(edid.string()), std::string::npos) << refusals[0];
+    EXPECT_NE(refusals[0].find(f.why), std::string::npos) << refusals[0];
+  }
 }
 
 TEST(OutputsTest, AMonitorIsNamedByItsEdidElseByWhatTheCompositorSays) {

@@ -67,6 +67,12 @@ void Console::WriteError(std::string_view text) {
   WriteAll(STDERR_FILENO, text);
 }
 
+void Console::WriteErrorLinesOnce(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    if (told_.insert(line).second) WriteError(line + "\n");
+  }
+}
+
 void Console::Clear() {
   if (isatty(STDOUT_FILENO)) Write("\x1b[H\x1b[2J");
 }

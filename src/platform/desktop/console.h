@@ -6,8 +6,10 @@
 #include <signal.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rastex {
 
@@ -25,6 +27,8 @@ class Console {
   void Write(std::string_view text);
   // Text to stderr, after anything stdio still holds for it.
   void WriteError(std::string_view text);
+  // Each line to stderr the first time it comes: files read again and again are refused once.
+  void WriteErrorLinesOnce(const std::vector<std::string>& lines);
   // Clears the terminal when stdout is one.
   void Clear();
   // One keystroke without echo (the rest of a terminal's multi-byte key swallowed), or a byte of
@@ -41,6 +45,7 @@ class Console {
   struct sigaction saved_sigpipe_ {};
   bool stdin_closed_ = false;
   bool stdout_broken_ = false;
+  std::set<std::string> told_;
 };
 
 }  // namespace rastex

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file/read_file.h"
+
 namespace rastex::edid {
 
 inline constexpr size_t kBlockSize = 128;
@@ -220,7 +222,17 @@ std::optional<std::vector<uint8_t>> EdidFileBytes(std::string_view content, std:
 
 // The maker's full name for a three-letter code from a PNP ID list ("AOC\tAOC International"
 // lines), or empty when the list is missing or does not name it.
+// `problem`, when given, says why a list that is there was not read (it stays kMissing otherwise).
 std::string MakerName(std::string_view code,
-                      const std::string& pnp_list = "/usr/share/hwdata/pnp.ids");
+                      const std::string& pnp_list = "/usr/share/hwdata/pnp.ids",
+                      FileProblem* problem = nullptr);
+
+// The largest EDID taken: the base block and up to 255 extensions.
+inline constexpr size_t kMaxEdidBytes = 256 * 128;
+
+// The EDID the kernel keeps for a connector (/sys/class/drm/card*-*/edid), empty when there is
+// none. A file that is there but cannot be one (a FIFO, a directory, too large, unreadable) adds
+// a line naming it and why to `refusals`.
+std::vector<uint8_t> KernelEdid(const std::string& path, std::vector<std::string>* refusals);
 
 }  // namespace rastex::edid

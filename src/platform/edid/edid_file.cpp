@@ -5,6 +5,7 @@
 
 #include "platform/edid/edid.h"
 #include "platform/file/read_file.h"
+#include "platform/text/notices.h"
 
 namespace rastex::edid {
 
@@ -87,11 +88,15 @@ std::optional<std::vector<uint8_t>> EdidFileBytes(std::string_view content, std:
   return bytes;
 }
 
-std::string MakerName(std::string_view code, const std::string& pnp_list) {
+std::string MakerName(std::string_view code, const std::string& pnp_list, FileProblem* problem) {
   // The list has some 2500 lines; what is far larger, or no file, is no list.
   constexpr size_t kMaxListBytes = 4 << 20;
-  const std::optional<std::string> list = ReadSmallFile(pnp_list, kMaxListBytes, nullptr);
-  if (!list) return {};
+  FileProblem why;
+  const std::optional<std::string> list = ReadSmallFile(pnp_list, kMaxListBytes, &why);
+  if (!list) {
+    if (problem != nullptr) *problem = why;
+    return {};
+  }
   std::istringstream in(*list);
   std::string line;
   while (std::getline(in, line)) {
@@ -100,6 +105,16 @@ std::string MakerName(std::string_view code, const std::string& pnp_list) {
       while (!name.empty() && (name.back() == '\r' || name.back() == ' ')) name.pop_back();
       return name;
     }
+  }
+  return {};
+}
+
+std::vector<uint8_t> KernelEdid(const std::string& path, std::vector<std::string>* refusals) {
+  FileProblem problem;
+  const std::optional<std::string> bytes = ReadSmallFile(path, kMaxEdidBytes, &problem);
+  if (bytes) return std::vector<uint8_t>(bytes->begin(), bytes->end());
+  if (problem.refusal != FileRefusal::kMissing && refusals != nullptr) {
+    refusals->push_back(notices::kEdidNotRead + FileProblemText(path, problem, Language::kGerman));
   }
   return {};
 }

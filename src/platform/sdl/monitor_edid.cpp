@@ -11,14 +11,6 @@
 namespace rastex::sdl {
 namespace {
 
-// The kernel's files, read as any other: never waiting, never past what they can hold. One that
-// cannot be read counts as no monitor there.
-std::vector<uint8_t> EdidFile(const std::filesystem::path& path) {
-  const std::optional<std::string> bytes = ReadSmallFile(path, kMaxEdidBytes, nullptr);
-  if (!bytes) return {};
-  return std::vector<uint8_t>(bytes->begin(), bytes->end());
-}
-
 bool Connected(const std::filesystem::path& connector) {
   constexpr size_t kMaxStatusBytes = 64;
   const std::optional<std::string> status =
@@ -46,14 +38,15 @@ std::optional<std::vector<uint8_t>> RandrEdid(SDL_Window* window, int x, int y) 
   return std::vector<uint8_t>{};
 }
 
-std::vector<uint8_t> DrmEdid(int width, int height, const std::string& drm_dir) {
+std::vector<uint8_t> DrmEdid(int width, int height, const std::string& drm_dir,
+                             std::vector<std::string>* refusals) {
   std::vector<std::vector<uint8_t>> connected, matching;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(drm_dir, ec)) {
     const std::string name = entry.path().filename().string();
     if (name.rfind("card", 0) != 0 || name.find('-') == std::string::npos) continue;
     if (!Connected(entry.path())) continue;
-    std::vector<uint8_t> bytes = EdidFile(entry.path() / "edid");
+    std::vector<uint8_t> bytes = edid::KernelEdid(entry.path() / "edid", refusals);
     if (bytes.empty()) continue;
     if (Lists(bytes, width, height)) matching.push_back(bytes);
     connected.push_back(std::move(bytes));
@@ -63,11 +56,12 @@ std::vector<uint8_t> DrmEdid(int width, int height, const std::string& drm_dir) 
   return {};
 }
 
-std::vector<uint8_t> MonitorEdid(SDL_Window* window, int display_index) {
+std::vector<uint8_t> MonitorEdid(SDL_Window* window, int display_index,
+                                 std::vector<std::string>* refusals) {
   SDL_Rect bounds;
   if (SDL_GetDisplayBounds(display_index, &bounds) != 0) return {};
   if (auto edid = RandrEdid(window, bounds.x, bounds.y)) return *edid;
-  return DrmEdid(bounds.w, bounds.h);
+  return DrmEdid(bounds.w, bounds.h, "/sys/class/drm", refusals);
 }
 
 }  // namespace rastex::sdl

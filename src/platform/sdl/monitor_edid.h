@@ -13,12 +13,11 @@
 
 namespace rastex::sdl {
 
-// The largest EDID: a base block and 255 extensions.
-inline constexpr size_t kMaxEdidBytes = 256 * 128;
-
 // The EDID of the monitor that shows SDL's display `display_index`, read through `window`'s X
 // connection when there is one (else a connection of its own). Empty when nobody knows it.
-std::vector<uint8_t> MonitorEdid(SDL_Window* window, int display_index);
+// Kernel files that are there but cannot be read add a line each to `refusals`.
+std::vector<uint8_t> MonitorEdid(SDL_Window* window, int display_index,
+                                 std::vector<std::string>* refusals = nullptr);
 
 // The X11 answer alone: nullopt when there is no X server with RandR to ask, else the EDID of
 // the output whose CRTC shows the point (x, y) of the screen (empty when it has none).
@@ -26,7 +25,9 @@ std::optional<std::vector<uint8_t>> RandrEdid(SDL_Window* window, int x, int y);
 
 // The kernel's answer alone: the EDID of the connected connector under `drm_dir`
 // (/sys/class/drm/card*-*) whose monitor lists `width` x `height`; the only connected one when
-// none does. Empty when there is no such connector or it is ambiguous.
-std::vector<uint8_t> DrmEdid(int width, int height, const std::string& drm_dir = "/sys/class/drm");
+// none does. Empty when there is no such connector or it is ambiguous. EDID files that are there
+// but cannot be read add a line each to `refusals`.
+std::vector<uint8_t> DrmEdid(int width, int height, const std::string& drm_dir = "/sys/class/drm",
+                             std::vector<std::string>* refusals = nullptr);
 
 }  // namespace rastex::sdl

@@ -580,7 +580,12 @@ DisplayInfo SdlHost::Display() { return impl_->video.Info(); }
 bool SdlHost::HasVesa() { return impl_->options.vesa; }
 bool SdlHost::HasMouse() { return true; }
 
-std::vector<uint8_t> SdlHost::MonitorEdid() { return impl_->video.Edid(); }
+std::vector<uint8_t> SdlHost::MonitorEdid() {
+  std::vector<std::string> refusals;
+  std::vector<uint8_t> edid = impl_->video.Edid(&refusals);
+  impl_->console.WriteErrorLinesOnce(refusals);
+  return edid;
+}
 
 std::vector<MonitorInfo> SdlHost::Monitors() { return impl_->video.Monitors(); }
 

@@ -105,12 +105,12 @@ SDL_Rect Video::Bounds() {
   return bounds;
 }
 
-std::vector<uint8_t> Video::Edid() {
+std::vector<uint8_t> Video::Edid(std::vector<std::string>* refusals) {
   if (!Ready()) return {};
   if (const std::optional<x11::Monitor> m = RandrView()) return m->info.edid;
   SDL_DisplayMode desktop;
   if (SDL_GetDesktopDisplayMode(display_, &desktop) != 0) return {};
-  return MonitorEdid(window_, display_);
+  return MonitorEdid(window_, display_, refusals);
 }
 
 // Always asked afresh: the list also stands for what the other answers read from then on.

@@ -40,7 +40,8 @@ class Video {
   // See Host::DisplayModes; `keep_display_mode` leaves out modes larger than the desktop.
   std::vector<DisplaySize> Modes(bool keep_display_mode);
   DisplayInfo Info();
-  std::vector<uint8_t> Edid();
+  // Kernel EDID files that are there but cannot be read add a line each to `refusals`.
+  std::vector<uint8_t> Edid(std::vector<std::string>* refusals);
 
   // See Host::Monitors and Host::ChooseMonitor.
   std::vector<MonitorInfo> Monitors();

@@ -28,9 +28,9 @@ std::vector<uint8_t> OutputEdid(Display* display, RROutput output) {
   int format = 0;
   unsigned long items = 0, after = 0;
   unsigned char* data = nullptr;
-  const int status =
-      XRRGetOutputProperty(display, output, edid_atom, 0, static_cast<long>(kMaxEdidBytes / 4),
-                           False, False, AnyPropertyType, &type, &format, &items, &after, &data);
+  const int status = XRRGetOutputProperty(display, output, edid_atom, 0,
+                                          static_cast<long>(edid::kMaxEdidBytes / 4), False, False,
+                                          AnyPropertyType, &type, &format, &items, &after, &data);
   std::vector<uint8_t> edid;
   if (status == Success && format == 8 && data != nullptr) edid.assign(data, data + items);
   if (data != nullptr) XFree(data);

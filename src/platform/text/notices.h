@@ -15,6 +15,9 @@ inline constexpr const char* kUserDirsNotRead = N_("rastex: Bilderordner nicht g
 inline constexpr const char* kComposeTableNotRead =
     N_("rastex: Tabelle für Tottasten nicht gelesen: ");
 
+// Followed by the kernel's EDID file and why; that connector then counts as without EDID.
+inline constexpr const char* kEdidNotRead = N_("rastex: EDID nicht gelesen: ");
+
 // No /v and no terminal to ask at: the colour depth taken.
 inline constexpr const char* kNoTerminal256 =
     N_("rastex: kein Terminal für die Frage: 256 Farben (16 Farben mit /v16)");

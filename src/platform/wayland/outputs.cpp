@@ -3,8 +3,6 @@
 #include <wayland-client.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/edid/edid.h"
 
@@ -54,11 +52,6 @@ void OnDescription(void* data, wl_output*, const char* text) {
 constexpr wl_output_listener kOutputListener = {&OnGeometry, &OnMode, &OnDone,
                                                 &OnScale,    &OnName, &OnDescription};
 
-std::vector<uint8_t> ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 }  // namespace
 
 int Output::panel_width() const { return Turned(transform) ? mode_height : mode_width; }
@@ -68,7 +61,8 @@ void ListenToOutput(Output& output) {
   wl_output_add_listener(output.proxy, &kOutputListener, &output);
 }
 
-std::vector<uint8_t> ConnectorEdid(const std::string& connector, const std::string& drm_dir) {
+std::vector<uint8_t> ConnectorEdid(const std::string& connector, const std::string& drm_dir,
+                                   std::vector<std::string>* refusals) {
   if (connector.empty() || connector.find('/') != std::string::npos) return {};
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(drm_dir, ec)) {
@@ -77,12 +71,13 @@ std::vector<uint8_t> ConnectorEdid(const std::string& connector, const std::stri
     const size_t dash = dir.find('-');
     if (dir.rfind("card", 0) != 0 || dash == std::string::npos) continue;
     if (dir.substr(dash + 1) != connector) continue;
-    return ReadAll(entry.path() / "edid");
+    return edid::KernelEdid(entry.path() / "edid", refusals);
   }
   return {};
 }
 
-MonitorInfo MonitorOf(const Output& output, const std::string& drm_dir) {
+MonitorInfo MonitorOf(const Output& output, const std::string& drm_dir,
+                      std::vector<std::string>* refusals) {
   MonitorInfo m;
   m.connector = output.name;
   m.x = output.x;
@@ -91,7 +86,7 @@ MonitorInfo MonitorOf(const Output& output, const std::string& drm_dir) {
   m.height = output.panel_height();
   m.scale = output.scale;
   m.refresh_mhz = output.refresh_mhz;
-  m.edid = ConnectorEdid(output.name, drm_dir);
+  m.edid = ConnectorEdid(output.name, drm_dir, refusals);
   if (!m.edid.empty()) {
     const edid::Edid edid = edid::Decode(m.edid);
     if (edid.decoded) {

@@ -36,11 +36,14 @@ struct Output {
 void ListenToOutput(Output& output);
 
 // The EDID of the kernel's connector of this name (/sys/class/drm/card*-<connector>/edid);
-// empty when there is none or it names no connector.
+// empty when there is none or it names no connector. A file that is there but cannot be read adds
+// a line naming it and why to `refusals`.
 std::vector<uint8_t> ConnectorEdid(const std::string& connector,
-                                   const std::string& drm_dir = "/sys/class/drm");
+                                   const std::string& drm_dir = "/sys/class/drm",
+                                   std::vector<std::string>* refusals = nullptr);
 
 // What the program is told of an output, with its EDID read from its connector.
-MonitorInfo MonitorOf(const Output& output, const std::string& drm_dir = "/sys/class/drm");
+MonitorInfo MonitorOf(const Output& output, const std::string& drm_dir = "/sys/class/drm",
+                      std::vector<std::string>* refusals = nullptr);
 
 }  // namespace rastex::wayland

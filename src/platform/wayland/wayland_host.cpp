@@ -105,12 +105,20 @@ bool WaylandHost::HasMouse() { return true; }
 
 std::vector<uint8_t> WaylandHost::MonitorEdid() {
   const Output* o = impl_->ChosenOutput();
-  return o != nullptr ? wayland::ConnectorEdid(o->name) : std::vector<uint8_t>{};
+  if (o == nullptr) return {};
+  std::vector<std::string> refusals;
+  std::vector<uint8_t> edid = wayland::ConnectorEdid(o->name, "/sys/class/drm", &refusals);
+  impl_->console.WriteErrorLinesOnce(refusals);
+  return edid;
 }
 
 std::vector<MonitorInfo> WaylandHost::Monitors() {
   std::vector<MonitorInfo> monitors;
-  for (const auto& o : impl_->outputs) monitors.push_back(wayland::MonitorOf(*o));
+  std::vector<std::string> refusals;
+  for (const auto& o : impl_->outputs) {
+    monitors.push_back(wayland::MonitorOf(*o, "/sys/class/drm", &refusals));
+  }
+  impl_->console.WriteErrorLinesOnce(refusals);
   return monitors;
 }
 
