@@ -43,8 +43,9 @@ void CheckQueries(const std::vector<std::string>& args, char letter) {
   Check(rastex::FindSwitch(args, name + "ologo") == expected, "the name's tail is looked at", args);
 }
 
-// The review against its rules read plainly: a "--word" other than --help and --version is the
-// unknown option (the first such), every other parameter counts unless a switch takes it.
+// The review against its rules read plainly: a "--word" other than --help, --version and
+// --monitors is the unknown option (the first such), every other parameter counts unless a
+// switch takes it.
 bool Accepted(const std::string& p) {
   if (p.size() < 2 || (p[0] != '/' && p[0] != '-')) return false;
   const std::string value = p.substr(2);
@@ -65,6 +66,9 @@ bool Accepted(const std::string& p) {
       return value == "ol7" || value == "wi2";
     case 'L':
       return value == "de" || value == "en";
+    case 'M':  // a monitor's number, 1 to 99, written without a leading zero
+      return !value.empty() && value.size() <= 2 && value[0] >= '1' && value[0] <= '9' &&
+             (value.size() == 1 || (value[1] >= '0' && value[1] <= '9'));
     default:
       return false;
   }
@@ -76,7 +80,8 @@ void CheckReview(const std::vector<std::string>& args) {
   std::vector<std::string> ignored;
   for (const auto& a : args) {
     if (a.size() > 2 && a.starts_with("--")) {
-      if (unknown_option.empty() && a != "--help" && a != "--version") unknown_option = a;
+      const bool known = a == "--help" || a == "--version" || a == "--monitors";
+      if (unknown_option.empty() && !known) unknown_option = a;
     } else if (!Accepted(a)) {
       ignored.push_back(a);
     }
