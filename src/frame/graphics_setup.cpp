@@ -193,7 +193,12 @@ bool ReopenGraphicsIfItFits(Program& p, int16_t driver, int16_t mode) {
   int mode_copy = mode;
   p.gd.InitGraph(driver_copy, mode_copy, "");
   const int code = p.gd.GraphResult();
-  if (code == grNoLoadMem) {
+  // Out of memory for the frame, or a display that the VESA BIOS said shows the size but that
+  // will not open it after all (its own buffer failing): the size is refused, the run goes on.
+  // Without a VESA BIOS the size was tried unchecked, and its failure ends the program.
+  const bool display_refused =
+      code == grNotDetected && p.frame.vesa_present && !p.gd.CardRefusal().empty();
+  if (code == grNoLoadMem || display_refused) {
     p.pc.ErrorWriteLine(std::string(Tr(p, notices::kSizeRefused)) + p.gd.CardRefusal());
     return false;
   }

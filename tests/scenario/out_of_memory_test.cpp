@@ -63,5 +63,36 @@ TEST(OutOfMemoryTest, ASizeThatDoesNotFitIsRefusedAndTheRunGoesOn) {
   }
 }
 
+// A display that offers a size and then cannot open it (its own picture buffer failing): the
+// same refusal, with the display's reason.
+class RefusingHost : public ScriptedHost {
+ public:
+  using ScriptedHost::ScriptedHost;
+  bool OpenFrame(int width, int height, std::string* error) override {
+    if (width > 4096) {
+      if (error) *error = "kein Bildpuffer im Fenster";
+      return false;
+    }
+    return ScriptedHost::OpenFrame(width, height, error);
+  }
+};
+
+TEST(OutOfMemoryTest, ASizeTheDisplayCannotOpenIsRefusedAndTheRunGoesOn) {
+  RefusingHost host(testing::NativeDisplay(7680, 4320), testing::StepsOrThrow("F12 F3"));
+  bool waiting = false;
+  try {
+    RunProgram({"/v256", "/nologo"}, host, {.program_path = testing::kPictureCarrier});
+  } catch (const ProgramStop& stop) {
+    if (stop.halted()) throw;
+    waiting = true;
+  }
+  EXPECT_TRUE(waiting) << "the run goes on";
+  EXPECT_EQ(host.frame().width(), 1024) << "and the next switch works";
+  EXPECT_NE(host.error_transcript().find("rastex: Auflösung nicht gewechselt: "), std::string::npos)
+      << host.error_transcript();
+  EXPECT_NE(host.error_transcript().find("kein Bildpuffer im Fenster"), std::string::npos)
+      << host.error_transcript();
+}
+
 }  // namespace
 }  // namespace rastex
