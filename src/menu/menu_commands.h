@@ -8,7 +8,7 @@
 
 #include "frame/program.h"
 #include "frame/resolutions.h"
-#include "menu/button_spec.h"
+#include "menu/button_plan.h"
 
 namespace rastex {
 
@@ -44,7 +44,7 @@ enum MenuCommand : int {
 // its flag, any other row runs `run` (nullptr: nothing at the menu, as the page arrows).
 struct MenuEntry {
   MenuCommand command;
-  ButtonSpec button;
+  ButtonPlan button;
   std::optional<ResolutionId> resolution;
   bool FrameState::*toggle = nullptr;
   void (*run)(Program&, MenuState&) = nullptr;

@@ -138,23 +138,23 @@ void DrawPanelBox(Program& p, const PanelBox& box, std::string_view title) {
   TitledBox(p, u.C(box.left), u.M(1.0), u.C(box.right), u.M(box.bottom), Cp437(title));
 }
 
-MenuButton PlaceButton(const Program& p, PanelOrigin origin, const ButtonSpec& spec) {
-  const bool wide = spec.face == Face::kWide;
+MenuButton PlaceButton(const Program& p, PanelOrigin origin, const ButtonPlan& plan) {
+  const bool wide = plan.face == Face::kWide;
   const int h1 = S(p, 0.5);
   MenuButton b;
-  if (spec.anchor == Anchor::kPanel) {
+  if (plan.anchor == Anchor::kPanel) {
     // Each term is scaled by itself; scaling the sum would give one pixel more.
-    b.x = static_cast<uint16_t>(origin.x + S(p, spec.x));
-    b.y = static_cast<uint16_t>(origin.y + S(p, spec.y));
+    b.x = static_cast<uint16_t>(origin.x + S(p, plan.x));
+    b.y = static_cast<uint16_t>(origin.y + S(p, plan.y));
   } else {
-    b.x = static_cast<uint16_t>(p.layout.screen_max_x - S(p, spec.x));
-    b.y = static_cast<uint16_t>(p.layout.screen_max_y - S(p, spec.y));
+    b.x = static_cast<uint16_t>(p.layout.screen_max_x - S(p, plan.x));
+    b.y = static_cast<uint16_t>(p.layout.screen_max_y - S(p, plan.y));
   }
   b.width = static_cast<uint16_t>(wide ? S(p, 1.0) : S(p, 0.7));
   b.height = static_cast<uint16_t>(wide ? h1 : h1 / 2);
   b.font = wide ? kDefaultFont : kSmallFont;
   b.size = static_cast<int16_t>(wide ? (LargeText(p) ? 2 : 1) : 4);
-  b.key_label = spec.key_label;
+  b.key_label = plan.key_label;
   b.selected = false;
   return b;
 }

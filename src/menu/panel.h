@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "frame/program.h"
-#include "menu/button_spec.h"
+#include "menu/button_plan.h"
 #include "menu/menu_commands.h"
 #include "menu/menu_state.h"
 
@@ -28,8 +28,8 @@ PanelOrigin OriginOf(const Program& p, const PanelBox& box);
 // The titled box (title in UTF-8).
 void DrawPanelBox(Program& p, const PanelBox& box, std::string_view title);
 
-// The button of `spec` laid out for the panel at `origin`.
-MenuButton PlaceButton(const Program& p, PanelOrigin origin, const ButtonSpec& spec);
+// The button of `plan` laid out for the panel at `origin`.
+MenuButton PlaceButton(const Program& p, PanelOrigin origin, const ButtonPlan& plan);
 // The name of kind `kind` beside `b` (UTF-8).
 void DrawNameLabel(Program& p, const MenuButton& b, NameLabel kind, std::string_view text);
 

@@ -11,7 +11,7 @@ namespace {
 void DrawNote(Program& p, const SubPanel& panel) {
   const bool can_show = CanShowPanelPatterns(p);
   for (const NoteLine& line : panel.note) {
-    const ButtonSpec at = {Anchor::kPanel,     0.0, line.y, Face::kNarrow, "", 0,
+    const ButtonPlan at = {Anchor::kPanel,     0.0, line.y, Face::kNarrow, "", 0,
                            NameLabel::kToggle, ""};
     p.gd.SetColor(kBlack);
     DrawNameLabel(p, PlaceButton(p, OriginOf(p, panel.box), at), NameLabel::kToggle,
@@ -26,8 +26,8 @@ void DrawSubPanel(Program& p, const SubPanel& panel) {
   for (int i = 1; i <= static_cast<int>(panel.choices.size()); ++i) {
     const MenuButton b = SubPanelButton(p, panel, i);
     DrawButton(p, b);
-    const ButtonSpec& spec = panel.choices[i - 1].button;
-    DrawNameLabel(p, b, spec.label_kind, Tr(p, spec.name));
+    const ButtonPlan& plan = panel.choices[i - 1].button;
+    DrawNameLabel(p, b, plan.label_kind, Tr(p, plan.name));
   }
   DrawNote(p, panel);
   SetMouseVisible(p, true);

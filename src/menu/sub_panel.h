@@ -6,7 +6,7 @@
 #include <span>
 
 #include "frame/program.h"
-#include "menu/button_spec.h"
+#include "menu/button_plan.h"
 #include "menu/panel.h"
 
 namespace rastex {
@@ -16,7 +16,7 @@ enum class ChoiceKind : uint8_t { kShow, kOpen, kBack, kExit };
 struct SubPanel;
 
 struct PanelChoice {
-  ButtonSpec button;
+  ButtonPlan button;
   ChoiceKind kind;
   void (*show)(Program&) = nullptr;  // kShow: draws the pattern and waits where it does
   const SubPanel* panel = nullptr;   // kOpen: the panel it opens

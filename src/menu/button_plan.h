@@ -15,7 +15,7 @@ enum class NameLabel : uint8_t { kNone, kResolution, kCommand, kToggle };
 
 // A button as a row of a panel's table: where it sits, its face, the key that presses it and the
 // name beside it.
-struct ButtonSpec {
+struct ButtonPlan {
   Anchor anchor;
   double x, y;  // layout units from the anchor (subtracted for the screen corner)
   Face face;
