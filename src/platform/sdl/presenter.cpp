@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/sdl/messages.h"
@@ -211,6 +212,18 @@ SDL_Rect PutFrame(const Surface& frame, const ColourTable& colours, SDL_Rect are
     }
   }
   return {origin.x + x0, origin.y + y0, x1 - x0, y1 - y0};
+}
+
+// The X server takes a frame from shared memory at the cost of one copy: that needs no GL
+// context, whose software rasteriser alone would map some 55 MB and start a thread per core.
+// Wayland and the console have no window surface of their own in SDL: there, and where
+// SDL_RENDER_DRIVER asks for a GL driver (vsync on an X server without a compositor), the
+// frame goes through the accelerated renderer.
+bool DrawsIntoWindowSurface() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || std::strcmp(driver, "x11") != 0) return false;
+  const char* asked = std::getenv("SDL_RENDER_DRIVER");
+  return asked == nullptr || *asked == 0 || std::strcmp(asked, "software") == 0;
 }
 
 }  // namespace rastex::sdl

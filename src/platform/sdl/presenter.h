@@ -45,6 +45,10 @@ class Presenter {
   virtual std::vector<FrameShown> TakeFeedback() { return {}; }
 };
 
+// Whether the frame goes into SDL's window surface (else through the renderer): on X11, unless
+// SDL_RENDER_DRIVER asks for a GL driver.
+bool DrawsIntoWindowSurface();
+
 // The window surface; `window` must outlive the presenter.
 std::unique_ptr<Presenter> MakeWindowSurfacePresenter(SDL_Window* window, int width, int height);
 // An SDL renderer with a streaming texture of the frame's size: accelerated with vsync when

@@ -11,8 +11,6 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
-#include <ctime>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -25,7 +23,7 @@
 #include "platform/desktop/console.h"
 #include "platform/desktop/mouse_buttons.h"
 #include "platform/desktop/raw_terminal.h"
-#include "platform/image/screenshot.h"
+#include "platform/desktop/save_screen.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/key_translation.h"
 #include "platform/sdl/keyboard.h"
@@ -54,18 +52,6 @@ constexpr HostBeep kSavedBeep = {1760, 60};
 constexpr HostBeep kNotSavedBeep = {220, 300};
 
 constexpr double kPumpIntervalMs = 0.5;
-
-// The X server takes a frame from shared memory at the cost of one copy: that needs no GL
-// context, whose software rasteriser alone would map some 55 MB and start a thread per core.
-// Wayland and the console have no window surface of their own in SDL: there, and where
-// SDL_RENDER_DRIVER asks for a GL driver (vsync on an X server without a compositor), the
-// frame goes through the accelerated renderer.
-bool DrawsIntoWindowSurface() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver == nullptr || std::strcmp(driver, "x11") != 0) return false;
-  const char* asked = std::getenv("SDL_RENDER_DRIVER");
-  return asked == nullptr || *asked == 0 || std::strcmp(asked, "software") == 0;
-}
 
 // Where a check that counts frames from the X side finds what the host says of each.
 std::string FrameLogPath() {
@@ -167,7 +153,7 @@ struct SdlHost::Impl {
     // Where the frame goes straight into the window surface no GL context is made. Otherwise the
     // window is made for OpenGL from the start where it can be: the accelerated renderer would
     // destroy and remake it, which costs a third of a second under X11.
-    const bool opengl = !DrawsIntoWindowSurface();
+    const bool opengl = !sdl::DrawsIntoWindowSurface();
     window = SDL_CreateWindow("rastex", place.x, place.y, place.w, place.h,
                               flags | (opengl ? SDL_WINDOW_OPENGL : 0));
     const bool has_opengl = opengl && window != nullptr;
@@ -484,18 +470,9 @@ struct SdlHost::Impl {
   // Whatever the file system says, the run goes on; the user hears and reads what happened.
   void SaveScreen() {
     if (!have_frame) return;
-    std::string warning;
-    const std::string folder =
-        options.screenshot_dir.empty() ? PicturesFolder(&warning) : options.screenshot_dir;
-    if (!warning.empty()) console.WriteError(warning + "\n");
-    const ScreenshotResult result =
-        SaveScreenshot(last_frame, last_dac, folder, std::time(nullptr), language);
-    if (result.saved) {
-      console.Write(result.message);
-    } else {
-      console.WriteError(result.message);
-    }
-    const HostBeep beep = result.saved ? kSavedBeep : kNotSavedBeep;
+    const bool saved =
+        SaveShownScreen(last_frame, last_dac, options.screenshot_dir, language, console);
+    const HostBeep beep = saved ? kSavedBeep : kNotSavedBeep;
     audio.Beep(beep.hz, beep.ms);
   }
 

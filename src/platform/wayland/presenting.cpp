@@ -1,9 +1,8 @@
 // The frame into a free buffer, centred on black, and what the compositor says of its showing.
 #include <array>
 #include <cstring>
-#include <ctime>
 
-#include "platform/image/screenshot.h"
+#include "platform/desktop/save_screen.h"
 #include "platform/wayland/host_impl.h"
 
 namespace rastex {
@@ -17,17 +16,7 @@ constexpr size_t kMaxBuffers = 3;
 }  // namespace
 
 void WaylandHost::Impl::SaveScreen() {
-  if (!have_frame) return;
-  std::string warning;
-  const std::string folder =
-      options.screenshot_dir.empty() ? PicturesFolder(&warning) : options.screenshot_dir;
-  if (!warning.empty()) console.WriteError(warning + "\n");
-  const ScreenshotResult result = SaveScreenshot(last_frame, last_dac, folder, std::time(nullptr));
-  if (result.saved) {
-    console.Write(result.message);
-  } else {
-    console.WriteError(result.message);
-  }
+  if (have_frame) SaveShownScreen(last_frame, last_dac, options.screenshot_dir, language, console);
 }
 
 void WaylandHost::Impl::Present(const Surface& frame, const DacPalette& dac, bool show_cursor) {
