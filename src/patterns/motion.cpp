@@ -6,6 +6,7 @@
 
 #include "frame/input.h"
 #include "frame/texts.h"
+#include "platform/edid/edid.h"
 #include "platform/pc/keyboard.h"
 
 namespace rastex {
@@ -314,7 +315,7 @@ std::span<const MotionPattern> MotionPatterns() { return kMotionPatterns; }
 int MotionStatusHeight(int height) { return 4 * LegendHeight(height); }
 
 MotionStatus MotionStatusText(const Program& p, const MotionFrame& f, const MotionCount& c,
-                              const RefreshRate& rate) {
+                              const RefreshRate& rate, std::string_view edid_check) {
   const int ppf = f.PixelsPerFrame();
   const std::string speed =
       FillIn(Tr(p, "{} px/Bild = {} px/s"),
@@ -325,8 +326,40 @@ MotionStatus MotionStatusText(const Program& p, const MotionFrame& f, const Moti
       rate.hz <= 0  ? std::string(Tr(p, "Bildrate unbekannt: 60 Hz nach der Uhr"))
       : rate.locked ? FillIn(Tr(p, "{} Hz, gemessen {}"), {Decimal(p, rate.hz), measured_text})
                     : FillIn(Tr(p, "{} Hz nach der Uhr, nicht im Bildtakt"), {Decimal(p, rate.hz)});
-  return {speed + "   " + refresh, FillIn(Tr(p, "Bilder {}, verpasst {}"),
-                                          {std::to_string(c.frames), std::to_string(c.missed)})};
+  std::string count =
+      FillIn(Tr(p, "Bilder {}, verpasst {}"), {std::to_string(c.frames), std::to_string(c.missed)});
+  if (!edid_check.empty()) count += "   " + std::string(edid_check);
+  return {speed + "   " + refresh, count};
+}
+
+std::string EdidRateCheck(const Program& p, double hz, int width, int height,
+                          std::span<const uint8_t> edid) {
+  // Rates a mode list rounds alike (59.94 and 60, a timing's 144.006 and 144) are one rate here.
+  constexpr double kSameRate = 0.005;
+  constexpr size_t kRatesNamed = 5;
+  if (edid.empty() || width <= 0 || height <= 0) return {};
+  const edid::Edid decoded = edid::Decode(edid);
+  if (!decoded.decoded) return {};
+  std::vector<double> rates;
+  for (const edid::ModeEntry& e : edid::ModeEntries(decoded)) {
+    if (e.mode.width == width && e.mode.height == height && !e.mode.interlaced) {
+      rates.push_back(e.mode.refresh_hz);
+    }
+  }
+  const std::string size = std::to_string(width) + "x" + std::to_string(height);
+  if (rates.empty()) return FillIn(Tr(p, "EDID kennt {} nicht"), {size});
+  for (const double r : rates) {
+    if (hz > 0 && std::abs(r - hz) <= kSameRate * hz) {
+      return FillIn(Tr(p, "EDID bestätigt {} Hz"), {Decimal(p, r)});
+    }
+  }
+  std::string listed;
+  for (size_t i = 0; i < rates.size() && i < kRatesNamed; ++i) {
+    listed += (i > 0 ? "/" : "") + Decimal(p, rates[i]);
+  }
+  if (rates.size() > kRatesNamed) listed += "/...";
+  return FillIn(hz > 0 ? Tr(p, "EDID: {} nur mit {} Hz") : Tr(p, "EDID: {} mit {} Hz"),
+                {size, listed});
 }
 
 void DrawMotionFrame(Program& p, const MotionPattern& pattern, const MotionFrame& f,
@@ -348,6 +381,9 @@ void ShowMotion(Program& p, const MotionPattern& pattern) {
   f.hz = rate.hz > 0 ? rate.hz : 60;
   f.width = ScreenWidth(p);
   f.height = ScreenHeight(p);
+  const DisplayInfo desktop = p.pc.host().Display();
+  const std::string edid_check = EdidRateCheck(p, rate.hz, desktop.desktop_width,
+                                               desktop.desktop_height, p.pc.host().MonitorEdid());
   MotionCount count;
   std::vector<FrameRect> changed;
   for (uint64_t frame = 0;; ++frame) {
@@ -356,7 +392,7 @@ void ShowMotion(Program& p, const MotionPattern& pattern) {
     const int band = MotionStatusHeight(f.height);
     const int th = LegendHeight(f.height);
     FillBox(p, 0, 0, f.width - 1, band - 1, kBlack);
-    const MotionStatus status = MotionStatusText(p, f, count, rate);
+    const MotionStatus status = MotionStatusText(p, f, count, rate, edid_check);
     Legend(p, f.width / 2, th / 2, status.speed_and_rate, kWhite);
     Legend(p, f.width / 2, 2 * th, status.count, kWhite);
     changed.push_back({0, 0, f.width - 1, band - 1});

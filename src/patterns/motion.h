@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frame/program.h"
@@ -57,10 +58,18 @@ std::span<const MotionPattern> MotionPatterns();
 int MotionStatusHeight(int height);
 struct MotionStatus {
   std::string speed_and_rate;
-  std::string count;
+  std::string count;  // with the EDID's word on the rate after it, where there is one
 };
 MotionStatus MotionStatusText(const Program& p, const MotionFrame& f, const MotionCount& c,
-                              const RefreshRate& rate);
+                              const RefreshRate& rate, std::string_view edid_check = {});
+
+// What the monitor's own EDID says to the rate `hz` (0 when unknown) its desktop of `width` x
+// `height` refreshes at: that it lists the size at that rate, at other rates only, or not at all.
+// A rate the desktop and the monitor disagree on is a mode the monitor was not made for, or a
+// report that is wrong; motion at it is not what the monitor shows at its own rates. Empty
+// without an EDID or a desktop size.
+std::string EdidRateCheck(const Program& p, double hz, int width, int height,
+                          std::span<const uint8_t> edid);
 
 // Draws frame `f` of `pattern` (the status band not included); `changed` gets the rectangles
 // that differ from frame f.number - 1 (all of the pattern's area for frame 0).

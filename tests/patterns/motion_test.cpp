@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/edid/edid.h"
 #include "sized_canvas.h"
 
 namespace rastex::testing {
@@ -36,6 +40,49 @@ TEST(Motion, TheCountTellsRefreshesWithoutANewFrame) {
   EXPECT_EQ(c.frames, 6u);
   EXPECT_EQ(c.missed, 1u + 3u);
   EXPECT_DOUBLE_EQ(c.MeasuredHz(), 100.0);
+}
+
+// A monitor that lists 2560x1440 at 59.95, 99.95, 120, 144.006 and 170 Hz.
+std::vector<uint8_t> GamingMonitorEdid() {
+  std::ifstream in(std::filesystem::path(RASTEX_SOURCE_DIR) /
+                   "tests/edid/data/Digital_ASUS_AUS2705_C1855B76F770.txt");
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string error;
+  const auto bytes = edid::EdidFileBytes(text.str(), &error);
+  EXPECT_TRUE(bytes) << error;
+  return bytes.value_or(std::vector<uint8_t>{});
+}
+
+TEST(Motion, TheEdidConfirmsTheRateOrSaysWhatItLists) {
+  const std::vector<uint8_t> edid = GamingMonitorEdid();
+  struct Case {
+    Language language;
+    double hz;
+    int width, height;
+    bool with_edid;
+    std::string want;
+  };
+  const Case kCases[] = {
+      {Language::kGerman, 144, 2560, 1440, true, "EDID bestätigt 144,01 Hz"},
+      {Language::kEnglish, 59.94, 2560, 1440, true, "EDID confirms 59.95 Hz"},
+      {Language::kGerman, 165, 2560, 1440, true,
+       "EDID: 2560x1440 nur mit 59,95/99,95/120,00/144,01/170,00 Hz"},
+      {Language::kEnglish, 0, 2560, 1440, true,
+       "EDID: 2560x1440 at 59.95/99.95/120.00/144.01/170.00 Hz"},
+      {Language::kGerman, 60, 3840, 2160, true, "EDID kennt 3840x2160 nicht"},
+      {Language::kGerman, 60, 2560, 1440, false, ""},
+      {Language::kGerman, 60, 0, 0, true, ""},
+  };
+  SizedCanvas c({640, 480});
+  for (const Case& k : kCases) {
+    SCOPED_TRACE(k.want);
+    c.p().pc.SetLanguage(k.language);
+    EXPECT_EQ(
+        EdidRateCheck(c.p(), k.hz, k.width, k.height,
+                      k.with_edid ? std::span<const uint8_t>(edid) : std::span<const uint8_t>()),
+        k.want);
+  }
 }
 
 // Frames 0 .. count - 1 of `pattern` as DrawMotionFrame leaves them, with what each said changed.
