@@ -104,13 +104,16 @@ void ChooseStartResolution(Program& p) {
   p.frame.current_mode = r.mode;
 }
 
-// The display's own size is a choice in 256-colour operation only.
+}  // namespace
+
 void NoteNativeSize(Program& p) {
   const std::optional<DisplaySize> native = p.pc.Video().NativeSize();
   const bool offered = native && p.frame.current_driver == p.frame.driver256;
   p.frame.native_width = offered ? native->width : 0;
   p.frame.native_height = offered ? native->height : 0;
 }
+
+namespace {
 
 // Opens graphics with `driver` and `mode` (which receive what InitGraph writes back); a failure
 // is reported on the console and ends the program.

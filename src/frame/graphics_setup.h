@@ -8,6 +8,8 @@
 namespace rastex {
 
 void RegisterGraphics(Program& p);
+// "nativ" as the display offers it now: its own size in 256-colour operation, else none.
+void NoteNativeSize(Program& p);
 void OpenGraphics(Program& p);
 void ReopenGraphics(Program& p, int16_t driver, int16_t mode);
 // As ReopenGraphics, but a mode whose frame does not fit in memory is refused, not the end: false,

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "frame/input.h"
 #include "frame/switches.h"
 #include "frame/texts.h"
 #include "platform/pc/pc.h"
@@ -79,8 +80,8 @@ std::optional<int> ChosenMonitor(Program& p, const std::vector<MonitorInfo>& mon
     return m.width == display.desktop_width && m.height == display.desktop_height && m.edid == edid;
   };
   const int count = static_cast<int>(monitors.size());
-  const std::optional<int> asked = MonitorNumber(SwitchValue(p.frame.args, "m"));
-  if (asked && *asked <= count && shown(*asked - 1)) return *asked - 1;
+  const int asked = p.frame.chosen_monitor;
+  if (asked >= 0 && asked < count && shown(asked)) return asked;
   for (int i = 0; i < count; ++i) {
     if (shown(i)) return i;
   }
@@ -104,11 +105,39 @@ void ChooseStartMonitor(Program& p) {
   const std::optional<int> number = MonitorNumber(SwitchValue(p.frame.args, "m"));
   if (!number) return;  // the switch review has pointed it out
   std::string error;
-  if (p.pc.host().ChooseMonitor(*number - 1, &error)) return;
+  if (p.pc.host().ChooseMonitor(*number - 1, &error)) {
+    p.frame.chosen_monitor = *number - 1;
+    return;
+  }
   const size_t count = p.pc.host().Monitors().size();
   p.pc.ErrorWriteLine(FillIn(
       Tr(p, "rastex: Monitor {} gibt es nicht (es gibt {}), weiter mit dem voreingestellten"),
       {std::to_string(*number), std::to_string(count)}));
+}
+
+bool ChooseNextMonitor(Program& p) {
+  const std::vector<MonitorInfo> monitors = p.pc.host().Monitors();
+  const int count = static_cast<int>(monitors.size());
+  if (count < 2) {
+    p.pc.ConsoleWriteLine(
+        Cp437(Tr(p, count == 0 ? "Das System nennt keine Monitore."
+                               : "Nur ein Monitor: das Bild bleibt, wo es ist.")));
+    Beep(p);
+    return false;
+  }
+  const int next = (ChosenMonitor(p, monitors).value_or(count - 1) + 1) % count;
+  std::string error;
+  if (!p.pc.host().ChooseMonitor(next, &error)) {
+    p.pc.ErrorWriteLine(
+        FillIn(Tr(p, "rastex: Monitor {} nicht wählbar: {}"), {std::to_string(next + 1), error}));
+    Beep(p);
+    return false;
+  }
+  p.frame.chosen_monitor = next;
+  p.pc.ConsoleWriteLine(
+      Cp437(FillIn(Tr(p, "Bild jetzt auf Monitor {}"),
+                   {MonitorShortLine(next + 1, monitors[static_cast<size_t>(next)])})));
+  return true;
 }
 
 }  // namespace rastex

@@ -24,11 +24,16 @@ std::string MonitorLine(Language lang, int number, const MonitorInfo& monitor);
 std::optional<int> MonitorNumber(std::string_view value);
 
 // Which of `monitors` (0-based) the frame is on: the one whose size and EDID the host's display
-// has, /m's where several have them; nullopt where none has.
+// has, the one chosen (by /m or the menu's key) where several have them; nullopt where none has.
 std::optional<int> ChosenMonitor(Program& p, const std::vector<MonitorInfo>& monitors);
 
 // --monitors: the host's monitors on the terminal, one line each, or that it knows none.
 void WriteMonitorList(Program& p);
+
+// The menu's key: the frame goes to the monitor after the one it is on (after the last, to the
+// first), and a console line names it. With one monitor or none, a line and a beep say so and
+// nothing changes. True when the frame went to another monitor.
+bool ChooseNextMonitor(Program& p);
 
 // /m<n>: the monitor graphics opens on. A number the desktop does not have is said on stderr
 // and the host's default monitor stays.

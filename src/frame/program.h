@@ -40,6 +40,9 @@ struct FrameState {
   int native_height = 0;
   bool vesa_present = false;
   bool mouse_absent = true;
+  // The monitor the frame was put on (0-based into the host's list, by /m or the menu's key);
+  // -1 while the host's default stands.
+  int chosen_monitor = -1;
   uint16_t tick_loops = 0;
 };
 

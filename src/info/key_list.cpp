@@ -28,6 +28,7 @@ constexpr KeyLine kKeyLines[] = {
     {"Alt+P", N_("pos./neg.: dunkel auf hell statt hell auf dunkel")},
     {"Alt+W", N_("Mehr: Muster für Flachbildschirme")},
     {"Alt+M", N_("Monitor: was der Bildschirm über sich meldet")},
+    {"m", N_("nächster Monitor, wo mehrere angeschlossen sind")},
     {N_("? oder h"), N_("diese Tastenliste")},
     {"x", N_("Ende")},
     {nullptr, N_("Im Menü Mehr (Alt+W)")},

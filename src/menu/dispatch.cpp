@@ -83,4 +83,13 @@ void ChangeResolution(Program& p, MenuState& menu, int16_t mode, int button) {
   SetMouseVisible(p, true);
 }
 
+void ReplanDisplay(Program& p, MenuState& menu) {
+  NoteNativeSize(p);
+  const Resolution* r = ResolutionOfMode(p.frame.current_mode);
+  if (p.frame.current_driver != p.frame.driver256 || r == nullptr) return;
+  const bool fits = !p.frame.vesa_present || QueryModeInfo(p, r->vesa_mode);
+  const Resolution& shown = fits ? *r : ResolutionOf(ResolutionId::k640x480);
+  ChangeResolution(p, menu, shown.mode, CommandOfResolution(shown.id));
+}
+
 }  // namespace rastex

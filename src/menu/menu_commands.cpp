@@ -3,10 +3,12 @@
 #include <array>
 
 #include "frame/input.h"
+#include "frame/monitors.h"
 #include "frame/screen.h"
 #include "info/info_pages.h"
 #include "info/key_list.h"
 #include "info/monitor_page.h"
+#include "menu/dispatch.h"
 #include "menu/menu_state.h"
 #include "menu/more_panel.h"
 #include "menu/panel.h"
@@ -110,6 +112,10 @@ void ShowPageUntilInput(Program& p, const MenuState& menu, void (*draw)(Program&
 void RunKeyList(Program& p, MenuState& menu) { ShowPageUntilInput(p, menu, DrawKeyList); }
 void RunMonitorPage(Program& p, MenuState& menu) { ShowPageUntilInput(p, menu, DrawMonitorPage); }
 
+void RunNextMonitor(Program& p, MenuState& menu) {
+  if (ChooseNextMonitor(p)) ReplanDisplay(p, menu);
+}
+
 void EndTheProgram(Program&, MenuState& menu) { menu.event.ch = 'x'; }  // the main loop ends on it
 
 constexpr MenuEntry ResolutionRow(MenuCommand command, ResolutionId id) {
@@ -198,10 +204,12 @@ constexpr bool EveryResolutionHasACommand() {
 }
 static_assert(EveryResolutionHasACommand());
 
-constexpr std::array<CharacterCommand, 3> kCharacterCommands = {{
+constexpr std::array<CharacterCommand, 5> kCharacterCommands = {{
     {'?', RunKeyList},
     {'h', RunKeyList},
     {'H', RunKeyList},
+    {'m', RunNextMonitor},
+    {'M', RunNextMonitor},
 }};
 
 }  // namespace

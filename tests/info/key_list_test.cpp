@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 #include <sstream>
 #include <string>
 
 #include "frame/program.h"
 #include "info_fixture.h"
+#include "menu/menu_commands.h"
 
 namespace rastex {
 namespace {
@@ -41,7 +43,11 @@ TEST(KeyListTest, EveryButtonsKeyIsListed) {
     if (b.key_label.empty()) continue;
     EXPECT_TRUE(listed.count(AsListed(b.key_label))) << b.key_label << " is missing";
   }
-  for (const char* key : {"?", "h", "Druck", "Strg+S"}) EXPECT_TRUE(listed.count(key)) << key;
+  for (const CharacterCommand& c : CharacterCommands()) {
+    const std::string key(1, static_cast<char>(std::tolower(c.ch)));  // "h" stands for H too
+    EXPECT_TRUE(listed.count(key)) << key << " is missing";
+  }
+  for (const char* key : {"Druck", "Strg+S"}) EXPECT_TRUE(listed.count(key)) << key;
 }
 
 // Judged from the drawn frame, as for the information pages: no ink on the window's right edge

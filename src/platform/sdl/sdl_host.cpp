@@ -142,6 +142,23 @@ struct SdlHost::Impl {
     return true;
   }
 
+  // The monitor just chosen gets the open frame: the window is made anew there, as OpenFrame
+  // places it, showing what it showed. A frame larger than that monitor stays where it is until
+  // the program opens one that fits.
+  bool MoveFrameToChosenMonitor(std::string* error) {
+    SDL_DisplayMode desktop;
+    if (!window || !video.DesktopMode(desktop)) return true;
+    const int w = frame_w, h = frame_h;
+    if (!video.ExactMode(w, h) && (w > desktop.w || h > desktop.h)) return true;
+    const bool shown = have_frame;
+    const Surface frame = last_frame;
+    const DacPalette dac = last_dac;
+    const bool cursor_visible = last_cursor_visible;
+    if (!OpenFrame(w, h, error)) return false;
+    if (shown) Present(frame, dac, cursor_visible);
+    return true;
+  }
+
   // On the desktop mode the window covers the display from the start and is mapped only once
   // it asks for fullscreen where a window manager runs, so nothing waits on a change of size.
   // Without a window manager nothing would act on the request: the window covers the display
@@ -567,7 +584,7 @@ std::vector<uint8_t> SdlHost::MonitorEdid() {
 std::vector<MonitorInfo> SdlHost::Monitors() { return impl_->video.Monitors(); }
 
 bool SdlHost::ChooseMonitor(int index, std::string* error) {
-  return impl_->video.Choose(index, error);
+  return impl_->video.Choose(index, error) && impl_->MoveFrameToChosenMonitor(error);
 }
 
 void SdlHost::ConsoleWrite(std::string_view utf8) { impl_->console.Write(utf8); }

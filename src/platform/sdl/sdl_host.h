@@ -48,7 +48,8 @@ class SdlHost : public Host {
   bool HasMouse() override;
   std::vector<uint8_t> MonitorEdid() override;
   // Under X11 the outputs RandR lists (see MonitorInfo); elsewhere none. A chosen monitor is
-  // filled by the next OpenFrame: the window placed on it and fullscreen there.
+  // filled by the next OpenFrame: the window placed on it and fullscreen there; an open frame
+  // that fits on it moves there at once.
   std::vector<MonitorInfo> Monitors() override;
   bool ChooseMonitor(int index, std::string* error) override;
   void ConsoleWrite(std::string_view utf8) override;

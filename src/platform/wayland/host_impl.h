@@ -128,6 +128,9 @@ struct WaylandHost::Impl {
   bool OpenFrame(int w, int h, std::string* error);
   bool MakeWindow(std::string& error);
   void FullscreenOnChosen();
+  // Until the compositor shows the window on the chosen output, the sizes it answers with are
+  // the last output's; a compositor that keeps it elsewhere is given kConfigureWaitMs.
+  void AwaitWindowOnChosen();
   static void OnEnter(void* data, wl_surface*, wl_output* proxy);
   static void OnLeave(void* data, wl_surface*, wl_output* proxy);
   static const wl_surface_listener kSurfaceListener;

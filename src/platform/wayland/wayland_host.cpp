@@ -72,8 +72,10 @@ bool WaylandHost::Impl::Choose(int index, std::string* error) {
     return false;
   }
   chosen = index;
+  if (surface == nullptr) return true;
   FullscreenOnChosen();
-  if (surface) wl_surface_commit(surface);
+  wl_surface_commit(surface);
+  AwaitWindowOnChosen();
   return true;
 }
 

@@ -117,6 +117,14 @@ void WaylandHost::Impl::FullscreenOnChosen() {
   xdg_toplevel_set_fullscreen(toplevel, o != nullptr ? o->proxy : nullptr);
 }
 
+// A surface enters an output once it shows something there: the frame is drawn anew for it.
+void WaylandHost::Impl::AwaitWindowOnChosen() {
+  if (!have_frame) return;
+  Draw();
+  const double give_up = Now() + kConfigureWaitMs;
+  while (entered != ChosenOutput() && Now() < give_up) Pump(static_cast<int>(give_up - Now()) + 1);
+}
+
 void WaylandHost::Impl::OnEnter(void* data, wl_surface*, wl_output* proxy) {
   Impl& self = Of(data);
   for (const auto& o : self.outputs) {
