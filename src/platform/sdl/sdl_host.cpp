@@ -21,6 +21,7 @@
 
 #include "platform/desktop/clock.h"
 #include "platform/desktop/console.h"
+#include "platform/desktop/frame_log.h"
 #include "platform/desktop/mouse_buttons.h"
 #include "platform/desktop/raw_terminal.h"
 #include "platform/desktop/save_screen.h"
@@ -52,12 +53,6 @@ constexpr HostBeep kSavedBeep = {1760, 60};
 constexpr HostBeep kNotSavedBeep = {220, 300};
 
 constexpr double kPumpIntervalMs = 0.5;
-
-// Where a check that counts frames from the X side finds what the host says of each.
-std::string FrameLogPath() {
-  const char* path = std::getenv("RASTEX_FRAME_LOG");
-  return path != nullptr ? path : "";
-}
 
 // What the mouse buttons of the device are now.
 uint8_t ButtonsOnTheDevice() {
@@ -290,7 +285,8 @@ struct SdlHost::Impl {
   sdl::x11::PresentPath* PresentPath() {
     if (!present_path_tried && window && !renderer_presents) {
       present_path_tried = true;
-      present_path = sdl::x11::PresentPath::Open({window, frame_w, frame_h, start, FrameLogPath()});
+      present_path = sdl::x11::PresentPath::Open(
+          {window, frame_w, frame_h, start, FrameLog::PathFromEnvironment()});
     }
     return present_path.get();
   }

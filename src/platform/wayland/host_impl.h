@@ -20,11 +20,13 @@
 #include <vector>
 
 #include "platform/desktop/console.h"
+#include "platform/desktop/frame_log.h"
 #include "platform/desktop/key_composer.h"
 #include "platform/desktop/mouse_buttons.h"
 #include "platform/text/catalogue.h"
 #include "platform/text/printable.h"
 #include "platform/wayland/outputs.h"
+#include "platform/wayland/refresh_count.h"
 #include "platform/wayland/shm_buffer.h"
 #include "platform/wayland/surface_plan.h"
 #include "platform/wayland/wayland_host.h"
@@ -158,9 +160,41 @@ struct WaylandHost::Impl {
   wayland::ShmBuffer* FreeBuffer();
   // Shows the last frame; when the compositor holds every buffer, once it lets go of one.
   void Draw();
-  // The frame through the DAC into the buffer at (left, top); what lies outside is left out.
+  // The rectangle `r` of the frame through the DAC into the buffer, the frame's top-left corner
+  // at (left, top); what lies outside the buffer is left out.
+  void WriteFrame(wayland::ShmBuffer& buffer, int left, int top, const FrameRect& r) const;
   void WriteFrame(wayland::ShmBuffer& buffer, int left, int top) const;
+  // Whether the buffer's surround is black for this frame size; clears it when not.
+  bool ClearSurround(wayland::ShmBuffer& buffer) const;
+  // Counts a new last frame that differs from the one before in `changed` (whole: all of it).
+  void NoteChange(bool whole, const std::vector<FrameRect>& changed);
   void AskForFeedback();
+
+  // Motion: frames shown at the compositor's refresh, each one accounted for
+  // (presenting_motion.cpp).
+  RefreshRate Rate() const;
+  std::optional<FrameShown> PresentAtRefresh(const Surface& frame, const DacPalette& dac,
+                                             const std::vector<FrameRect>& changed);
+  // Takes the changed part of `frame` as the last frame; false when all of it is new.
+  bool KeepFrame(const Surface& frame, const DacPalette& dac,
+                 const std::vector<FrameRect>& changed);
+  // What of the last frame `buffer` lacks; nullopt: all of it.
+  std::optional<std::vector<FrameRect>> StaleIn(const wayland::ShmBuffer& buffer) const;
+  // Writes the last frame into a free buffer and commits it with `damage` (frame pixels), asking
+  // when it is shown. False when no buffer became free in time.
+  bool SubmitMotionFrame(const std::vector<FrameRect>& damage);
+  // Reads the connection until the frame committed last is answered, the run is to end, or the
+  // compositor has kept silent too long.
+  void AwaitAnswer(double give_up_ms);
+  FrameShown CountShown();
+  static void OnMotionPresented(void* data, struct wp_presentation_feedback* feedback,
+                                uint32_t sec_hi, uint32_t sec_lo, uint32_t nsec, uint32_t refresh,
+                                uint32_t seq_hi, uint32_t seq_lo, uint32_t flags);
+  static void OnMotionDiscarded(void* data, struct wp_presentation_feedback* feedback);
+  static const wp_presentation_feedback_listener kMotionFeedbackListener;
+  static void OnFrameDone(void* data, wl_callback* callback, uint32_t time);
+  static const wl_callback_listener kFrameDoneListener;
+  void ForgetMotionRequests();
   static void OnSyncOutput(void*, struct wp_presentation_feedback*, wl_output*);
   static void OnPresented(void* data, struct wp_presentation_feedback* feedback, uint32_t sec_hi,
                           uint32_t sec_lo, uint32_t nsec, uint32_t refresh, uint32_t seq_hi,
@@ -228,6 +262,32 @@ struct WaylandHost::Impl {
   Surface last_frame;
   DacPalette last_dac;
   PresentationTiming timing;
+
+  // The last frame's number by NoteChange's count, and what the frames before it changed.
+  struct FrameChange {
+    uint64_t serial = 0;
+    bool whole = true;
+    std::vector<FrameRect> rects;
+  };
+  uint64_t frame_serial = 0;
+  std::vector<FrameChange> changes;  // the latest last, a few only
+  // The motion frame committed last and what the compositor said of it.
+  struct MotionAnswer {
+    struct wp_presentation_feedback* feedback = nullptr;
+    wl_callback* frame_done = nullptr;
+    bool presented = false;
+    bool discarded = false;
+    bool done = false;  // the frame callback came
+    uint64_t sequence = 0;
+    int64_t presented_ns = 0;  // the compositor's clock
+    int64_t period_ns = 0;
+    double shown_ms = 0;       // Now() of the presentation, or of the frame callback
+    int64_t monotonic_us = 0;  // the presentation on CLOCK_MONOTONIC
+  };
+  MotionAnswer answer;
+  wayland::RefreshCount refresh_count;
+  uint64_t motion_frames = 0;
+  FrameLog frame_log = FrameLog::FromEnvironment();
 
   wl_surface* cursor_surface = nullptr;
   std::unique_ptr<wayland::ShmBuffer> cursor_buffer;

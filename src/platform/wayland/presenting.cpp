@@ -24,6 +24,7 @@ void WaylandHost::Impl::Present(const Surface& frame, const DacPalette& dac, boo
   last_frame = frame;
   last_dac = dac;
   have_frame = true;
+  NoteChange(true, {});
   if (show_cursor != cursor_visible) {
     cursor_visible = show_cursor;
     ApplyCursor();
@@ -54,14 +55,10 @@ void WaylandHost::Impl::Draw() {
     pending_draw = true;
     return;
   }
-  const bool cleared = buffer->cleared_for_w != frame_w || buffer->cleared_for_h != frame_h;
-  if (cleared) {
-    std::memset(buffer->Row(0), 0, static_cast<size_t>(buffer->width()) * buffer->height() * 4);
-    buffer->cleared_for_w = frame_w;
-    buffer->cleared_for_h = frame_h;
-  }
+  const bool cleared = ClearSurround(*buffer);
   const auto [left, top] = FrameOrigin();
   WriteFrame(*buffer, left, top);
+  buffer->holds = frame_serial;
   wl_surface_attach(surface, buffer->buffer(), 0, 0);
   if (compositor_version >= 4 && !cleared) {
     wl_surface_damage_buffer(surface, std::max(0, left), std::max(0, top), frame_w, frame_h);
@@ -74,20 +71,42 @@ void WaylandHost::Impl::Draw() {
   wl_display_flush(display);
 }
 
+bool WaylandHost::Impl::ClearSurround(ShmBuffer& buffer) const {
+  if (buffer.cleared_for_w == frame_w && buffer.cleared_for_h == frame_h) return false;
+  std::memset(buffer.Row(0), 0, static_cast<size_t>(buffer.width()) * buffer.height() * 4);
+  buffer.cleared_for_w = frame_w;
+  buffer.cleared_for_h = frame_h;
+  buffer.holds = 0;
+  return true;
+}
+
 void WaylandHost::Impl::WriteFrame(ShmBuffer& buffer, int left, int top) const {
+  WriteFrame(buffer, left, top, {0, 0, frame_w - 1, frame_h - 1});
+}
+
+void WaylandHost::Impl::WriteFrame(ShmBuffer& buffer, int left, int top, const FrameRect& r) const {
   std::array<uint32_t, 256> colour{};
   for (int i = 0; i < 256; ++i) {
     const uint8_t* e = last_dac.Entry(i);
     colour[i] = uint32_t{last_dac.To8Bit(e[0])} << 16 | uint32_t{last_dac.To8Bit(e[1])} << 8 |
                 last_dac.To8Bit(e[2]);
   }
-  const int x0 = std::max(0, -left), x1 = std::min(frame_w, buffer.width() - left);
-  const int y0 = std::max(0, -top), y1 = std::min(frame_h, buffer.height() - top);
+  const int x0 = std::max({0, -left, r.x1}),
+            x1 = std::min({frame_w, buffer.width() - left, r.x2 + 1});
+  const int y0 = std::max({0, -top, r.y1}),
+            y1 = std::min({frame_h, buffer.height() - top, r.y2 + 1});
   for (int y = y0; y < y1; ++y) {
     const uint8_t* src = last_frame.Row(y);
     uint32_t* dst = buffer.Row(top + y) + left;
     for (int x = x0; x < x1; ++x) dst[x] = colour[src[x]];
   }
+}
+
+void WaylandHost::Impl::NoteChange(bool whole, const std::vector<FrameRect>& changed) {
+  // Enough history for every buffer but one that has fallen far behind: that one is written whole.
+  constexpr size_t kKept = 2 * kMaxBuffers;
+  if (changes.size() >= kKept) changes.erase(changes.begin());
+  changes.push_back({++frame_serial, whole || changed.empty(), changed});
 }
 
 void WaylandHost::Impl::AskForFeedback() {

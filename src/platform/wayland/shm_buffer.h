@@ -29,6 +29,8 @@ class ShmBuffer {
   // The frame size whose surround of black the buffer holds; 0 x 0: not yet cleared.
   int cleared_for_w = 0;
   int cleared_for_h = 0;
+  // The frame the pixels show, by the host's count of frames; 0: none.
+  uint64_t holds = 0;
 
  private:
   wl_buffer* buffer_ = nullptr;

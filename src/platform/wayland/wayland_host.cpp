@@ -90,6 +90,14 @@ void WaylandHost::CloseFrame() { impl_->CloseFrame(); }
 void WaylandHost::Present(const Surface& frame, const DacPalette& dac, bool cursor_visible) {
   impl_->Present(frame, dac, cursor_visible);
 }
+RefreshRate WaylandHost::Refresh() { return impl_->Rate(); }
+FrameShown WaylandHost::PresentAtRefresh(const Surface& frame, const DacPalette& dac,
+                                         const std::vector<FrameRect>& changed) {
+  if (const std::optional<FrameShown> shown = impl_->PresentAtRefresh(frame, dac, changed)) {
+    return *shown;
+  }
+  return Host::PresentAtRefresh(frame, dac, changed);
+}
 HostInput WaylandHost::PollEvents(InputDemand) { return impl_->Poll(); }
 void WaylandHost::WaitForInput(double max_ms) { impl_->WaitForInput(max_ms); }
 double WaylandHost::NowMs() { return impl_->Now(); }

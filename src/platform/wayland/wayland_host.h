@@ -42,6 +42,9 @@ class WaylandHost : public Host {
   bool OpenFrame(int width, int height, std::string* error) override;
   void CloseFrame() override;
   void Present(const Surface& frame, const DacPalette& dac, bool cursor_visible) override;
+  RefreshRate Refresh() override;
+  FrameShown PresentAtRefresh(const Surface& frame, const DacPalette& dac,
+                              const std::vector<FrameRect>& changed) override;
   HostInput PollEvents(InputDemand demand) override;
   void WaitForInput(double max_ms) override;
   double NowMs() override;

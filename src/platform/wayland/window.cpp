@@ -219,6 +219,7 @@ void WaylandHost::Impl::TellDesktopScale() {
 }
 
 void WaylandHost::Impl::CloseFrame() {
+  ForgetMotionRequests();
   buffers.clear();
   if (fractional) wp_fractional_scale_v1_destroy(fractional);
   if (viewport) wp_viewport_destroy(viewport);
