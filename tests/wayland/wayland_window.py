@@ -4,6 +4,11 @@
   pixels --scale N   weston's X11 backend on a private Xvfb, output 1280x1024 panel pixels at
                      scale N: the menu, F12 and patterns, typed with xdotool, must equal
                      rastex-shot's screens pixel for pixel (xwd reads weston's window back)
+  fractional --scale F
+                     the same on KWin's X11 windowed backend at a fractional scale, which only a
+                     compositor with wp_fractional_scale_v1 lets a client meet 1:1 ("nativ" is
+                     the panel's size), a click on a button included; nothing on the terminal
+                     may say the picture is scaled
   noseat             headless weston, which has no seat: the first frame is shown and SIGTERM
                      ends the run with exit code 0
   lost               the compositor ends while rastex runs: a German message and exit code 1
@@ -11,7 +16,7 @@
                      fall back to X11 where there is no X display either, a German message that
                      names the reason and exit code 1
 
-Exit codes: 0 pass, 1 fail, 77 skip (weston or Xvfb missing).
+Exit codes: 0 pass, 1 fail, 77 skip (weston, kwin_wayland or Xvfb missing).
 """
 
 import argparse
@@ -26,6 +31,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
+import kwin  # noqa: E402
 import weston  # noqa: E402
 from driver import Driver, stills  # noqa: E402
 from images import Image, read_xwd  # noqa: E402
@@ -33,6 +39,8 @@ from outcome import Failure, Skip, run_case  # noqa: E402
 from shot import Shot  # noqa: E402
 
 SCREEN_W, SCREEN_H = 1280, 1024
+# Panels whose size is a whole number of logical pixels at their scale, as a real output's is.
+FRACTIONAL_PANELS = {1.25: (1920, 1080), 1.5: (1920, 1080), 1.75: (1680, 1050)}
 TIMEOUT_S = 60
 
 # The menu, F12 and patterns with the key back; the colour fields one key a field.
@@ -46,10 +54,13 @@ STEPS = [
     "F10", "Enter",
     "F2", "F6", "Enter",
 ]
+# At a fractional scale the pointer's way (panel pixel, logical point, frame pixel) is worth a
+# click too.
+FRACTIONAL_STEPS = STEPS + ["button:F12", "Enter"]
 
 
 class WestonScreen:
-    """weston's output as a Driver reads and drives an X screen."""
+    """A compositor's output as a Driver reads and drives an X screen."""
 
     def __init__(self, compositor):
         self.compositor = compositor
@@ -62,9 +73,9 @@ class WestonScreen:
     def screenshot(self):
         whole = read_xwd(self.compositor.x("xwd", "-id", str(self.compositor.window),
                                                    "-silent"))
-        if (whole.width, whole.height) != (SCREEN_W, SCREEN_H):
-            raise Failure(f"weston's window is {whole.width}x{whole.height}, not "
-                                  f"{SCREEN_W}x{SCREEN_H}")
+        if (whole.width, whole.height) != self.size:
+            raise Failure(f"the compositor's window is {whole.width}x{whole.height}, not "
+                          f"{self.size[0]}x{self.size[1]}")
         return whole
 
     def key(self, name):
@@ -113,6 +124,19 @@ def case_pixels(args, log_dir, shot):
         shot.prefetch(switches, STEPS)
         drv = PointerDriver(args.scale, args, screen, shot, switches, f"wayland-scale{args.scale}")
         return drv.check_run("menu", stills(STEPS))
+
+
+def case_fractional(args, log_dir, shot):
+    width, height = FRACTIONAL_PANELS[args.scale]
+    with kwin.KWin(width, height, args.scale, log_dir) as compositor:
+        switches = ["/v256", "/nologo"]
+        shot.prefetch(switches, FRACTIONAL_STEPS)
+        drv = Driver(args, WestonScreen(compositor), shot, switches, f"kwin-scale{args.scale}")
+        failures = drv.check_run("menu", stills(FRACTIONAL_STEPS))
+        told = drv.program.stderr()
+    if "skaliert" in told:
+        failures.append(f"rastex says the picture is scaled: {told!r}")
+    return failures
 
 
 def start(exe, switches, env, log_dir, name):
@@ -203,8 +227,14 @@ def case_unreachable(args, log_dir, shot):
     return []
 
 
-CASES = {"pixels": case_pixels, "noseat": case_noseat, "lost": case_lost,
-         "unreachable": case_unreachable}
+CASES = {"pixels": case_pixels, "fractional": case_fractional, "noseat": case_noseat,
+         "lost": case_lost, "unreachable": case_unreachable}
+
+
+def scale_value(text):
+    """A whole scale as an int (weston takes no other), else a float."""
+    value = float(text)
+    return int(value) if value.is_integer() else value
 
 
 def main():
@@ -213,7 +243,8 @@ def main():
     parser.add_argument("case", choices=sorted(CASES))
     parser.add_argument("--rastex", required=True)
     parser.add_argument("--shot", required=True)
-    parser.add_argument("--scale", type=int, default=1, choices=(1, 2))
+    parser.add_argument("--scale", type=scale_value, default=1,
+                        choices=(1, 2, *FRACTIONAL_PANELS))
     parser.add_argument("--work-dir")
     args = parser.parse_args()
     args.work_dir = args.work_dir or tempfile.mkdtemp(prefix=f"rastex-wayland-{args.case}-")
@@ -221,11 +252,14 @@ def main():
 
     def body():
         # The headless run shows the output's size as its display, so "nativ" is there in both.
-        shot = Shot(args.shot, args.work_dir, ["--display", f"{SCREEN_W}x{SCREEN_H}"])
+        width, height = FRACTIONAL_PANELS[args.scale] if args.case == "fractional" else (
+            SCREEN_W, SCREEN_H)
+        shot = Shot(args.shot, args.work_dir, ["--display", f"{width}x{height}"])
         try:
             return CASES[args.case](args, args.work_dir, shot)
         except weston.WestonError as e:
-            if shutil.which("weston") is None or shutil.which("Xvfb") is None:
+            needs = "kwin_wayland" if args.case == "fractional" else "weston"
+            if shutil.which(needs) is None or shutil.which("Xvfb") is None:
                 raise Skip(str(e))
             raise Failure(str(e))
 

@@ -20,14 +20,14 @@ X_MARGIN = 256
 
 
 class WestonError(Exception):
-    """weston or its X server cannot start."""
+    """The compositor or its X server cannot start."""
 
 
 def _wait_for(predicate, what, proc):
     deadline = time.monotonic() + START_TIMEOUT_S
     while time.monotonic() < deadline:
         if proc is not None and proc.poll() is not None:
-            raise WestonError(f"{what}: weston ended with {proc.returncode} at its start")
+            raise WestonError(f"{what}: the compositor ended with {proc.returncode} at its start")
         if predicate():
             return
         time.sleep(0.02)
@@ -38,6 +38,8 @@ class Weston:
     """`with Weston("x11", 1280, 1024, scale=2, log_dir=d) as w:` w.env runs a Wayland client
     on it (no $DISPLAY, so nothing can fall back to X); `width` x `height` are the output's
     panel pixels."""
+
+    PROGRAM = "weston"
 
     def __init__(self, backend, width, height, scale=1, log_dir=None, extra=(), margin=X_MARGIN):
         self.backend, self.size, self.scale = backend, (width, height), scale
@@ -51,8 +53,8 @@ class Weston:
         self.window = None
 
     def __enter__(self):
-        if shutil.which("weston") is None:
-            raise WestonError("weston is not installed")
+        if shutil.which(self.PROGRAM) is None:
+            raise WestonError(f"{self.PROGRAM} is not installed")
         try:
             self._start()
         except BaseException:
@@ -60,18 +62,26 @@ class Weston:
             raise
         return self
 
+    def _argv(self, socket):
+        width, height = self.size
+        return ["weston", f"--backend={self.backend}-backend.so", "--use-pixman",
+                f"--socket={socket}", f"--width={width // self.scale}",
+                f"--height={height // self.scale}", f"--scale={self.scale}", "--no-config",
+                "--idle-time=0"] + self.extra
+
+    def _launch(self, argv, env, log):
+        return subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL,
+                                stdout=log or subprocess.DEVNULL,
+                                stderr=log or subprocess.DEVNULL)
+
     def _start(self):
         width, height = self.size
-        self.runtime_dir = tempfile.mkdtemp(prefix="rastex-weston-")
+        self.runtime_dir = tempfile.mkdtemp(prefix=f"rastex-{self.PROGRAM}-")
         os.chmod(self.runtime_dir, 0o700)
         socket = f"rastex-{os.getpid()}-{os.path.basename(self.runtime_dir)}"
         env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime_dir)
         for name in ("WAYLAND_DISPLAY", "WAYLAND_SOCKET", "RASTEX_HOST", "SDL_VIDEODRIVER"):
             env.pop(name, None)
-        argv = ["weston", f"--backend={self.backend}-backend.so", "--use-pixman",
-                f"--socket={socket}", f"--width={width // self.scale}",
-                f"--height={height // self.scale}", f"--scale={self.scale}", "--no-config",
-                "--idle-time=0"] + self.extra
         if self.backend == "x11":
             self.xserver = xvfb.XServer(width + self.margin, height + self.margin, "none",
                                         self.log_dir)
@@ -82,22 +92,25 @@ class Weston:
             env["DISPLAY"] = self.xserver.display
         else:
             env.pop("DISPLAY", None)
-        log = open(os.path.join(self.log_dir, "weston.log"), "ab") if self.log_dir else None
-        self.proc = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL,
-                                     stdout=log or subprocess.DEVNULL,
-                                     stderr=log or subprocess.DEVNULL)
-        if log:
-            log.close()
+        log = None
+        if self.log_dir:
+            log = open(os.path.join(self.log_dir, f"{self.PROGRAM}.log"), "ab")
+        try:
+            self.proc = self._launch(self._argv(socket), env, log)
+        finally:
+            if log:
+                log.close()
         path = os.path.join(self.runtime_dir, socket)
-        _wait_for(lambda: os.path.exists(path), "weston made no socket", self.proc)
+        _wait_for(lambda: os.path.exists(path), f"{self.PROGRAM} made no socket", self.proc)
         self.env = dict(env, WAYLAND_DISPLAY=socket)
         self.env.pop("DISPLAY", None)
         if self.backend == "x11":
-            _wait_for(self._find_window, "weston showed no window", self.proc)
+            _wait_for(lambda: self._find_window(socket), f"{self.PROGRAM} showed no window",
+                      self.proc)
             self.x("xdotool", "windowfocus", "--sync", str(self.window))
             self.park_pointer()
 
-    def _find_window(self):
+    def _find_window(self, socket):
         out = subprocess.run(["xdotool", "search", "--class", "Weston Compositor"],
                              env=self.xserver.env, capture_output=True, text=True).stdout
         windows = out.split()
