@@ -67,7 +67,8 @@ screens, at 640x480 up to 1280x1024. rastex-shot writes any of them as PNG.
 
 The pump image flashes the whole screen at about 10 Hz; see rastex(1).")
 # The monitor page names the maker in full from its PNP ID list; without it, by its code.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hwdata")
+# libGL is opened at run time, for motion where the X server has no Present extension.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hwdata, libgl1")
 # The libraries the programs link, with their minimum versions, as dpkg-shlibdeps finds them;
 # only without it the bare names.
 find_program(RASTEX_DPKG_SHLIBDEPS dpkg-shlibdeps)

@@ -7,7 +7,7 @@ RASTEX_BUILD_DIR=${RASTEX_BUILD_DIR:-$RASTEX_ROOT/build}
 
 # Packages to build and run rastex.
 RASTEX_BUILD_PACKAGES=(build-essential cmake pkg-config gettext libsdl2-dev libpng-dev libxrandr-dev libxkbcommon-dev
-  libwayland-dev wayland-protocols libxpresent-dev
+  libwayland-dev wayland-protocols libxpresent-dev libgl-dev libgl1-mesa-dri
   hershey-fonts-data console-setup-linux)
 # Packages the tests need on top: test frameworks, a virtual X server and the tools that drive it.
 RASTEX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev

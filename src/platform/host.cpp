@@ -11,6 +11,12 @@ constexpr double kAssumedHz = 60.0;
 
 FrameShown Host::PresentAtRefresh(const Surface& frame, const DacPalette& dac,
                                   const std::vector<FrameRect>& /*changed*/) {
+  const FrameShown at = AwaitClockRefresh();
+  Present(frame, dac, false);
+  return at;
+}
+
+FrameShown Host::AwaitClockRefresh() {
   const RefreshRate rate = Refresh();
   const double period = 1000.0 / (rate.hz > 0 ? rate.hz : kAssumedHz);
   ClockRefresh& c = clock_refresh_;
@@ -25,7 +31,6 @@ FrameShown Host::PresentAtRefresh(const Surface& frame, const DacPalette& dac,
     const double at = c.first_ms + static_cast<double>(c.last) * period;
     if (at > now) SleepMs(at - now);
   }
-  Present(frame, dac, false);
   return {c.last, c.first_ms + static_cast<double>(c.last) * period};
 }
 

@@ -282,8 +282,11 @@ class Host {
   virtual int ConsoleReadKey() = 0;
 
  protected:
-  // The refreshes the default PresentAtRefresh counts by the clock: refresh n falls at
-  // first_ms + n * period.
+  // Waits for the next refresh counted by the clock at Refresh().hz (60 Hz when it knows none)
+  // and returns it; for hosts whose way to the screen has no refresh of its own to lock to.
+  FrameShown AwaitClockRefresh();
+
+  // The refreshes AwaitClockRefresh counts: refresh n falls at first_ms + n * period.
   struct ClockRefresh {
     bool started = false;
     double first_ms = 0;

@@ -18,6 +18,7 @@
 #include <iterator>
 #include <thread>
 
+#include "frame_on_screen.h"
 #include "platform/pc/pc.h"
 #include "support/await_key.h"
 #include "support/temp_dir.h"
@@ -38,56 +39,15 @@ namespace rastex {
 namespace {
 
 using testing::AwaitKey;
+using testing::CompareScreen;
+using testing::Pattern;
+using testing::PatternDac;
 using testing::ProcessCpuMicros;
 using testing::XServer;
 using Wm = XServer::WindowManager;
 
 constexpr int kScreenW = 1280;
 constexpr int kScreenH = 1024;
-
-// A frame whose every pixel tells where it is, and a DAC that gives each index its own colour.
-Surface Pattern(int w, int h) {
-  Surface s(w, h);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) s.Row(y)[x] = static_cast<uint8_t>((x + 3 * y) & 255);
-  }
-  s.Touch();
-  return s;
-}
-
-DacPalette PatternDac() {
-  DacPalette dac;
-  for (int i = 0; i < 256; ++i) {
-    dac.Entry(i)[0] = static_cast<uint8_t>(i & 63);
-    dac.Entry(i)[1] = static_cast<uint8_t>((i * 5 + 7) & 63);
-    dac.Entry(i)[2] = static_cast<uint8_t>(63 - (i >> 2));
-  }
-  return dac;
-}
-
-// "" when `screen` shows `frame` 1:1 at (left, top) with black around it, else the first fault.
-std::string CompareScreen(const std::vector<uint8_t>& screen, const Surface& frame,
-                          const DacPalette& dac, int left, int top) {
-  if (screen.empty()) return "no screen capture";
-  for (int y = 0; y < kScreenH; ++y) {
-    for (int x = 0; x < kScreenW; ++x) {
-      const uint8_t* got = &screen[(static_cast<size_t>(y) * kScreenW + x) * 3];
-      uint8_t want[3] = {0, 0, 0};
-      const int fx = x - left, fy = y - top;
-      if (fx >= 0 && fy >= 0 && fx < frame.width() && fy < frame.height()) {
-        const uint8_t* e = dac.Entry(frame.At(fx, fy));
-        for (int c = 0; c < 3; ++c) want[c] = dac.To8Bit(e[c]);
-      }
-      if (got[0] != want[0] || got[1] != want[1] || got[2] != want[2]) {
-        return "pixel (" + std::to_string(x) + "," + std::to_string(y) + ") is " +
-               std::to_string(got[0]) + "," + std::to_string(got[1]) + "," +
-               std::to_string(got[2]) + ", expected " + std::to_string(want[0]) + "," +
-               std::to_string(want[1]) + "," + std::to_string(want[2]);
-      }
-    }
-  }
-  return "";
-}
 
 // The keys the program reads next are these, in this order, and no more.
 void ExpectKeys(Pc& pc, std::initializer_list<uint16_t> expected) {
@@ -132,8 +92,8 @@ TEST_P(SdlHostTest, FrameIsShownPixelExactAndCentred) {
     host.PollEvents(InputDemand::kPump);
     host.Present(frame, dac, false);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    fault =
-        CompareScreen(x_->CaptureRoot(), frame, dac, (kScreenW - 640) / 2, (kScreenH - 480) / 2);
+    fault = CompareScreen(x_->CaptureRoot(), kScreenW, kScreenH, frame, dac, (kScreenW - 640) / 2,
+                          (kScreenH - 480) / 2);
   }
   EXPECT_EQ(fault, "");
   // The black around the frame is ours: the window covers the display (the bare X root is
@@ -147,7 +107,7 @@ TEST_P(SdlHostTest, FrameIsShownPixelExactAndCentred) {
     host.PollEvents(InputDemand::kPump);
     host.Present(full, dac, false);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    fault = CompareScreen(x_->CaptureRoot(), full, dac, 0, 0);
+    fault = CompareScreen(x_->CaptureRoot(), kScreenW, kScreenH, full, dac, 0, 0);
   }
   EXPECT_EQ(fault, "");
 }
@@ -357,7 +317,7 @@ TEST_F(SdlHostPrintScreenTest, AnEightBitDacIsShownWithItsExactValues) {
     host.PollEvents(InputDemand::kPump);
     host.Present(frame, dac, false);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    fault = CompareScreen(x_->CaptureRoot(), frame, dac, 0, 0);
+    fault = CompareScreen(x_->CaptureRoot(), kScreenW, kScreenH, frame, dac, 0, 0);
   }
   EXPECT_EQ(fault, "");
 }

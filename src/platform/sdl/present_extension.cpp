@@ -236,7 +236,7 @@ class XPresentPath : public PresentPath {
   // taken between two refreshes waited for.
   RefreshRate MeasureRate() {
     constexpr uint64_t kRefreshesMeasured = 4;
-    const double mode_hz = ModeHz();
+    const double mode_hz = ModeHzUnder(sdl_window_);
     const std::optional<Completion> now = AwaitMsc(0);
     const std::optional<Completion> a = now ? AwaitMsc(now->msc + 1) : std::nullopt;
     const std::optional<Completion> b = a ? AwaitMsc(a->msc + kRefreshesMeasured) : std::nullopt;
@@ -249,21 +249,6 @@ class XPresentPath : public PresentPath {
     }
     if (measured > 0) return {measured, true, "X Present, measured refreshes"};
     return {0, true, "X Present"};
-  }
-
-  // The current mode of the monitor under the window's centre.
-  double ModeHz() {
-    const std::optional<std::vector<Monitor>> monitors = ListMonitors(sdl_window_);
-    if (!monitors) return 0;
-    int x = 0, y = 0, w = 0, h = 0;
-    SDL_GetWindowPosition(sdl_window_, &x, &y);
-    SDL_GetWindowSize(sdl_window_, &w, &h);
-    const SDL_Point centre{x + w / 2, y + h / 2};
-    for (const Monitor& m : *monitors) {
-      const SDL_Rect bounds = BoundsOf(m.info);
-      if (SDL_PointInRect(&centre, &bounds)) return m.info.refresh_mhz / 1000.0;
-    }
-    return 0;
   }
 
   std::optional<Completion> AwaitMsc(uint64_t target) {

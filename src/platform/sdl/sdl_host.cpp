@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstdlib>
+#include <functional>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -21,7 +21,6 @@
 
 #include "platform/desktop/clock.h"
 #include "platform/desktop/console.h"
-#include "platform/desktop/frame_log.h"
 #include "platform/desktop/mouse_buttons.h"
 #include "platform/desktop/raw_terminal.h"
 #include "platform/desktop/save_screen.h"
@@ -29,7 +28,7 @@
 #include "platform/sdl/key_translation.h"
 #include "platform/sdl/keyboard.h"
 #include "platform/sdl/messages.h"
-#include "platform/sdl/present_extension.h"
+#include "platform/sdl/motion_path.h"
 #include "platform/sdl/presenter.h"
 #include "platform/sdl/process_setup.h"
 #include "platform/sdl/video.h"
@@ -280,13 +279,14 @@ struct SdlHost::Impl {
   }
 
   // --- Motion -------------------------------------------------------------------------------
-  // The X Present extension, opened with the first motion frame of a window: still screens
-  // never pay for its connection and pixmap. A renderer has a path of its own to the screen.
+  // The refresh-locked path, opened with the first motion frame of a window: still screens
+  // never pay for its connection, pixmap or GL. A renderer has a path of its own to the screen.
   sdl::x11::PresentPath* PresentPath() {
     if (!present_path_tried && window && !renderer_presents) {
       present_path_tried = true;
-      present_path = sdl::x11::PresentPath::Open(
-          {window, frame_w, frame_h, start, FrameLog::PathFromEnvironment()});
+      std::string warning;
+      present_path = sdl::x11::OpenMotionPath(window, frame_w, frame_h, start, language, &warning);
+      if (!warning.empty()) console.WriteError(warning + "\n");
     }
     return present_path.get();
   }
@@ -297,8 +297,10 @@ struct SdlHost::Impl {
     return {static_cast<double>(hz), false, hz > 0 ? "desktop mode" : ""};
   }
 
+  // `clock` waits for the next refresh by the clock, for a path that cannot lock to it.
   std::optional<FrameShown> PresentAtRefresh(const Surface& frame, const DacPalette& dac,
-                                             const std::vector<rastex::FrameRect>& changed) {
+                                             const std::vector<rastex::FrameRect>& changed,
+                                             const std::function<FrameShown()>& clock) {
     sdl::x11::PresentPath* path = PresentPath();
     if (path == nullptr || frame.width() != frame_w || frame.height() != frame_h) {
       return std::nullopt;
@@ -306,6 +308,11 @@ struct SdlHost::Impl {
     SDL_ShowCursor(SDL_DISABLE);
     const SDL_Rect at = FrameRect();
     motion_shown = true;
+    if (!path->Rate().locked) {
+      const FrameShown shown = clock();
+      path->Submit(frame, dac, changed, {at.x, at.y});
+      return shown;
+    }
     return path->Show(frame, dac, changed, {at.x, at.y}, [this] { return QuitAsked(); });
   }
 
@@ -539,7 +546,8 @@ RefreshRate SdlHost::Refresh() { return impl_->Refresh(); }
 
 FrameShown SdlHost::PresentAtRefresh(const Surface& frame, const DacPalette& dac,
                                      const std::vector<FrameRect>& changed) {
-  if (const std::optional<FrameShown> shown = impl_->PresentAtRefresh(frame, dac, changed)) {
+  if (const std::optional<FrameShown> shown =
+          impl_->PresentAtRefresh(frame, dac, changed, [this] { return AwaitClockRefresh(); })) {
     return *shown;
   }
   return Host::PresentAtRefresh(frame, dac, changed);

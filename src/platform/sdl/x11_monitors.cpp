@@ -149,4 +149,18 @@ bool IsMonitorChange(Display* display, XEvent* event) {
   return true;
 }
 
+double ModeHzUnder(SDL_Window* window) {
+  const std::optional<std::vector<Monitor>> monitors = ListMonitors(window);
+  if (!monitors) return 0;
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowPosition(window, &x, &y);
+  SDL_GetWindowSize(window, &w, &h);
+  const SDL_Point centre{x + w / 2, y + h / 2};
+  for (const Monitor& m : *monitors) {
+    const SDL_Rect bounds = BoundsOf(m.info);
+    if (SDL_PointInRect(&centre, &bounds)) return m.info.refresh_mhz / 1000.0;
+  }
+  return 0;
+}
+
 }  // namespace rastex::sdl::x11

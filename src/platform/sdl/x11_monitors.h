@@ -29,6 +29,10 @@ std::optional<std::vector<Monitor>> ListMonitors(SDL_Window* window);
 // The rectangle in which a monitor shows the screen.
 inline SDL_Rect BoundsOf(const MonitorInfo& m) { return {m.x, m.y, m.width, m.height}; }
 
+// The current mode's refresh of the monitor under the window's centre, in hertz; 0 when RandR
+// does not tell.
+double ModeHzUnder(SDL_Window* window);
+
 // Asks the X server to send the window's connection word of monitors that come, go or change
 // their mode or place, and of a change of the screen's size.
 void WatchMonitorChanges(SDL_Window* window);
