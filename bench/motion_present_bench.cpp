@@ -12,8 +12,7 @@
 #include <vector>
 
 #include "frame/resolutions.h"
-#include "patterns/eight_bit_screen.h"
-#include "patterns/motion.h"
+#include "motion_frame.h"
 #include "platform/sdl/present_extension.h"
 #include "support/program_rig.h"
 
@@ -21,13 +20,6 @@ namespace rastex {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-ScriptedHostConfig DisplayOf(int width, int height) {
-  ScriptedHostConfig config;
-  config.display_modes = {{640, 480}, {width, height}};
-  config.display = {"scripted", "display 0", width, height, 60, true};
-  return config;
-}
 
 // A window of the frame's size at the display's top left, and the Present path into it.
 class Screen {
@@ -67,20 +59,6 @@ class Screen {
   SDL_Window* window_ = nullptr;
   std::unique_ptr<sdl::x11::PresentPath> path_;
 };
-
-// One frame as ShowMotion draws it: the status band, then the pattern.
-void DrawFrame(Program& p, const MotionPattern& pattern, const MotionFrame& f,
-               const MotionCount& count, std::vector<FrameRect>& changed) {
-  changed.clear();
-  const int band = MotionStatusHeight(f.height);
-  const int th = LegendHeight(f.height);
-  FillBox(p, 0, 0, f.width - 1, band - 1, 0);
-  const MotionStatus status = MotionStatusText(p, f, count, {60, true, "bench"});
-  Legend(p, f.width / 2, th / 2, status.speed_and_rate, 15);
-  Legend(p, f.width / 2, 2 * th, status.count, 15);
-  changed.push_back({0, 0, f.width - 1, band - 1});
-  DrawMotionFrame(p, pattern, f, changed);
-}
 
 double SecondsSince(Clock::time_point t) {
   return std::chrono::duration<double>(Clock::now() - t).count();

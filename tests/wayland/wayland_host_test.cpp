@@ -147,6 +147,41 @@ TEST_P(WaylandHostTest, TheOutputIsAMonitorInPanelPixelsAndFramesAreShown) {
 INSTANTIATE_TEST_SUITE_P(Scales, WaylandHostTest, ::testing::Values(1, 2),
                          [](const auto& info) { return "Scale" + std::to_string(info.param); });
 
+// Motion frames wait for the compositor's presentation: each at a later refresh than the one
+// before, and shown (in the host's clock, whatever clock the compositor keeps) between the call
+// and its return.
+TEST(WaylandHostMotionTest, EachFrameIsShownAtALaterRefreshWhileThePresentWaits) {
+  unsetenv("DISPLAY");
+  Weston weston(640, 480, 1);
+  if (!weston.ok()) GTEST_SKIP() << "weston did not start";
+  WaylandHost host;
+  std::string error;
+  ASSERT_TRUE(host.OpenFrame(640, 480, &error)) << error;
+  const RefreshRate rate = host.Refresh();
+  EXPECT_NEAR(rate.hz, 60.0, 0.01);
+  EXPECT_TRUE(rate.locked);
+  EXPECT_NE(rate.source.find("Wayland"), std::string::npos) << rate.source;
+  DacPalette dac;
+  for (int i = 0; i < 256; ++i) dac.Entry(i)[1] = static_cast<uint8_t>(i & 63);
+  Surface frame = Pattern(640, 480);
+  host.Present(frame, dac, true);
+  // The clocks are read microseconds apart on either side of a conversion.
+  constexpr double kClockSlackMs = 0.5;
+  uint64_t last_refresh = 0;
+  for (int n = 0; n < 12; ++n) {
+    const int x = 40 * n;
+    for (int y = 100; y < 140; ++y) frame.Row(y)[x] = static_cast<uint8_t>(n);
+    const double before = host.NowMs();
+    const FrameShown shown = host.PresentAtRefresh(frame, dac, {{x, 100, x, 139}});
+    const double after = host.NowMs();
+    EXPECT_GE(shown.time_ms, before - kClockSlackMs) << "frame " << n;
+    EXPECT_LE(shown.time_ms, after + kClockSlackMs) << "frame " << n;
+    if (n > 0) EXPECT_GT(shown.refresh, last_refresh) << "frame " << n;
+    last_refresh = shown.refresh;
+  }
+  EXPECT_GE(host.Timing().presented, 12u);
+}
+
 // The next key the program reads, or nullopt after `ms` without one.
 TEST(WaylandHostKeysTest, KeysDeadKeysAndTheComposeKeyThroughTheCompositorsLayout) {
   testing::XServer x(1280, 1024, testing::XServer::WindowManager::kNone);
