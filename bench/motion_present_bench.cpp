@@ -11,10 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "frame/resolutions.h"
 #include "motion_frame.h"
 #include "platform/sdl/present_extension.h"
-#include "support/program_rig.h"
 
 namespace rastex {
 namespace {
@@ -64,8 +62,6 @@ double SecondsSince(Clock::time_point t) {
   return std::chrono::duration<double>(Clock::now() - t).count();
 }
 
-// range(0), range(1): the size; range(2): 1 presents only the changed rectangles, 0 the whole
-// frame (drawn the same way).
 void BM_MotionDrawAndPresent(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0));
   const int h = static_cast<int>(state.range(1));
@@ -75,35 +71,17 @@ void BM_MotionDrawAndPresent(benchmark::State& state) {
     state.SkipWithError(screen.error().c_str());
     return;
   }
-  testing::ProgramRig rig("", DisplayOf(w, h));
-  rig.Open(kNativeMode);
-  const MotionPattern& pattern = MotionPatterns()[0];
-  MotionFrame f;
-  f.width = w;
-  f.height = h;
-  MotionCount count;
-  std::vector<FrameRect> changed;
-  const std::vector<FrameRect> whole;
+  MotionFrames frames(w, h);
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
-    DrawFrame(rig.p, pattern, f, count, changed);
-    screen.path().Submit(*rig.gd.Frame(), rig.pc.Video().Dac(), only_changed ? changed : whole,
-                         {0, 0});
+    const std::vector<FrameRect>& changed = frames.Draw(only_changed);
+    screen.path().Submit(frames.frame(), frames.dac(), changed, {0, 0});
     state.SetIterationTime(SecondsSince(start));
-    count.Add(screen.path().AwaitShown([] { return false; }));
-    ++f.number;
+    frames.Shown(screen.path().AwaitShown([] { return false; }));
   }
-  state.counters["missed"] = static_cast<double>(count.missed);
+  state.counters["missed"] = static_cast<double>(frames.count().missed);
 }
-BENCHMARK(BM_MotionDrawAndPresent)
-    ->ArgNames({"w", "h", "changed_only"})
-    ->Args({1920, 1080, 1})
-    ->Args({1920, 1080, 0})
-    ->Args({3840, 2160, 1})
-    ->Args({3840, 2160, 0})
-    ->Iterations(120)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MotionDrawAndPresent)->Apply(MotionRuns);
 
 // The window's pixels of one frame written once, as the least a whole new frame costs.
 void BM_MemsetFrame(benchmark::State& state) {

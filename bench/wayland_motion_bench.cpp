@@ -12,10 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/resolutions.h"
 #include "motion_frame.h"
 #include "platform/wayland/wayland_host.h"
-#include "support/program_rig.h"
 
 namespace rastex {
 namespace {
@@ -26,8 +24,6 @@ double ThreadSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-// range(0), range(1): the size; range(2): 1 presents only the changed rectangles, 0 the whole
-// frame (drawn the same way).
 void BM_WaylandMotionDrawAndPresent(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0));
   const int h = static_cast<int>(state.range(1));
@@ -43,35 +39,18 @@ void BM_WaylandMotionDrawAndPresent(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  testing::ProgramRig rig("", DisplayOf(w, h));
-  rig.Open(kNativeMode);
-  const MotionPattern& pattern = MotionPatterns()[0];
-  MotionFrame f;
-  f.width = w;
-  f.height = h;
-  MotionCount count;
-  std::vector<FrameRect> changed;
-  const std::vector<FrameRect> whole;
+  MotionFrames frames(w, h);
   for (auto _ : state) {
     const double start = ThreadSeconds();
-    DrawFrame(rig.p, pattern, f, count, changed);
-    count.Add(host->PresentAtRefresh(*rig.gd.Frame(), rig.pc.Video().Dac(),
-                                     only_changed ? changed : whole));
+    const std::vector<FrameRect>& changed = frames.Draw(only_changed);
+    const FrameShown shown = host->PresentAtRefresh(frames.frame(), frames.dac(), changed);
     state.SetIterationTime(ThreadSeconds() - start);
-    ++f.number;
+    frames.Shown(shown);
   }
-  state.counters["missed"] = static_cast<double>(count.missed);
-  state.counters["measured_hz"] = count.MeasuredHz();
+  state.counters["missed"] = static_cast<double>(frames.count().missed);
+  state.counters["measured_hz"] = frames.count().MeasuredHz();
 }
-BENCHMARK(BM_WaylandMotionDrawAndPresent)
-    ->ArgNames({"w", "h", "changed_only"})
-    ->Args({1920, 1080, 1})
-    ->Args({1920, 1080, 0})
-    ->Args({3840, 2160, 1})
-    ->Args({3840, 2160, 0})
-    ->Iterations(120)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WaylandMotionDrawAndPresent)->Apply(MotionRuns);
 
 }  // namespace
 }  // namespace rastex
