@@ -183,6 +183,7 @@ void OpenGraphics(Program& p) {
   p.frame.current_driver = static_cast<int16_t>(driver);
   p.frame.current_mode = static_cast<int16_t>(mode);
   NoteNativeSize(p);
+  p.frame.display_planned = p.pc.DisplayChanges();
 }
 
 void ReopenGraphics(Program& p, int16_t driver, int16_t mode) {

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "frame/display_plan.h"
 #include "frame/texts.h"
 
 namespace rastex {
@@ -98,6 +99,8 @@ void TakeEvent(Program& p, InputEvent& event, uint16_t buttons, uint16_t code) {
   // Peek, then drop everything: an event carries at most one keystroke and nothing typed ahead
   // survives it.
   FlushKeyboard(p);
+  p.input.display_change_taken = false;
+  event.display_changed = false;
   event.buttons = buttons;
   event.key = buttons != 0 ? 0 : code;
   if (buttons != 0) p.input.click_held = true;
@@ -106,19 +109,21 @@ void TakeEvent(Program& p, InputEvent& event, uint16_t buttons, uint16_t code) {
   if ((event.key & 0xFF) == kGreyKeyMarker) event.key &= 0xFF00;
 }
 
+// A change of the display ends a wait as a key would; it stays reported until the display is
+// planned anew, so a screen that ends on it leaves the change to the one that runs it.
+void TakeDisplayChange(Program& p, InputEvent& event) {
+  p.input.display_change_taken = true;
+  event.display_changed = true;
+  event.buttons = 0;
+  event.key = 0;
+  event.ch = 0;
+}
+
 }  // namespace
 
 void ReadInputEvent(Program& p, InputEvent& event) {
-  uint16_t buttons = 0;
-  uint16_t code = 0;
-  bool waiting = false;
-  for (;;) {
-    ReadMouse(p, event.x, event.y, buttons);
-    buttons = FreshButtons(p, buttons);
-    code = PeekKey(p, waiting);
-    if (buttons != 0 || waiting) break;
+  while (!PollInputEvent(p, event)) {
   }
-  TakeEvent(p, event, buttons, code);
 }
 
 bool PollInputEvent(Program& p, InputEvent& event) {
@@ -127,8 +132,12 @@ bool PollInputEvent(Program& p, InputEvent& event) {
   ReadMouse(p, event.x, event.y, buttons);
   buttons = FreshButtons(p, buttons);
   const uint16_t code = PeekKey(p, waiting);
-  if (buttons == 0 && !waiting) return false;
-  TakeEvent(p, event, buttons, code);
+  if (buttons != 0 || waiting) {
+    TakeEvent(p, event, buttons, code);
+    return true;
+  }
+  if (!DisplayChanged(p)) return false;
+  TakeDisplayChange(p, event);
   return true;
 }
 
@@ -156,7 +165,8 @@ bool InputPending(Program& p) {
     }
   }
   FlushKeyboard(p);
-  return result;
+  p.input.display_change_taken = !result && DisplayChanged(p);
+  return result || p.input.display_change_taken;
 }
 
 void WaitAnyInput(Program& p) {

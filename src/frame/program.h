@@ -43,6 +43,8 @@ struct FrameState {
   // The monitor the frame was put on (0-based into the host's list, by /m or the menu's key);
   // -1 while the host's default stands.
   int chosen_monitor = -1;
+  // Pc::DisplayChanges() when graphics were last planned for the display (display_plan.h).
+  uint64_t display_planned = 0;
   uint16_t tick_loops = 0;
 };
 
@@ -76,6 +78,8 @@ struct InputEvent {
   int16_t y = 0;
   uint16_t buttons = 0;
   uint8_t ch = 0;
+  // No key and no click: the display changed while the program waited (see display_plan.h).
+  bool display_changed = false;
 };
 
 // What the input waits know between two events.
@@ -83,6 +87,8 @@ struct InputState {
   // Set while a mouse button that produced the last click is still down, so the next wait
   // does not take the same press as a new click.
   bool click_held = false;
+  // Whether the last wait ended for a change of the display rather than a key or a click.
+  bool display_change_taken = false;
 };
 
 struct Program {

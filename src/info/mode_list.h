@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "frame/program.h"
+#include "frame/vesa_query.h"
 #include "info/text_window.h"
-#include "info/vesa_query.h"
 
 namespace rastex {
 

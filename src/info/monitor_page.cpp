@@ -8,11 +8,11 @@
 
 #include "frame/monitors.h"
 #include "frame/texts.h"
+#include "frame/vesa_query.h"
 #include "info/gamut_diagram.h"
 #include "info/info_pages.h"
 #include "info/mode_list.h"
 #include "info/text_window.h"
-#include "info/vesa_query.h"
 #include "platform/edid/describe.h"
 #include "platform/edid/gamut.h"
 #include "platform/file/read_file.h"

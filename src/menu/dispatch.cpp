@@ -3,7 +3,8 @@
 #include "frame/graphics_setup.h"
 #include "frame/input.h"
 #include "frame/layout.h"
-#include "info/vesa_query.h"
+#include "frame/vesa_query.h"
+#include "menu/follow_display.h"
 #include "menu/menu_commands.h"
 #include "menu/panel.h"
 
@@ -48,6 +49,11 @@ void RunCommand(Program& p, MenuState& menu, int command) {
 
 void DispatchCommand(Program& p, MenuState& menu) {
   ReadInputEvent(p, menu.event);
+  if (menu.event.display_changed) {
+    FollowDisplay(p, menu);
+    RedrawMenu(p, menu);
+    return;
+  }
   for (const CharacterCommand& c : CharacterCommands()) {
     if (menu.event.buttons == 0 && menu.event.ch == c.ch) {
       c.run(p, menu);
@@ -81,15 +87,6 @@ void ChangeResolution(Program& p, MenuState& menu, int16_t mode, int button) {
   SetMouseVisible(p, false);
   DrawPanel(p, menu);
   SetMouseVisible(p, true);
-}
-
-void ReplanDisplay(Program& p, MenuState& menu) {
-  NoteNativeSize(p);
-  const Resolution* r = ResolutionOfMode(p.frame.current_mode);
-  if (p.frame.current_driver != p.frame.driver256 || r == nullptr) return;
-  const bool fits = !p.frame.vesa_present || QueryModeInfo(p, r->vesa_mode);
-  const Resolution& shown = fits ? *r : ResolutionOf(ResolutionId::k640x480);
-  ChangeResolution(p, menu, shown.mode, CommandOfResolution(shown.id));
 }
 
 }  // namespace rastex

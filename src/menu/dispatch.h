@@ -8,8 +8,5 @@ namespace rastex {
 
 void DispatchCommand(Program& p, MenuState& menu);
 void ChangeResolution(Program& p, MenuState& menu, int16_t mode, int button);
-// The display changed under the menu: "nativ" takes its size, and the menu comes back on it at
-// the resolution it had, or at 640x480 where that one no longer fits.
-void ReplanDisplay(Program& p, MenuState& menu);
 
 }  // namespace rastex

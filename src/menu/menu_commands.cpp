@@ -8,7 +8,7 @@
 #include "info/info_pages.h"
 #include "info/key_list.h"
 #include "info/monitor_page.h"
-#include "menu/dispatch.h"
+#include "menu/follow_display.h"
 #include "menu/menu_state.h"
 #include "menu/more_panel.h"
 #include "menu/panel.h"
@@ -36,15 +36,16 @@ void RebuildMenu(Program& p, const MenuState& menu) {
 }
 
 // A pattern full screen: cursor off, cleared screen, the body draws (and waits where it does) in
-// drawing settings of its own, then the menu comes back on a cleared screen.
+// drawing settings of its own, then the menu comes back on a cleared screen. A body that ended
+// for a change of the display is shown again at the display's new size.
 template <typename Body>
-void RunPattern(Program& p, const MenuState& menu, const Body& body) {
-  SetMouseVisible(p, false);
-  p.gd.ClearDevice();
-  {
+void RunPattern(Program& p, MenuState& menu, const Body& body) {
+  do {
+    SetMouseVisible(p, false);
+    p.gd.ClearDevice();
     const DrawingStateScope scope(p.gd);
     body(p);
-  }
+  } while (FollowDisplay(p, menu) == AfterScreen::kShowAgain);
   RebuildMenu(p, menu);
 }
 
@@ -73,12 +74,12 @@ void ShowPageWithArrows(Program& p, const MenuState& menu, int16_t page) {
 
 bool OnAPage(int16_t page) { return page >= 1 && page <= kLastInfoPage; }
 
-void LeafThroughPages(Program& p, MenuState& menu) {
-  int16_t page = 1;
+// From `page` on; a change of the display leaves `page` at the one on view.
+void LeafThroughPages(Program& p, MenuState& menu, int16_t& page) {
   ShowPageWithArrows(p, menu, page);
   do {
     ReadInputEvent(p, menu.event);
-    if (menu.event.ch == kEscapeChar) break;  // as every key ends a pattern
+    if (menu.event.ch == kEscapeChar || menu.event.display_changed) break;  // as a pattern ends
     const int d = HitTest(p, menu, menu.event);
     if (d != kCmdPrevPage && d != kCmdNextPage) continue;  // only the arrows and Esc act here
     page = static_cast<int16_t>(page + (d == kCmdNextPage ? 1 : -1));
@@ -91,15 +92,16 @@ void LeafThroughPages(Program& p, MenuState& menu) {
 }
 
 void RunInfoPages(Program& p, MenuState& menu) {
-  RunPattern(p, menu, [&menu](Program& p) {
-    LeafThroughPages(p, menu);
+  int16_t page = 1;
+  RunPattern(p, menu, [&menu, &page](Program& p) {
+    LeafThroughPages(p, menu, page);
     SetMouseVisible(p, false);
     p.gd.ClearDevice();
   });
 }
 
 // The key list and the monitor page wait like a pattern: any key or click goes back to the menu.
-void ShowPageUntilInput(Program& p, const MenuState& menu, void (*draw)(Program&)) {
+void ShowPageUntilInput(Program& p, MenuState& menu, void (*draw)(Program&)) {
   RunPattern(p, menu, [draw](Program& p) {
     draw(p);
     SetMouseVisible(p, true);
@@ -113,7 +115,7 @@ void RunKeyList(Program& p, MenuState& menu) { ShowPageUntilInput(p, menu, DrawK
 void RunMonitorPage(Program& p, MenuState& menu) { ShowPageUntilInput(p, menu, DrawMonitorPage); }
 
 void RunNextMonitor(Program& p, MenuState& menu) {
-  if (ChooseNextMonitor(p)) ReplanDisplay(p, menu);
+  if (ChooseNextMonitor(p)) ShowMenuOnNewDisplay(p, menu);
 }
 
 void EndTheProgram(Program&, MenuState& menu) { menu.event.ch = 'x'; }  // the main loop ends on it

@@ -18,7 +18,7 @@ int MoreHitTest(const Program& p, const InputEvent& event) {
 }
 
 void RunMorePanel(Program& p, MenuState& menu) {
-  if (!RunSubPanel(p, menu, kMorePanel)) {
+  if (RunSubPanel(p, menu, kMorePanel) == PanelEnd::kProgram) {
     menu.event.ch = 'x';  // the main loop ends on it
     return;
   }

@@ -12,7 +12,7 @@
 #include "frame/screen.h"
 #include "frame/switches.h"
 #include "frame/texts.h"
-#include "info/vesa_query.h"
+#include "frame/vesa_query.h"
 #include "menu/dispatch.h"
 #include "menu/panel.h"
 #include "patterns/star_field.h"

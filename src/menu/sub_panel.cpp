@@ -3,6 +3,7 @@
 #include "frame/input.h"
 #include "frame/screen.h"
 #include "frame/texts.h"
+#include "menu/follow_display.h"
 #include "platform/graph/drawing_state_scope.h"
 
 namespace rastex {
@@ -33,6 +34,19 @@ void DrawSubPanel(Program& p, const SubPanel& panel) {
   SetMouseVisible(p, true);
 }
 
+// The pattern of `choice`, shown again at the display's new size when a change of the display
+// ends it.
+AfterScreen ShowChoice(Program& p, MenuState& menu, const PanelChoice& choice) {
+  AfterScreen after = AfterScreen::kDone;
+  do {
+    SetMouseVisible(p, false);
+    p.gd.ClearDevice();
+    const DrawingStateScope scope(p.gd);
+    choice.show(p);
+  } while ((after = FollowDisplay(p, menu)) == AfterScreen::kShowAgain);
+  return after;
+}
+
 }  // namespace
 
 bool CanShowPanelPatterns(const Program& p) { return p.frame.current_driver == p.frame.driver256; }
@@ -51,26 +65,31 @@ int SubPanelHitTest(const Program& p, const SubPanel& panel, const InputEvent& e
   return 0;
 }
 
-bool RunSubPanel(Program& p, MenuState& menu, const SubPanel& panel) {
+PanelEnd RunSubPanel(Program& p, MenuState& menu, const SubPanel& panel) {
   DrawSubPanel(p, panel);
   for (;;) {
     ReadInputEvent(p, menu.event);
+    if (menu.event.display_changed) {
+      if (FollowDisplay(p, menu) == AfterScreen::kToMenu) return PanelEnd::kMenu;
+      DrawSubPanel(p, panel);
+      continue;
+    }
     const int choice = SubPanelHitTest(p, panel, menu.event);
     if (choice == 0) continue;
     const PanelChoice& c = panel.choices[choice - 1];
-    if (c.kind == ChoiceKind::kExit) return false;
-    if (c.kind == ChoiceKind::kBack) return true;
+    if (c.kind == ChoiceKind::kExit) return PanelEnd::kProgram;
+    if (c.kind == ChoiceKind::kBack) return PanelEnd::kBack;
     if (!CanShowPanelPatterns(p)) {
       Beep(p);
       continue;
     }
-    SetMouseVisible(p, false);
-    p.gd.ClearDevice();
     if (c.kind == ChoiceKind::kOpen) {
-      if (!RunSubPanel(p, menu, *c.panel)) return false;
-    } else {
-      const DrawingStateScope scope(p.gd);
-      c.show(p);
+      SetMouseVisible(p, false);
+      p.gd.ClearDevice();
+      const PanelEnd end = RunSubPanel(p, menu, *c.panel);
+      if (end != PanelEnd::kBack) return end;
+    } else if (ShowChoice(p, menu, c) == AfterScreen::kToMenu) {
+      return PanelEnd::kMenu;
     }
     DrawSubPanel(p, panel);
   }

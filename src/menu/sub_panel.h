@@ -71,9 +71,15 @@ constexpr int FirstChoiceOf(std::span<const PanelChoice> choices, ChoiceKind kin
 // The patterns of a panel need the 256-colour driver; in 16-colour operation they are refused.
 bool CanShowPanelPatterns(const Program& p);
 
-// Shows the panel and runs its choices until its way back (true) or the program's end is chosen
-// (false). It leaves its own screen up: the caller draws what comes after.
-bool RunSubPanel(Program& p, MenuState& menu, const SubPanel& panel);
+enum class PanelEnd : uint8_t {
+  kBack,     // its way back was chosen
+  kProgram,  // the program's end was chosen
+  kMenu,     // the display changed and the size on view no longer fits: straight to the menu
+};
+
+// Shows the panel and runs its choices until one of them ends it. It leaves its own screen up:
+// the caller draws what comes after.
+PanelEnd RunSubPanel(Program& p, MenuState& menu, const SubPanel& panel);
 
 // What an event chooses on the panel: its choice numbered from 1, or 0 for none.
 int SubPanelHitTest(const Program& p, const SubPanel& panel, const InputEvent& event);

@@ -70,6 +70,7 @@ void ShowColourFields(Program& p) {
     DrawColourField(p, step.colour);
     if (step.pause_ms > 0) Pause(p, step.pause_ms);
     WaitAnyInput(p);
+    if (p.input.display_change_taken) break;
   }
   p.gd.ClearDevice();
 }

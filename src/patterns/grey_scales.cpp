@@ -99,7 +99,7 @@ void ShowGreyScales(Program& p) {
   for (size_t page = 0; page < kRampTints.size(); ++page) {
     LoadLevels(p, TintLevels(kRampTints[page].rgb));
     DrawGreyScalePage(p, static_cast<int>(page));
-    WaitEvent(p);
+    if (WaitEvent(p).display_changed) break;
   }
   EndLevels(p, saved);
   p.gd.ClearDevice();

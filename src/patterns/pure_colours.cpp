@@ -19,7 +19,7 @@ void ShowPureColours(Program& p) {
   const DacPalette saved = BeginLevels(p, PureColourLevels());
   for (size_t i = 0; i < kPureColours.size(); ++i) {
     DrawPureColour(p, static_cast<int>(i));
-    WaitEvent(p);
+    if (WaitEvent(p).display_changed) break;
   }
   EndLevels(p, saved);
   p.gd.ClearDevice();

@@ -12,7 +12,7 @@ void ShowSeries(Program& p, const Series& series) {
   for (int page = 0; page < series.pages; ++page) {
     LoadLevels(p, series.levels(page));
     series.draw(p, page);
-    WaitEvent(p);
+    if (WaitEvent(p).display_changed) break;
   }
   EndLevels(p, saved);
   p.gd.ClearDevice();

@@ -56,6 +56,10 @@ void CheckAction(const rastex::ScriptAction& a, std::string_view input) {
     case Kind::kPause:
       Check(a.ms >= 0 && a.ms <= kLongestMs, "a pause out of range", input);
       break;
+    case Kind::kDisplay:
+      Check(a.x >= 1 && a.x <= 32767 && a.y >= 1 && a.y <= 32767, "a display size out of range",
+            input);
+      break;
     case Kind::kQuit:
     case Kind::kPrintScreen:
       break;

@@ -86,15 +86,18 @@ TEST(MonitorKey, TheMonitorPageIsTheChosenOnes) {
   EXPECT_FALSE(Same(after_key.frame, first.frame)) << "monitor 1's page differs: the check tells";
 }
 
-// A resolution the next monitor cannot show gives way to 640x480 there.
+// A resolution the next monitor cannot show gives way to the largest one it shows, as after a
+// change of the desktop.
 TEST(MonitorKey, AResolutionTheNextMonitorLacksGivesWay) {
   std::vector<MonitorInfo> monitors = TwoMonitors();
   monitors[1] = Monitor("HDMI-A-1", 1920, 800, 600, 2);
   const ScenarioResult r = RunOn({"/r1024"}, "m", monitors);
   ASSERT_TRUE(r.waiting) << r.console << r.errors;
-  EXPECT_EQ(r.width(), 640);
-  EXPECT_EQ(r.height(), 480);
-  EXPECT_EQ(RunOn({"/r1024"}, "m m", monitors).width(), 640) << "back on monitor 1 it stays";
+  EXPECT_EQ(r.width(), 800);
+  EXPECT_EQ(r.height(), 600);
+  EXPECT_EQ(r.errors,
+            "rastex: Anzeige geändert, 1024x768 passt nicht mehr: zurück zum Menü in 800x600\n");
+  EXPECT_EQ(RunOn({"/r1024"}, "m m", monitors).width(), 800) << "back on monitor 1 it stays";
 }
 
 TEST(MonitorKey, WithOneMonitorOrNoneItSaysSoAndNothingChanges) {

@@ -242,6 +242,21 @@ bool ParseMouse(std::string_view token, std::string_view verb, std::string_view 
   return true;
 }
 
+// display:WxH
+bool ParseDisplay(std::string_view token, std::string_view args, ScriptAction& action,
+                  std::string* error) {
+  const auto fields = Split(args, 'x');
+  const std::string usage = "expected display:WxH (whole numbers of pixels, 1 to 32767)";
+  if (fields.size() != 2) return Fail(error, token, usage);
+  const auto w = ParseInt(fields[0], 1, 32767);
+  const auto h = ParseInt(fields[1], 1, 32767);
+  if (!w || !h) return Fail(error, token, usage);
+  action.kind = ScriptAction::Kind::kDisplay;
+  action.x = *w;
+  action.y = *h;
+  return true;
+}
+
 bool ParseAction(std::string_view token, std::string_view part, ScriptAction& action,
                  std::string* error) {
   const size_t colon = part.find(':');
@@ -258,6 +273,7 @@ bool ParseAction(std::string_view token, std::string_view part, ScriptAction& ac
       action.ms = *ms;
       return true;
     }
+    if (verb == "display") return ParseDisplay(token, args, action, error);
     if (verb == "Alt+KP") return ParseAltKeypad(token, args, action, error);
     return Fail(error, token, "unknown step \"" + std::string(verb) + ":\"");
   }
@@ -409,6 +425,14 @@ void ApplyMonitor(ScriptedHostConfig& config, const MonitorInfo& monitor) {
   config.edid = monitor.edid;
 }
 
+void ScriptedHost::ResizeDisplay(DisplaySize desktop) {
+  SetScriptedDisplay(config_, {desktop}, desktop);
+  if (config_.monitors.empty()) return;
+  MonitorInfo& chosen = config_.monitors[chosen_monitor_];
+  chosen.width = desktop.width;
+  chosen.height = desktop.height;
+}
+
 bool ScriptedHost::ChooseMonitor(int index, std::string* error) {
   if (config_.monitors.empty()) return Host::ChooseMonitor(index, error);
   const int count = static_cast<int>(config_.monitors.size());
@@ -418,7 +442,8 @@ bool ScriptedHost::ChooseMonitor(int index, std::string* error) {
     }
     return false;
   }
-  ApplyMonitor(config_, config_.monitors[static_cast<size_t>(index)]);
+  chosen_monitor_ = static_cast<size_t>(index);
+  ApplyMonitor(config_, config_.monitors[chosen_monitor_]);
   return true;
 }
 
@@ -488,7 +513,7 @@ void ScriptedHost::FinishTimedActions() {
     button_release_us_ = -1;
     mouse_.buttons = 0;
     mouse_changed_ = true;
-    release_unseen_ = true;
+    step_unseen_ = true;
   }
   if (pause_end_us_ >= 0 && now_us_ >= pause_end_us_) pause_end_us_ = -1;
 }
@@ -518,6 +543,11 @@ void ScriptedHost::StartStep(const ScriptStep& step, HostInput& input) {
       case ScriptAction::Kind::kPrintScreen:
         print_screens_.push_back(frame_);
         break;
+      case ScriptAction::Kind::kDisplay:
+        ResizeDisplay({a.x, a.y});
+        input.monitors_changed = true;
+        step_unseen_ = true;
+        break;
     }
   }
 }
@@ -525,10 +555,11 @@ void ScriptedHost::StartStep(const ScriptStep& step, HostInput& input) {
 HostInput ScriptedHost::PollEvents(InputDemand demand) {
   HostInput input;
   FinishTimedActions();
-  if (demand == InputDemand::kWanted && release_unseen_) {
-    // The program looks at the mouse once with the button up before the next step may press
-    // it again, as it would between two real clicks.
-    release_unseen_ = false;
+  if (demand == InputDemand::kWanted && step_unseen_) {
+    // The program looks once with the button up before the next step may press it again, as it
+    // would between two real clicks; and once after the display changed, as it would before the
+    // user does anything on the new one.
+    step_unseen_ = false;
   } else if (demand == InputDemand::kWanted && !StepActive()) {
     if (ready_after_ms_.size() < next_step_)
       ready_after_ms_.push_back(virtual_ms() - last_handed_ms_);

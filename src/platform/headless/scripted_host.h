@@ -14,13 +14,17 @@
 //            hold:X,Y,MS[,button]           (pressed at X,Y for MS ms)
 //            move:X,Y
 //   time:    pause:MS                       (MS ms of virtual time without input)
+//   display: display:WxH                    (the desktop becomes W x H: the display the frame is
+//                                            on, and its monitor, a panel of that size; the
+//                                            program is told its monitors changed)
 //   end:     Quit                           (the user closes the window)
 //
 // A step is handed over when the program looks for input with an empty keyboard buffer and the
-// step before it is finished (its button released and the release seen by one such poll, its
-// pause over), so one scripted key answers one wait and two clicks are two clicks. When the steps
-// are used up and the program looks for input again, PollEvents throws ProgramStop::ScriptEnded:
-// the run stops "waiting", and frame()/dac() show what was on the screen then.
+// step before it is finished (its button released and the release seen by one such poll, a
+// change of the display seen by one such poll, its pause over), so one scripted key answers one
+// wait and two clicks are two clicks. When the steps are used up and the program looks for input
+// again, PollEvents throws ProgramStop::ScriptEnded: the run stops "waiting", and frame()/dac()
+// show what was on the screen then.
 #pragma once
 
 #include <cstdint>
@@ -35,10 +39,10 @@
 namespace rastex {
 
 struct ScriptAction {
-  enum class Kind : uint8_t { kKeys, kButton, kMove, kPause, kQuit, kPrintScreen };
+  enum class Kind : uint8_t { kKeys, kButton, kMove, kPause, kQuit, kPrintScreen, kDisplay };
   Kind kind = Kind::kKeys;
   std::vector<KeyPress> keys;  // kKeys
-  int x = 0, y = 0;            // kButton, kMove
+  int x = 0, y = 0;            // kButton, kMove; kDisplay: the desktop's width and height
   uint8_t buttons = 0;         // kButton
   double ms = 0;               // kButton: held for; kPause: length
 };
@@ -165,6 +169,7 @@ class ScriptedHost : public Host {
 
  private:
   void Advance(int64_t us);
+  void ResizeDisplay(DisplaySize desktop);
   void FinishTimedActions();
   void StartStep(const ScriptStep& step, HostInput& input);
   bool StepActive() const;
@@ -172,13 +177,15 @@ class ScriptedHost : public Host {
   ScriptedHostConfig config_;
   std::vector<ScriptStep> steps_;
   size_t next_step_ = 0;
+  size_t chosen_monitor_ = 0;  // into config_.monitors
   double last_handed_ms_ = 0;
   std::vector<double> ready_after_ms_;
 
   int64_t now_us_ = 0;
   int64_t button_release_us_ = -1;  // pending release of a scripted press
-  bool release_unseen_ = false;     // released, not yet looked at by a poll for input
-  int64_t pause_end_us_ = -1;       // pending end of a pause
+  // A release or a change of the display, not yet looked at by a poll for input.
+  bool step_unseen_ = false;
+  int64_t pause_end_us_ = -1;  // pending end of a pause
   MouseState mouse_;
   bool mouse_changed_ = false;
 

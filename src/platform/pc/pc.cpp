@@ -152,7 +152,10 @@ struct Pc::Impl {
         input.mouse && (input.mouse->x != mouse.x || input.mouse->y != mouse.y ||
                         input.mouse->buttons != mouse.buttons);
     if (input.mouse) mouse = *input.mouse;
-    if (!input.keys.empty() || mouse_moved) scheduler.InputSeen(host.NowMs());
+    if (input.monitors_changed) ++display_changes;
+    if (!input.keys.empty() || mouse_moved || input.monitors_changed) {
+      scheduler.InputSeen(host.NowMs());
+    }
     if (input.quit) pc.Halt(0);
   }
 
@@ -282,6 +285,7 @@ struct Pc::Impl {
 
   bool has_mouse = false;
   int cursor_counter = -1;
+  uint64_t display_changes = 0;
   MouseState mouse;
 
   pc::FrameScheduler scheduler{0};
@@ -443,6 +447,8 @@ FrameShown Pc::PresentAtRefresh(const std::vector<FrameRect>& changed) {
 }
 
 RefreshRate Pc::Refresh() { return impl_->host.Refresh(); }
+
+uint64_t Pc::DisplayChanges() const { return impl_->display_changes; }
 
 void Pc::SetLanguage(Language language) {
   language_ = language;

@@ -77,6 +77,9 @@ class Pc {
   // is shown (see Host::PresentAtRefresh); still screens never call it.
   FrameShown PresentAtRefresh(const std::vector<FrameRect>& changed);
   RefreshRate Refresh();
+  // How often the host said its monitors changed (one came or went, the desktop's size or scale
+  // changed), counted from the start; the VESA BIOS answers for the new state at once.
+  uint64_t DisplayChanges() const;
   void Sound(uint16_t hz);
   void NoSound();
 

@@ -28,6 +28,11 @@ inline constexpr const char* kNoTerminal16 =
 // 7680x4320"); the program stays at the size it had.
 inline constexpr const char* kSizeRefused = N_("rastex: Auflösung nicht gewechselt: ");
 
+// The display changed while the program ran: the size on view that no longer fits, the size the
+// menu comes back at.
+inline constexpr const char* kDisplayNoLongerFits =
+    N_("rastex: Anzeige geändert, {} passt nicht mehr: zurück zum Menü in {}");
+
 // A parameter that changes nothing: the text, the parameter, kSeeHelp.
 inline constexpr const char* kIgnoredParameter = N_("rastex: Parameter übergangen: ");
 inline constexpr const char* kSeeHelp = N_(" (rastex --help zeigt alle)");

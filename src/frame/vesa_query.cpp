@@ -1,4 +1,4 @@
-#include "info/vesa_query.h"
+#include "frame/vesa_query.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,0 +1,41 @@
+#include "menu/follow_display.h"
+
+#include "frame/display_plan.h"
+#include "frame/input.h"
+#include "menu/menu_commands.h"
+#include "menu/panel.h"
+
+namespace rastex {
+
+void LayOutMenuForMode(Program& p, MenuState& menu) {
+  LayoutMenuButtons(p, menu);
+  for (const MenuEntry& e : MenuEntries()) {
+    MenuButton& b = menu.buttons[e.command];
+    if (e.resolution) b.selected = ResolutionOf(*e.resolution).mode == p.frame.current_mode;
+    if (e.toggle != nullptr) b.selected = p.frame.*e.toggle;
+  }
+}
+
+AfterScreen FollowDisplay(Program& p, MenuState& menu) {
+  if (!DisplayChanged(p)) return AfterScreen::kDone;
+  const bool ended_for_it = p.input.display_change_taken;
+  const Replanned replanned = ReplanDisplay(p);
+  LayOutMenuForMode(p, menu);
+  if (replanned == Replanned::kToMenu) return AfterScreen::kToMenu;
+  return ended_for_it ? AfterScreen::kShowAgain : AfterScreen::kDone;
+}
+
+void RedrawMenu(Program& p, const MenuState& menu) {
+  SetMouseVisible(p, false);
+  p.gd.ClearDevice();
+  DrawMenu(p, menu);
+  SetMouseVisible(p, true);
+}
+
+void ShowMenuOnNewDisplay(Program& p, MenuState& menu) {
+  ReplanDisplay(p);
+  LayOutMenuForMode(p, menu);
+  RedrawMenu(p, menu);
+}
+
+}  // namespace rastex
