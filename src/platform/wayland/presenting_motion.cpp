@@ -43,9 +43,9 @@ RefreshRate WaylandHost::Impl::Rate() const {
     rate.hz = o->refresh_mhz / 1000.0;
     rate.source = "Wayland output mode";
   }
-  // Both wait for the compositor's repaint; only presentation feedback says which refresh showed
-  // the frame, frame callbacks leave it to the clock.
-  rate.locked = surface != nullptr;
+  // Without presentation feedback the frames still wait for the compositor's frame callbacks,
+  // but which refresh showed them is the clock's guess.
+  rate.locked = surface != nullptr && presentation != nullptr;
   if (presentation == nullptr)
     rate.source += rate.source.empty() ? "frame callbacks" : ", frame callbacks";
   return rate;
