@@ -17,6 +17,8 @@ RASTEX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-
 RASTEX_TEST_PACKAGES+=(clang-format)
 # Several monitors and a screen that changes size: Xwayland on weston, Xephyr, and xrandr.
 RASTEX_TEST_PACKAGES+=(weston xwayland xserver-xephyr x11-xserver-utils)
+# A GL driver that takes a swap interval and does not keep it: GL on Vulkan's software rasteriser.
+RASTEX_TEST_PACKAGES+=(mesa-vulkan-drivers)
 # A compositor with fractional scales (wp_fractional_scale_v1).
 RASTEX_TEST_PACKAGES+=(kwin-wayland)
 

@@ -1,26 +1,23 @@
 // The SDL host's ways to show motion frames under Xvfb, each as RASTEX_PRESENT picks it: which
 // one shows the frames, that each shows them pixel for pixel with only the changed rectangles
 // sent after the first, that GL is loaded only by the path that draws with it, and that a path
-// says it is locked to the refresh only where the driver lets it be.
-#include <dlfcn.h>
+// says it is locked to the refresh only where the driver's swaps wait for it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame_on_screen.h"
 #include "platform/sdl/sdl_host.h"
 #include "support/temp_dir.h"
 #include "x_server.h"
-
-// Last: Xlib's macros (None, Status, Bool) must not reach the headers above.
-#include <GL/glx.h>
-#include <X11/Xlib.h>
 
 namespace rastex {
 namespace {
@@ -152,41 +149,36 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"nonsense", Path::kPresent,
                                "RASTEX_PRESENT=\"nonsense\" nennt keinen Weg"}));
 
-// The swap-control extensions as the driver lists them for this server, asked of libGL directly.
-bool DriverOffersSwapControl(const std::string& display_name) {
-  void* library = dlopen("libGL.so.1", RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) return false;
-  const auto query = reinterpret_cast<decltype(&::glXQueryExtensionsString)>(
-      dlsym(library, "glXQueryExtensionsString"));
-  Display* display = XOpenDisplay(display_name.c_str());
-  if (query == nullptr || display == nullptr) return false;
-  const char* listed = query(display, DefaultScreen(display));
-  const std::string extensions = listed != nullptr ? listed : "";
-  XCloseDisplay(display);
-  for (const char* name :
-       {"GLX_EXT_swap_control ", "GLX_MESA_swap_control ", "GLX_SGI_swap_control "}) {
-    if ((extensions + " ").find(name) != std::string::npos) return true;
-  }
-  return false;
-}
+struct DriverCase {
+  const char* name;
+  std::vector<std::pair<const char*, const char*>> environment;  // that picks the driver
+  const char* needs;   // a file the driver needs, nullptr for none
+  const char* source;  // the rate's source
+};
 
-// Xvfb's software GL swaps at once: the GL path must not claim the refresh, and its frames are
-// then counted by the clock, one refresh each.
-TEST(GlSwapPathTest, ClaimsTheRefreshOnlyWhereTheDriverControlsTheSwap) {
-  XServer x(kScreenW, kScreenH, XServer::WindowManager::kNone);
-  if (!x.ok()) GTEST_SKIP() << "no X server for this test: " << x.error();
-  const bool offered = DriverOffersSwapControl(x.display());
+void PrintTo(const DriverCase& c, std::ostream* os) { *os << c.name; }
+
+// Under Xwayland, whose modes name a refresh: a driver that sets no interval, and one that takes
+// the interval but copies each frame to the window at once, are both paced by the clock, one
+// refresh a frame, and say so.
+class GlSwapControlTest : public ::testing::TestWithParam<DriverCase> {};
+
+TEST_P(GlSwapControlTest, ADriverThatDoesNotWaitForTheRefreshIsNotCalledLocked) {
+  const DriverCase& c = GetParam();
+  if (c.needs != nullptr && !std::filesystem::exists(c.needs)) {
+    GTEST_SKIP() << "no " << c.needs;
+  }
+  testing::NestedXServer x(testing::NestedXServer::Kind::kTwoOutputs, kScreenW, kScreenH);
+  if (!x.ok()) GTEST_SKIP() << "no Xwayland for this test: " << x.error();
+  for (const auto& [name, value] : c.environment) setenv(name, value, 1);
   setenv("RASTEX_PRESENT", "gl", 1);
   SdlHost host;
   std::string error;
   ASSERT_TRUE(host.OpenFrame(kFrameW, kFrameH, &error)) << error;
   const RefreshRate rate = host.Refresh();
-  unsetenv("RASTEX_PRESENT");
-  EXPECT_EQ(rate.locked, offered) << rate.source;
-  EXPECT_EQ(rate.source, offered ? rate.source : "GL, no swap control");
-  if (offered) {
-    return;
-  }
+  EXPECT_GT(rate.hz, 0);
+  EXPECT_FALSE(rate.locked);
+  EXPECT_EQ(rate.source, c.source);
   const Surface frame = Pattern(kFrameW, kFrameH);
   const DacPalette dac = PatternDac();
   uint64_t last = host.PresentAtRefresh(frame, dac, {}).refresh;
@@ -195,7 +187,18 @@ TEST(GlSwapPathTest, ClaimsTheRefreshOnlyWhereTheDriverControlsTheSwap) {
     EXPECT_GT(next, last);
     last = next;
   }
+  unsetenv("RASTEX_PRESENT");
+  for (const auto& [name, value] : c.environment) unsetenv(name);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Drivers, GlSwapControlTest,
+    ::testing::Values(DriverCase{"Mesa's software rasteriser", {}, nullptr, "GL, no swap control"},
+                      DriverCase{
+                          "GL on Vulkan's software rasteriser",
+                          {{"LIBGL_ALWAYS_SOFTWARE", "1"}, {"MESA_LOADER_DRIVER_OVERRIDE", "zink"}},
+                          "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json",
+                          "GL, swap control not kept"}));
 
 }  // namespace
 }  // namespace rastex

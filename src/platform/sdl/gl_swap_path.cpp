@@ -127,35 +127,41 @@ bool Lists(std::string_view list, std::string_view name) {
   return false;
 }
 
-// The ways a driver sets the swap interval, most exact first; each true when the interval is
-// one refresh afterwards. An interval that adapts (tearing when late) would hide a late frame.
+// The ways a driver sets the swap interval, most exact first; each true when the driver took
+// `interval` (one that only takes a positive one refuses 0). An interval that adapts (tearing
+// when late) would hide a late frame: never asked for.
 struct SwapControl {
   const char* extension;
-  bool (*set_one)(const Gl& gl, Display* display, GLXDrawable drawable);
+  bool (*set)(const Gl& gl, Display* display, GLXDrawable drawable, int interval);
 };
 
 constexpr SwapControl kSwapControls[] = {
     {"GLX_EXT_swap_control",
-     [](const Gl& gl, Display* display, GLXDrawable drawable) {
+     [](const Gl& gl, Display* display, GLXDrawable drawable, int interval) {
        const auto set = Extension<PFNGLXSWAPINTERVALEXTPROC>(gl, "glXSwapIntervalEXT");
        const auto query = Extension<decltype(&::glXQueryDrawable)>(gl, "glXQueryDrawable");
        if (set == nullptr || query == nullptr) return false;
-       set(display, drawable, 1);
-       unsigned int interval = 0;
-       query(display, drawable, GLX_SWAP_INTERVAL_EXT, &interval);
-       return interval == 1;
+       set(display, drawable, interval);
+       unsigned int now = 0;
+       query(display, drawable, GLX_SWAP_INTERVAL_EXT, &now);
+       return now == static_cast<unsigned int>(interval);
      }},
     {"GLX_MESA_swap_control",
-     [](const Gl& gl, Display*, GLXDrawable) {
+     [](const Gl& gl, Display*, GLXDrawable, int interval) {
        const auto set = Extension<PFNGLXSWAPINTERVALMESAPROC>(gl, "glXSwapIntervalMESA");
-       return set != nullptr && set(1) == 0;
+       return set != nullptr && set(static_cast<unsigned int>(interval)) == 0;
      }},
     {"GLX_SGI_swap_control",
-     [](const Gl& gl, Display*, GLXDrawable) {
+     [](const Gl& gl, Display*, GLXDrawable, int interval) {
        const auto set = Extension<PFNGLXSWAPINTERVALSGIPROC>(gl, "glXSwapIntervalSGI");
-       return set != nullptr && set(1) == 0;
+       return set != nullptr && interval > 0 && set(interval) == 0;
      }},
 };
+
+// Swaps timed to tell whether the interval holds; a driver may queue the first few before it
+// waits for a refresh.
+constexpr int kTimedSwaps = 10;
+constexpr int kSwapsQueued = 3;
 
 class GlPath : public PresentPath {
  public:
@@ -182,14 +188,14 @@ class GlPath : public PresentPath {
     if (format_ == nullptr) return false;
     const char* listed = gl_.query_extensions(display_, DefaultScreen(display_));
     const std::string_view extensions = listed != nullptr ? listed : "";
-    const bool interval_set = SetSwapInterval(extensions);
-    if (interval_set && Lists(extensions, "GLX_OML_sync_control")) {
+    const SwapControl* control = SetSwapInterval(extensions);
+    if (control != nullptr && Lists(extensions, "GLX_OML_sync_control")) {
       gl_.swap_buffers_msc = Extension<PFNGLXSWAPBUFFERSMSCOMLPROC>(gl_, "glXSwapBuffersMscOML");
       gl_.wait_for_sbc = Extension<PFNGLXWAITFORSBCOMLPROC>(gl_, "glXWaitForSbcOML");
       gl_.get_msc_rate = Extension<PFNGLXGETMSCRATEOMLPROC>(gl_, "glXGetMscRateOML");
     }
     counter_ = gl_.swap_buffers_msc != nullptr && gl_.wait_for_sbc != nullptr;
-    rate_ = RateOf(interval_set);
+    rate_ = RateOf(control);
     return true;
   }
 
@@ -275,16 +281,44 @@ class GlPath : public PresentPath {
     return gl_.get_error() == GL_NO_ERROR;
   }
 
-  bool SetSwapInterval(std::string_view extensions) {
+  // The way the interval was set to one refresh; nullptr when none took it.
+  const SwapControl* SetSwapInterval(std::string_view extensions) {
     for (const SwapControl& c : kSwapControls) {
-      if (Lists(extensions, c.extension) && c.set_one(gl_, display_, window_)) return true;
+      if (Lists(extensions, c.extension) && c.set(gl_, display_, window_, 1)) return &c;
     }
-    return false;
+    return nullptr;
   }
 
-  // Locked only where the interval is set and the period is known, from the driver's counter or
-  // else the monitor's mode: counting by time needs the period.
-  RefreshRate RateOf(bool interval_set) {
+  // Some drivers take the interval and swap at once all the same (a software rasteriser that
+  // copies each frame to the window as it comes): a swap at one refresh must take half a
+  // period more than one at none. The shortest swaps are compared, which a busy machine's
+  // stalls do not lengthen. Where no interval of none is taken, the driver is believed.
+  bool SwapsWaitForRefresh(const SwapControl& control, double period_ms) {
+    if (!control.set(gl_, display_, window_, 0)) return control.set(gl_, display_, window_, 1);
+    const double free_ms = ShortestSwapMs();
+    if (!control.set(gl_, display_, window_, 1)) return false;
+    return ShortestSwapMs() - free_ms >= period_ms / 2;
+  }
+
+  // The shortest of kTimedSwaps swaps of a black window, after those a driver may queue.
+  double ShortestSwapMs() {
+    double shortest = 1e9;
+    for (int i = 0; i < kTimedSwaps; ++i) {
+      const auto begin = std::chrono::steady_clock::now();
+      gl_.clear_color(0, 0, 0, 1);
+      gl_.clear(GL_COLOR_BUFFER_BIT);
+      gl_.swap_buffers(display_, window_);
+      gl_.finish();
+      const std::chrono::duration<double, std::milli> took =
+          std::chrono::steady_clock::now() - begin;
+      if (i >= kSwapsQueued) shortest = std::min(shortest, took.count());
+    }
+    return shortest;
+  }
+
+  // Locked only where the interval is set and holds and the period is known, from the driver's
+  // counter or else the monitor's mode: counting by time needs the period.
+  RefreshRate RateOf(const SwapControl* control) {
     int32_t numerator = 0, denominator = 0;
     double hz = 0;
     if (counter_ && gl_.get_msc_rate != nullptr &&
@@ -292,7 +326,10 @@ class GlPath : public PresentPath {
       hz = static_cast<double>(numerator) / denominator;
     }
     if (hz <= 0) hz = ModeHzUnder(sdl_window_);
-    if (!interval_set || hz <= 0) return {hz, false, "GL, no swap control"};
+    if (control == nullptr || hz <= 0) return {hz, false, "GL, no swap control"};
+    if (!SwapsWaitForRefresh(*control, 1000.0 / hz)) {
+      return {hz, false, "GL, swap control not kept"};
+    }
     return {hz, true, counter_ ? "GL swap control, OML counter" : "GL swap control"};
   }
 
