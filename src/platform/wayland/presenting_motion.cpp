@@ -3,7 +3,9 @@
 // until the compositor tells when the frame reached the screen.
 #include <time.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/wayland/host_impl.h"
 
@@ -20,6 +22,25 @@ int64_t ClockNs(clockid_t clock) {
   timespec t{};
   clock_gettime(clock, &t);
   return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// `ns` of `clock` on CLOCK_MONOTONIC (which steady_clock counts on Linux): the compositor's
+// clock is its own, often CLOCK_MONOTONIC_RAW. Its reading is taken between two of ours; a pair
+// that a preemption pulled apart is read again.
+int64_t OnMonotonic(clockid_t clock, int64_t ns) {
+  if (clock == CLOCK_MONOTONIC) return ns;
+  constexpr int64_t kCloseNs = 20'000;
+  int64_t best_gap = INT64_MAX, offset = 0;
+  for (int attempt = 0; attempt < 4 && best_gap > kCloseNs; ++attempt) {
+    const int64_t before = ClockNs(CLOCK_MONOTONIC);
+    const int64_t theirs = ClockNs(clock);
+    const int64_t after = ClockNs(CLOCK_MONOTONIC);
+    if (after - before < best_gap) {
+      best_gap = after - before;
+      offset = before + (after - before) / 2 - theirs;
+    }
+  }
+  return ns + offset;
 }
 
 // False when nothing of `r` lies in the frame.
@@ -195,11 +216,10 @@ void WaylandHost::Impl::OnMotionPresented(void* data, struct wp_presentation_fee
   self.answer.sequence = t.last_sequence;
   self.answer.presented_ns = t.last_presented_ns;
   self.answer.period_ns = t.refresh_ns;
-  // The compositor's clock is its own (often CLOCK_MONOTONIC_RAW): its distance from now there is
-  // the distance from now on ours.
-  const int64_t ago_ns = ClockNs(static_cast<clockid_t>(t.clock_id)) - t.last_presented_ns;
-  self.answer.shown_ms = self.Now() - static_cast<double>(ago_ns) / 1e6;
-  self.answer.monotonic_us = (ClockNs(CLOCK_MONOTONIC) - ago_ns) / 1000;
+  const int64_t monotonic_ns = OnMonotonic(static_cast<clockid_t>(t.clock_id), t.last_presented_ns);
+  self.answer.monotonic_us = monotonic_ns / 1000;
+  const std::chrono::steady_clock::time_point at{std::chrono::nanoseconds(monotonic_ns)};
+  self.answer.shown_ms = std::chrono::duration<double, std::milli>(at - self.start).count();
 }
 
 void WaylandHost::Impl::OnMotionDiscarded(void* data, struct wp_presentation_feedback* feedback) {
