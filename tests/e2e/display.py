@@ -4,6 +4,8 @@ Xlib through ctypes for a close request and the pointer's image."""
 
 import ctypes
 import ctypes.util
+import os
+import re
 import shutil
 import subprocess
 import time
@@ -174,3 +176,59 @@ class Display:
             return look
         finally:
             x11.XCloseDisplay(display)
+
+
+class ResizableDisplay(Display):
+    """An X server whose screen `resize` changes while programs run on it, as a desktop's does:
+    Xephyr -resizeable on an Xvfb of its own (see xvfb.py), driven by `xrandr -s`."""
+
+    # The outer server holds Xephyr's window at the largest size a test asks for.
+    OUTER_SIZE = (2048, 1536)
+
+    def __init__(self, log_dir, size=DEFAULT_SIZE):
+        super().__init__("none", log_dir, self.OUTER_SIZE)
+        self.size = tuple(size)
+        self.log_dir = log_dir
+        self.xephyr = None
+
+    def __enter__(self):
+        super().__enter__()
+        if shutil.which("Xephyr") is None:
+            self.__exit__(None, None, None)
+            raise Skip("Xephyr is not installed")
+        read_fd, write_fd = os.pipe()
+        with open(os.path.join(self.log_dir, "xephyr.log"), "ab") as log:
+            self.xephyr = subprocess.Popen(
+                ["Xephyr", "-displayfd", str(write_fd), "-resizeable", "-screen",
+                 "%dx%d" % self.size, "-nolisten", "tcp", "-noreset"],
+                pass_fds=[write_fd], env=self.env, stdin=subprocess.DEVNULL, stdout=log,
+                stderr=log)
+        os.close(write_fd)
+        try:
+            self.display = xvfb._read_display_number(read_fd, self.xephyr)
+        except xvfb.XServerError as e:
+            self.__exit__(None, None, None)
+            raise Failure(str(e))
+        finally:
+            os.close(read_fd)
+        self.env = xvfb.x_env(self.display)
+        return self
+
+    def __exit__(self, *exc):
+        if self.xephyr is not None:
+            xvfb.end_process(self.xephyr)
+        super().__exit__(*exc)
+
+    def screen_size(self):
+        out = self.run("xdpyinfo").decode(errors="replace")
+        found = re.search(r"dimensions:\s+(\d+)x(\d+) pixels", out)
+        if not found:
+            raise Failure("xdpyinfo names no screen size")
+        return int(found.group(1)), int(found.group(2))
+
+    def resize(self, size):
+        """The screen becomes `size` (width, height), as `xrandr -s` makes it."""
+        self.run("xrandr", "-s", "%dx%d" % size)
+        if self.screen_size() != tuple(size):
+            raise Failure(f"xrandr -s {size[0]}x{size[1]} left the screen {self.screen_size()}")
+        self.size = tuple(size)
