@@ -242,6 +242,29 @@ TEST(SdlHostMonitorsTest, EachOfTwoOutputsCanBeChosenAndTheFrameFillsIt) {
   EXPECT_FALSE(host.ChooseMonitor(2, &error));
 }
 
+// Chosen while a frame is open, the other monitor gets the window at once, showing what it showed.
+TEST(SdlHostMonitorsTest, AMonitorChosenWhileAFrameIsOpenTakesTheWindow) {
+  NestedXServer x(NestedXServer::Kind::kTwoOutputs, 640, 480);
+  if (!x.ok()) GTEST_SKIP() << "no Xwayland on weston for this test: " << x.error();
+  const std::vector<uint8_t> edid = NamedEdid("SECOND");
+  ASSERT_TRUE(SetOutputEdid(edid, 1));
+  SdlHost host;
+  std::string error;
+  ASSERT_TRUE(host.OpenFrame(640, 480, &error)) << error;
+  host.PollEvents(InputDemand::kPump);
+  ASSERT_EQ(x.WindowRect("rastex"), (std::vector<int>{0, 0, 640, 480}));
+  const std::vector<std::vector<int>> rects = {{640, 0, 640, 480}, {0, 0, 640, 480}};
+  for (int i : {1, 0}) {
+    SCOPED_TRACE("monitor " + std::to_string(i + 1));
+    ASSERT_TRUE(host.ChooseMonitor(i, &error)) << error;
+    host.PollEvents(InputDemand::kPump);
+    EXPECT_EQ(x.WindowRect("rastex"), rects[static_cast<size_t>(1 - i)]);
+    EXPECT_EQ(host.MonitorEdid(), i == 1 ? edid : std::vector<uint8_t>{});
+    EXPECT_EQ(host.Display().name.find("SECOND") != std::string::npos, i == 1)
+        << host.Display().name;
+  }
+}
+
 // Waits for the host to report a change of the monitors, as the program's polls would see it.
 bool SeesMonitorsChange(SdlHost& host) {
   // A bound for a broken server, far beyond any machine's speed.
