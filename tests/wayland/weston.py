@@ -37,12 +37,16 @@ def _wait_for(predicate, what, proc):
 class Weston:
     """`with Weston("x11", 1280, 1024, scale=2, log_dir=d) as w:` w.env runs a Wayland client
     on it (no $DISPLAY, so nothing can fall back to X); `width` x `height` are the output's
-    panel pixels."""
+    panel pixels. `outputs=[(640, 480), (800, 600)]` gives weston's X11 backend several outputs
+    of those sizes side by side instead, one X window each (w.windows, in the outputs' order,
+    placed apart on the X screen so that none covers another)."""
 
     PROGRAM = "weston"
 
-    def __init__(self, backend, width, height, scale=1, log_dir=None, extra=(), margin=X_MARGIN):
-        self.backend, self.size, self.scale = backend, (width, height), scale
+    def __init__(self, backend, width, height, scale=1, log_dir=None, extra=(), margin=X_MARGIN,
+                 outputs=None):
+        self.outputs = list(outputs or [(width, height)])
+        self.backend, self.size, self.scale = backend, self.outputs[0], scale
         self.margin = margin  # how much larger the X screen is than weston's window
         self.log_dir = log_dir
         self.extra = list(extra)
@@ -51,6 +55,7 @@ class Weston:
         self.proc = None
         self.env = None
         self.window = None
+        self.windows = []
 
     def __enter__(self):
         if shutil.which(self.PROGRAM) is None:
@@ -63,11 +68,22 @@ class Weston:
         return self
 
     def _argv(self, socket):
-        width, height = self.size
         return ["weston", f"--backend={self.backend}-backend.so", "--use-pixman",
-                f"--socket={socket}", f"--width={width // self.scale}",
-                f"--height={height // self.scale}", f"--scale={self.scale}", "--no-config",
-                "--idle-time=0"] + self.extra
+                f"--socket={socket}", "--idle-time=0"] + self._output_options() + self.extra
+
+    def _output_options(self):
+        """One output from the command line; several from a configuration of their own, since
+        weston's X11 backend takes differing sizes only from there (for outputs named X...)."""
+        if len(self.outputs) == 1:
+            width, height = self.size
+            return [f"--width={width // self.scale}", f"--height={height // self.scale}",
+                    f"--scale={self.scale}", "--no-config"]
+        config = os.path.join(self.runtime_dir, "weston.ini")
+        with open(config, "w") as f:
+            for i, (width, height) in enumerate(self.outputs):
+                f.write(f"[output]\nname=X{i + 1}\nmode={width // self.scale}x"
+                        f"{height // self.scale}\nscale={self.scale}\n\n")
+        return [f"--output-count={len(self.outputs)}", f"--config={config}"]
 
     def _launch(self, argv, env, log):
         return subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL,
@@ -75,7 +91,6 @@ class Weston:
                                 stderr=log or subprocess.DEVNULL)
 
     def _start(self):
-        width, height = self.size
         self.runtime_dir = tempfile.mkdtemp(prefix=f"rastex-{self.PROGRAM}-")
         os.chmod(self.runtime_dir, 0o700)
         socket = f"rastex-{os.getpid()}-{os.path.basename(self.runtime_dir)}"
@@ -83,7 +98,8 @@ class Weston:
         for name in ("WAYLAND_DISPLAY", "WAYLAND_SOCKET", "RASTEX_HOST", "SDL_VIDEODRIVER"):
             env.pop(name, None)
         if self.backend == "x11":
-            self.xserver = xvfb.XServer(width + self.margin, height + self.margin, "none",
+            self.xserver = xvfb.XServer(sum(w for w, _ in self.outputs) + self.margin,
+                                        max(h for _, h in self.outputs) + self.margin, "none",
                                         self.log_dir)
             try:
                 self.xserver.__enter__()
@@ -113,10 +129,18 @@ class Weston:
     def _find_window(self, socket):
         out = subprocess.run(["xdotool", "search", "--class", "Weston Compositor"],
                              env=self.xserver.env, capture_output=True, text=True).stdout
-        windows = out.split()
-        if windows:
-            self.window = int(windows[0])
-        return bool(windows)
+        # X hands out window ids in the order they are made: the outputs' order.
+        windows = sorted(int(w) for w in out.split())
+        if not windows or len(windows) < len(self.outputs):
+            return False
+        self.windows = windows
+        self.window = windows[0]
+        left = 0
+        for window, (width, _) in zip(self.windows, self.outputs):
+            if len(self.outputs) > 1:
+                self.x("xdotool", "windowmove", str(window), str(left), "0")
+            left += width
+        return True
 
     def x(self, *argv):
         """Runs an X tool on weston's X server; its stdout."""
@@ -131,8 +155,10 @@ class Weston:
 
     def park_pointer(self):
         """Puts the pointer where weston shows no more than its tip: the bottom right pixel of
-        its output. (Taken out of the window, it would leave weston's own arrow behind.)"""
-        width, height = self.size
+        its last output, which has no other to its right. (Taken out of the window, it would
+        leave weston's own arrow behind.)"""
+        width = sum(w for w, _ in self.outputs)
+        height = self.outputs[-1][1]
         self.x("xdotool", "mousemove", str(width - 2), str(height - 2), "mousemove",
                str(width - 1), str(height - 1))
 

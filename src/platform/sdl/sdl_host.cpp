@@ -402,6 +402,10 @@ struct SdlHost::Impl {
 
   void OnWindowEvent(const SDL_WindowEvent& e) {
     if (e.event == SDL_WINDOWEVENT_CLOSE) quit = true;
+    // A frame drawn while the window had another size sits elsewhere: nothing of it may stay.
+    if (e.event == SDL_WINDOWEVENT_SIZE_CHANGED && !renderer_presents) {
+      sdl::x11::PaintBlackAroundTheFrame(window);
+    }
     if (e.event == SDL_WINDOWEVENT_EXPOSED || e.event == SDL_WINDOWEVENT_SIZE_CHANGED) Redraw();
   }
 

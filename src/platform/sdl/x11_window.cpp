@@ -139,6 +139,7 @@ void PaintBlackAroundTheFrame(SDL_Window* window) {
   Display* display = DisplayOf(window);
   if (display == nullptr) return;
   XSetWindowBackground(display, XWindowOf(window), BlackPixel(display, DefaultScreen(display)));
+  XClearWindow(display, XWindowOf(window));
 }
 
 std::optional<SDL_Point> PointerOnScreen(SDL_Window* window) {

@@ -35,7 +35,8 @@ void AskForFullscreenBeforeMap(SDL_Window* window);
 
 // A window SDL makes on X has no background: it would show whatever was on the screen beneath.
 // A black one is painted by the server itself wherever the frame is not, on every exposure, so
-// the window surface never carries the black around the frame to the server.
+// the window surface never carries the black around the frame to the server. All of the window
+// is painted black at once, also where a frame was drawn before.
 void PaintBlackAroundTheFrame(SDL_Window* window);
 
 // Where the X server has the pointer now, in screen coordinates.

@@ -1,0 +1,237 @@
+#!/usr/bin/env python3
+"""rastex on a desktop of two monitors of different sizes: weston's X11 backend on a private
+Xvfb with a 640x480 output and an 800x600 one beside it, each shown in an X window of its own
+that xwd reads back.
+
+  wayland    the Wayland host: /m2 opens on output 2; F12 fills it 1:1; the menu's m goes to
+             output 1 and back, and each time the frame fills that output 1:1, as rastex-shot
+             shows the same keys on the same two monitors
+  xwayland   the SDL host on Xwayland on that weston (two RandR outputs): the menu's m moves
+             the window onto output 2, covering it, and F12 fills it; m again brings it back
+             to output 1; each time weston's output shows rastex-shot's pixels 1:1
+
+Exit codes: 0 pass, 1 fail, 77 skip (weston, Xwayland or Xvfb missing).
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+
+import weston  # noqa: E402
+import xvfb  # noqa: E402
+from images import Image, describe_differences, read_xwd, write_pair  # noqa: E402
+from outcome import Failure, Skip, run_case  # noqa: E402
+from shot import Shot  # noqa: E402
+
+OUTPUTS = [(640, 480), (800, 600)]
+SWITCHES = ["/v256", "/nologo"]
+TIMEOUT_S = 60
+# Where the pointer may sit on an output: at its top left, where our arrow or weston's covers at
+# most this box, or parked at the bottom right, where no more than the arrow's tip shows (with
+# the X cursor's hot spot a pixel or two into it).
+ARROW_BOX = (11, 17)
+TIP_BOX = 4
+
+
+def without_pointer(screen, expected):
+    """`screen` with the places the pointer may cover taken from `expected`."""
+    rgb = bytearray(screen.rgb)
+    row = screen.width * 3
+    w, h = ARROW_BOX
+    for y in range(h):
+        rgb[y * row:y * row + w * 3] = expected.rgb[y * row:y * row + w * 3]
+    for y in range(screen.height - TIP_BOX, screen.height):
+        tip = y * row + (screen.width - TIP_BOX) * 3
+        rgb[tip:(y + 1) * row] = expected.rgb[tip:(y + 1) * row]
+    return Image(screen.width, screen.height, bytes(rgb))
+
+
+class Desktop:
+    """The two outputs as the user sees them, and rastex-shot's screens for them."""
+
+    def __init__(self, compositor, shot, work_dir):
+        self.compositor, self.shot, self.work_dir = compositor, shot, work_dir
+
+    def output(self, index):
+        return read_xwd(self.compositor.x("xwd", "-id", str(self.compositor.windows[index]),
+                                          "-silent"))
+
+    def expect(self, keys, switches, index, proc):
+        """Waits until output `index` shows rastex-shot's screen of `keys`, centred 1:1."""
+        run, image = self.shot.image(keys, switches)
+        if run.end != "waiting" or image is None:
+            raise Failure(f"{keys!r}: rastex-shot ended with '{run.end}'")
+        expected = image.centred_on(OUTPUTS[index])
+        deadline = time.monotonic() + TIMEOUT_S
+        while True:
+            screen = without_pointer(self.output(index), expected)
+            if screen == expected:
+                return
+            if proc.poll() is not None:
+                raise Failure(f"{keys!r}: rastex ended with {proc.returncode}")
+            if time.monotonic() > deadline:
+                stem = os.path.join(self.work_dir, f"output{index + 1}-{keys.replace(' ', '_')}")
+                write_pair(screen, expected, stem)
+                raise Failure(f"after {keys!r} output {index + 1} does not show rastex-shot's "
+                              f"screen: {describe_differences(screen, expected)}")
+            time.sleep(0.05)
+
+
+def start(exe, switches, env, log_dir, name):
+    log = open(os.path.join(log_dir, f"{name}.log"), "wb")
+    proc = subprocess.Popen([exe] + switches, env=env, stdin=subprocess.DEVNULL, stdout=log,
+                            stderr=log)
+    log.close()
+    return proc
+
+
+def end(proc, key, log_dir, name):
+    key("x")
+    try:
+        code = proc.wait(TIMEOUT_S)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+        raise Failure(f"rastex still running {TIMEOUT_S} s after x")
+    if code != 0:
+        with open(os.path.join(log_dir, f"{name}.log"), "rb") as f:
+            raise Failure(f"rastex ended with {code}: {f.read().decode(errors='replace')[-1000:]}")
+
+
+def case_wayland(args, compositor, desktop):
+    switches = SWITCHES + ["/m2"]
+    proc = start(args.rastex, switches, compositor.env, args.work_dir, "wayland")
+    try:
+        keys = []
+        for key, output in ((None, 1), ("F12", 1), ("m", 0), ("m", 1)):
+            if key:
+                compositor.key(key)
+                keys.append(key)
+            desktop.expect(" ".join(keys), switches, output, proc)
+        end(proc, compositor.key, args.work_dir, "wayland")
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+    return []
+
+
+class Xwayland:
+    """The Xwayland weston starts with --xwayland (its window manager with it, so that weston
+    shows X windows), on the display weston picks and names in its log."""
+
+    def __init__(self, compositor, log_dir):
+        log = os.path.join(log_dir, "weston.log")
+        deadline = time.monotonic() + TIMEOUT_S
+        display = None
+        while display is None:
+            with open(log, "rb") as f:
+                found = re.findall(rb"xserver listening on display (:\d+)", f.read())
+            display = found[-1].decode() if found else None
+            if display is None and time.monotonic() > deadline:
+                raise Failure("weston named no display for Xwayland")
+            time.sleep(0.05)
+        self.env = xvfb.x_env(display)
+        self.env["XDG_RUNTIME_DIR"] = compositor.runtime_dir
+
+    def x(self, *argv):
+        return subprocess.run(list(argv), env=self.env, capture_output=True, text=True).stdout
+
+    def window_rect(self):
+        """Where the window named rastex is: [x, y, width, height], or None."""
+        ids = self.x("xdotool", "search", "--name", "^rastex$").split()
+        if not ids:
+            return None
+        info = self.x("xwininfo", "-id", ids[-1])
+        values = {}
+        for line in info.splitlines():
+            name, _, value = line.strip().partition(":")
+            values[name] = value.strip()
+        try:
+            return [int(values[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y",
+                                             "Width", "Height")]
+        except (KeyError, ValueError):
+            return None
+
+    def await_rect(self, rect, what, proc):
+        deadline = time.monotonic() + TIMEOUT_S
+        while (now := self.window_rect()) != rect:
+            if proc.poll() is not None:
+                raise Failure(f"{what}: rastex ended with {proc.returncode}")
+            if time.monotonic() > deadline:
+                raise Failure(f"{what}: the window is at {now}, not {rect}")
+            time.sleep(0.05)
+
+    def key(self, name):
+        self.x("xdotool", "key", "--clearmodifiers", name)
+
+
+def case_xwayland(args, compositor, desktop):
+    if shutil.which("Xwayland") is None:
+        raise Skip("Xwayland is not installed")
+    server = Xwayland(compositor, compositor.log_dir)
+    proc = start(args.rastex, SWITCHES, server.env, args.work_dir, "xwayland")
+    try:
+        (w1, h1), (w2, h2) = OUTPUTS
+        server.await_rect([0, 0, w1, h1], "at the start", proc)
+        desktop.expect("", SWITCHES, 0, proc)
+        server.key("m")
+        server.await_rect([w1, 0, w2, h2], "after m", proc)
+        desktop.expect("m", SWITCHES, 1, proc)
+        server.key("F12")
+        server.await_rect([w1, 0, w2, h2], "after m F12", proc)
+        desktop.expect("m F12", SWITCHES, 1, proc)
+        server.key("m")
+        server.await_rect([0, 0, w1, h1], "after m F12 m", proc)
+        desktop.expect("m F12 m", SWITCHES, 0, proc)
+        end(proc, server.key, args.work_dir, "xwayland")
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+    return []
+
+
+CASES = {"wayland": case_wayland, "xwayland": case_xwayland}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("case", choices=sorted(CASES))
+    parser.add_argument("--rastex", required=True)
+    parser.add_argument("--shot", required=True)
+    parser.add_argument("--work-dir")
+    args = parser.parse_args()
+    args.work_dir = args.work_dir or tempfile.mkdtemp(prefix=f"rastex-outputs-{args.case}-")
+    os.makedirs(args.work_dir, exist_ok=True)
+
+    def body():
+        monitors = ",".join(f"{w}x{h}" for w, h in OUTPUTS)
+        shot = Shot(args.shot, args.work_dir, ["--monitors", monitors])
+        try:
+            # A log of its own: the Xwayland case reads weston's display from it.
+            log_dir = os.path.join(args.work_dir, f"weston-{time.monotonic_ns()}")
+            os.makedirs(log_dir)
+            extra = ["--xwayland"] if args.case == "xwayland" else []
+            with weston.Weston("x11", *OUTPUTS[0], 1, log_dir, extra=extra,
+                               outputs=OUTPUTS) as compositor:
+                return CASES[args.case](args, compositor, Desktop(compositor, shot,
+                                                                  args.work_dir))
+        except weston.WestonError as e:
+            if shutil.which("weston") is None or shutil.which("Xvfb") is None:
+                raise Skip(str(e))
+            raise Failure(str(e))
+
+    return run_case(body, args.work_dir, f"two outputs, {args.case}")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
