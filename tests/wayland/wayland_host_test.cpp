@@ -147,20 +147,26 @@ TEST_P(WaylandHostTest, TheOutputIsAMonitorInPanelPixelsAndFramesAreShown) {
 INSTANTIATE_TEST_SUITE_P(Scales, WaylandHostTest, ::testing::Values(1, 2),
                          [](const auto& info) { return "Scale" + std::to_string(info.param); });
 
-// Motion frames wait for the compositor's presentation: each at a later refresh than the one
-// before, and shown (in the host's clock, whatever clock the compositor keeps) between the call
-// and its return.
-TEST(WaylandHostMotionTest, EachFrameIsShownAtALaterRefreshWhileThePresentWaits) {
+// Motion frames wait for the compositor: each at a later refresh than the one before, and shown
+// (in the host's clock, whatever clock the compositor keeps) between the call and its return.
+// Without presentation feedback the frame callbacks pace them, and the band is told the count
+// goes by the clock.
+class WaylandHostMotionTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(WaylandHostMotionTest, EachFrameIsShownAtALaterRefreshWhileThePresentWaits) {
+  const bool feedback = GetParam();
   unsetenv("DISPLAY");
   Weston weston(640, 480, 1);
   if (!weston.ok()) GTEST_SKIP() << "weston did not start";
-  WaylandHost host;
+  WaylandHostOptions options;
+  options.presentation_feedback = feedback;
+  WaylandHost host(options);
   std::string error;
   ASSERT_TRUE(host.OpenFrame(640, 480, &error)) << error;
   const RefreshRate rate = host.Refresh();
   EXPECT_NEAR(rate.hz, 60.0, 0.01);
-  EXPECT_TRUE(rate.locked);
-  EXPECT_NE(rate.source.find("Wayland"), std::string::npos) << rate.source;
+  EXPECT_EQ(rate.locked, feedback);
+  EXPECT_EQ(rate.source.find("frame callbacks") != std::string::npos, !feedback) << rate.source;
   DacPalette dac;
   for (int i = 0; i < 256; ++i) dac.Entry(i)[1] = static_cast<uint8_t>(i & 63);
   Surface frame = Pattern(640, 480);
@@ -179,8 +185,12 @@ TEST(WaylandHostMotionTest, EachFrameIsShownAtALaterRefreshWhileThePresentWaits)
     if (n > 0) EXPECT_GT(shown.refresh, last_refresh) << "frame " << n;
     last_refresh = shown.refresh;
   }
-  EXPECT_GE(host.Timing().presented, 12u);
+  EXPECT_EQ(host.Timing().presented >= 12u, feedback);
 }
+
+INSTANTIATE_TEST_SUITE_P(Feedback, WaylandHostMotionTest, ::testing::Bool(), [](const auto& info) {
+  return info.param ? "PresentationFeedback" : "FrameCallbacksOnly";
+});
 
 // The next key the program reads, or nullopt after `ms` without one.
 TEST(WaylandHostKeysTest, KeysDeadKeysAndTheComposeKeyThroughTheCompositorsLayout) {

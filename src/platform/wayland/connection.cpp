@@ -128,7 +128,7 @@ void WaylandHost::Impl::OnGlobal(void* data, wl_registry*, uint32_t name, const 
   } else if (is == wp_fractional_scale_manager_v1_interface.name) {
     self.fractional_manager = self.Bind<wp_fractional_scale_manager_v1>(
         name, &wp_fractional_scale_manager_v1_interface, version, 1);
-  } else if (is == wp_presentation_interface.name) {
+  } else if (is == wp_presentation_interface.name && self.options.presentation_feedback) {
     self.presentation = self.Bind<wp_presentation>(name, &wp_presentation_interface, version, 1);
     wp_presentation_add_listener(self.presentation, &kPresentationListener, &self);
     self.timing.available = true;

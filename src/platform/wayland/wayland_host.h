@@ -16,6 +16,9 @@ struct WaylandHostOptions {
   bool vesa = true;  // false: the emulated card has no VESA BIOS
   // Where Print (or Ctrl+S) saves the screen; empty: the pictures folder (PicturesFolder).
   std::string screenshot_dir;
+  // false: leave the compositor's presentation feedback unused, as on a compositor without it
+  // (motion then waits for frame callbacks and counts refreshes by the clock).
+  bool presentation_feedback = true;
 };
 
 // What the compositor told of the frames shown, where it offers presentation feedback.
