@@ -19,8 +19,9 @@ RASTEX_TEST_PACKAGES+=(clang-format)
 RASTEX_TEST_PACKAGES+=(weston xwayland xserver-xephyr x11-xserver-utils)
 # A GL driver that takes a swap interval and does not keep it: GL on Vulkan's software rasteriser.
 RASTEX_TEST_PACKAGES+=(mesa-vulkan-drivers)
-# A compositor with fractional scales (wp_fractional_scale_v1).
-RASTEX_TEST_PACKAGES+=(kwin-wayland)
+# A compositor with fractional scales (wp_fractional_scale_v1), its own D-Bus and a client for
+# its screenshots.
+RASTEX_TEST_PACKAGES+=(kwin-wayland dbus-daemon libglib2.0-bin)
 
 rastex_install_missing() {
   local missing=()

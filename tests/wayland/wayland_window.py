@@ -9,6 +9,10 @@
                      compositor with wp_fractional_scale_v1 lets a client meet 1:1 ("nativ" is
                      the panel's size), a click on a button included; nothing on the terminal
                      may say the picture is scaled
+  fractional_gl --scale F
+                     the same on KWin's virtual backend, which composites with OpenGL as KWin
+                     does on a desktop (its screenshots read the output back, its fake input
+                     types)
   noseat             headless weston, which has no seat: the first frame is shown and SIGTERM
                      ends the run with exit code 0
   lost               the compositor ends while rastex runs: a German message and exit code 1
@@ -16,7 +20,7 @@
                      fall back to X11 where there is no X display either, a German message that
                      names the reason and exit code 1
 
-Exit codes: 0 pass, 1 fail, 77 skip (weston, kwin_wayland or Xvfb missing).
+Exit codes: 0 pass, 1 fail, 77 skip (a compositor or a tool the case needs is missing).
 """
 
 import argparse
@@ -92,6 +96,24 @@ class WestonScreen:
         """One fullscreen window serves every frame size: nothing to wait for."""
 
 
+class VirtualScreen(WestonScreen):
+    """An output with no window to read: the compositor reads it back and types itself."""
+
+    def run(self, *argv):
+        raise Failure(f"no X server to run {argv[0]} on")
+
+    def screenshot(self):
+        return self.compositor.screenshot()
+
+    def click(self, x, y, button=1):
+        if button != 1:
+            raise Failure(f"only the left button can be faked, not {button}")
+        self.compositor.click(x, y)
+
+    def move(self, x, y):
+        self.compositor.move(x, y)
+
+
 # weston's X11 backend does not always follow the X pointer (at a scale above 1 it never does):
 # its pointer may stay at the output's top left, where our arrow or weston's own, at the
 # output's scale, covers at most this box.
@@ -126,17 +148,26 @@ def case_pixels(args, log_dir, shot):
         return drv.check_run("menu", stills(STEPS))
 
 
-def case_fractional(args, log_dir, shot):
+def fractional_walk(compositor_class, screen_class, args, log_dir, shot):
     width, height = FRACTIONAL_PANELS[args.scale]
-    with kwin.KWin(width, height, args.scale, log_dir) as compositor:
+    with compositor_class(width, height, args.scale, log_dir) as compositor:
         switches = ["/v256", "/nologo"]
-        shot.prefetch(switches, FRACTIONAL_STEPS)
-        drv = Driver(args, WestonScreen(compositor), shot, switches, f"kwin-scale{args.scale}")
+        shot.prefetch(switches, STEPS)  # a click's script is known only once it is sent
+        drv = Driver(args, screen_class(compositor), shot, switches,
+                     f"{args.case}-scale{args.scale}")
         failures = drv.check_run("menu", stills(FRACTIONAL_STEPS))
         told = drv.program.stderr()
     if "skaliert" in told:
         failures.append(f"rastex says the picture is scaled: {told!r}")
     return failures
+
+
+def case_fractional(args, log_dir, shot):
+    return fractional_walk(kwin.KWin, WestonScreen, args, log_dir, shot)
+
+
+def case_fractional_gl(args, log_dir, shot):
+    return fractional_walk(kwin.VirtualKWin, VirtualScreen, args, log_dir, shot)
 
 
 def start(exe, switches, env, log_dir, name):
@@ -227,8 +258,12 @@ def case_unreachable(args, log_dir, shot):
     return []
 
 
-CASES = {"pixels": case_pixels, "fractional": case_fractional, "noseat": case_noseat,
-         "lost": case_lost, "unreachable": case_unreachable}
+CASES = {"pixels": case_pixels, "fractional": case_fractional,
+         "fractional_gl": case_fractional_gl, "noseat": case_noseat, "lost": case_lost,
+         "unreachable": case_unreachable}
+# What a case cannot run without: where one is missing, it is skipped.
+NEEDS = {"fractional": ("kwin_wayland", "dbus-daemon", "Xvfb"),
+         "fractional_gl": ("kwin_wayland", "dbus-daemon", "gdbus")}
 
 
 def scale_value(text):
@@ -252,14 +287,14 @@ def main():
 
     def body():
         # The headless run shows the output's size as its display, so "nativ" is there in both.
-        width, height = FRACTIONAL_PANELS[args.scale] if args.case == "fractional" else (
+        width, height = FRACTIONAL_PANELS[args.scale] if args.case in NEEDS else (
             SCREEN_W, SCREEN_H)
         shot = Shot(args.shot, args.work_dir, ["--display", f"{width}x{height}"])
         try:
             return CASES[args.case](args, args.work_dir, shot)
         except weston.WestonError as e:
-            needs = "kwin_wayland" if args.case == "fractional" else "weston"
-            if shutil.which(needs) is None or shutil.which("Xvfb") is None:
+            needs = NEEDS.get(args.case, ("weston", "Xvfb"))
+            if any(shutil.which(program) is None for program in needs):
                 raise Skip(str(e))
             raise Failure(str(e))
 
