@@ -332,6 +332,20 @@ MotionStatus MotionStatusText(const Program& p, const MotionFrame& f, const Moti
   return {speed + "   " + refresh, count};
 }
 
+FrameRect DrawMotionStatus(Program& p, const MotionFrame& f, const MotionStatus& status) {
+  const int band = MotionStatusHeight(f.height);
+  const int th = LegendHeight(f.height);
+  FillBox(p, 0, 0, f.width - 1, band - 1, kBlack);
+  Legend(p, f.width / 2, th / 2, status.speed_and_rate, kWhite);
+  Legend(p, f.width / 2, 2 * th, status.count, kWhite);
+  return {0, 0, f.width - 1, band - 1};
+}
+
+FrameRect DrawMotionStatus(Program& p, const MotionFrame& f, const MotionCount& c,
+                           const RefreshRate& rate, std::string_view edid_check) {
+  return DrawMotionStatus(p, f, MotionStatusText(p, f, c, rate, edid_check));
+}
+
 std::string EdidRateCheck(const Program& p, double hz, int width, int height,
                           std::span<const uint8_t> edid) {
   // Rates a mode list rounds alike (59.94 and 60, a timing's 144.006 and 144) are one rate here.
@@ -389,13 +403,7 @@ void ShowMotion(Program& p, const MotionPattern& pattern) {
   for (uint64_t frame = 0;; ++frame) {
     changed.clear();
     f.number = frame;
-    const int band = MotionStatusHeight(f.height);
-    const int th = LegendHeight(f.height);
-    FillBox(p, 0, 0, f.width - 1, band - 1, kBlack);
-    const MotionStatus status = MotionStatusText(p, f, count, rate, edid_check);
-    Legend(p, f.width / 2, th / 2, status.speed_and_rate, kWhite);
-    Legend(p, f.width / 2, 2 * th, status.count, kWhite);
-    changed.push_back({0, 0, f.width - 1, band - 1});
+    changed.push_back(DrawMotionStatus(p, f, count, rate, edid_check));
     DrawMotionFrame(p, pattern, f, changed);
     count.Add(p.pc.PresentAtRefresh(changed));
     InputEvent event;

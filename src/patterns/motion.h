@@ -62,6 +62,10 @@ struct MotionStatus {
 };
 MotionStatus MotionStatusText(const Program& p, const MotionFrame& f, const MotionCount& c,
                               const RefreshRate& rate, std::string_view edid_check = {});
+// Draws the band of frame `f` with `status`, or with the text for count `c`; returns the band.
+FrameRect DrawMotionStatus(Program& p, const MotionFrame& f, const MotionStatus& status);
+FrameRect DrawMotionStatus(Program& p, const MotionFrame& f, const MotionCount& c,
+                           const RefreshRate& rate, std::string_view edid_check = {});
 
 // What the monitor's own EDID says to the rate `hz` (0 when unknown) its desktop of `width` x
 // `height` refreshes at: that it lists the size at that rate, at other rates only, or not at all.

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sized_canvas.h"
+#include "support/sized_canvas.h"
 
 namespace rastex::testing {
 namespace {

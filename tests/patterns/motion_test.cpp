@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/edid/edid.h"
-#include "sized_canvas.h"
+#include "support/sized_canvas.h"
 
 namespace rastex::testing {
 namespace {

@@ -13,8 +13,8 @@
 #include "frame/layout.h"
 #include "patterns/detail_fields.h"
 #include "patterns/test_card.h"
-#include "sized_canvas.h"
 #include "support/shot_process.h"
+#include "support/sized_canvas.h"
 #include "support/temp_dir.h"
 
 namespace rastex::testing {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "sized_canvas.h"
+#include "support/sized_canvas.h"
 
 namespace rastex::testing {
 namespace {

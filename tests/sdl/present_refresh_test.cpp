@@ -1,9 +1,12 @@
 // The real rastex showing a motion pattern under Xvfb, whose Present extension refreshes by a
 // timer: every frame the program counts is one the X server says it showed, at the refresh the
-// program says, idle and under load. The test hears the server itself: it asks for the
-// completion events of the program's window on a connection of its own, and compares them with
-// the refresh the host handed the program for each frame (RASTEX_FRAME_LOG), from which the
-// motion screen counts its frames and misses.
+// program says, and the counts its screen shows are those the server's own reports give, idle
+// and under load. The test hears the server itself: it asks for the completion events of the
+// program's window on a connection of its own, and compares them with the refresh the host
+// handed the program for each frame (RASTEX_FRAME_LOG), from which the motion screen counts its
+// frames and misses. A few times during the run it takes the window's pixels on that connection;
+// the pattern tells which frame they are, and the top band must read the count the server's
+// reports give for the frames before it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -22,11 +25,13 @@
 #include <string>
 #include <vector>
 
+#include "support/motion_band.h"
 #include "support/temp_dir.h"
 #include "x_server.h"
 
 // Last: Xlib's macros (None) would clash with names in GoogleTest.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xpresent.h>
 
 extern char** environ;
@@ -37,6 +42,8 @@ namespace {
 constexpr const char* kRastex = RASTEX_BINARY_DIR "/apps/rastex";
 constexpr int kFrames = 600;
 constexpr int kBusyLoops = 15;
+// After how many frames heard the window's pixels are taken.
+constexpr int kGrabs[] = {100, 300, 590};
 
 // A process of the test's own, ended (and reaped) when it goes.
 class Child {
@@ -74,8 +81,12 @@ class Child {
   pid_t pid_ = -1;
 };
 
-// Frame serial to the refresh it was shown at.
-using Shown = std::map<uint32_t, uint64_t>;
+struct Completion {
+  uint64_t msc = 0;  // the refresh a frame was shown at
+  uint64_t ust = 0;  // its time, microseconds
+};
+// Frame serial to when it was shown.
+using Shown = std::map<uint32_t, Completion>;
 
 struct Count {
   int frames = 0;
@@ -86,7 +97,8 @@ struct Count {
 Count CountOf(const Shown& shown) {
   Count c;
   std::optional<uint64_t> last;
-  for (const auto& [serial, refresh] : shown) {
+  for (const auto& [serial, shown_at] : shown) {
+    const uint64_t refresh = shown_at.msc;
     if (last && refresh > *last + 1) c.missed += refresh - *last - 1;
     if (last && refresh == *last) ++c.doubled;
     last = refresh;
@@ -95,15 +107,75 @@ Count CountOf(const Shown& shown) {
   return c;
 }
 
-// What the host told the program: "serial refresh microseconds" a line.
-Shown ReadFrameLog(const std::filesystem::path& path) {
-  Shown shown;
+// What the host told the program: the rate once ("rate HZ LOCKED"), then "serial refresh
+// microseconds" a frame.
+struct FrameLog {
+  std::optional<RefreshRate> rate;
+  Shown frames;
+};
+
+FrameLog ReadFrameLog(const std::filesystem::path& path) {
+  FrameLog log;
   std::ifstream in(path);
-  uint32_t serial = 0;
-  uint64_t refresh = 0, ust = 0;
-  while (in >> serial >> refresh >> ust) shown[serial] = refresh;
-  return shown;
+  std::string first;
+  while (in >> first) {
+    if (first == "rate") {
+      RefreshRate rate;
+      int locked = 0;
+      if (!(in >> rate.hz >> locked)) break;
+      rate.locked = locked != 0;
+      log.rate = rate;
+      continue;
+    }
+    Completion c;
+    if (!(in >> c.msc >> c.ust)) break;
+    log.frames[static_cast<uint32_t>(std::stoul(first))] = c;
+  }
+  return log;
 }
+
+// The window's pixels, taken by the server in one piece: exactly one frame.
+testing::RgbImage WindowImage(Display* display, Window window) {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(display, window, &a)) return {};
+  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(a.width),
+                            static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+  if (image == nullptr) return {};
+  auto channel = [](unsigned long pixel, unsigned long mask) {
+    int shift = 0;
+    while (mask != 0 && (mask & 1) == 0) mask >>= 1, ++shift;
+    return static_cast<uint8_t>((pixel >> shift) & mask);
+  };
+  testing::RgbImage rgb{a.width, a.height, {}};
+  rgb.rgb.reserve(static_cast<size_t>(a.width) * a.height * 3);
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      rgb.rgb.push_back(channel(pixel, image->red_mask));
+      rgb.rgb.push_back(channel(pixel, image->green_mask));
+      rgb.rgb.push_back(channel(pixel, image->blue_mask));
+    }
+  }
+  XDestroyImage(image);
+  return rgb;
+}
+
+// The window's pixels, with the serials of the frames shown before they were taken: the last
+// heard when they were asked for, and the last the server sent before it answered, for the
+// frame in the window is one of those.
+struct Grab {
+  testing::RgbImage image;
+  uint32_t heard_before = 0;
+  uint32_t heard_after = 0;
+};
+
+// Motion patterns the test opens, by the key the motion panel has for them.
+struct Pattern {
+  const char* name;
+  const char* key;
+};
+constexpr Pattern kSequence = {"sequence", "F4"};
+constexpr Pattern kCounter = {"counter", "F5"};
 
 class PresentRefreshTest : public ::testing::Test {
  protected:
@@ -127,9 +199,10 @@ class PresentRefreshTest : public ::testing::Test {
   }
 
   // Starts rastex, waits for its window and hears that window's presents from now on; then opens
-  // the motion panel's frame sequence.
-  std::unique_ptr<Child> StartSequence() {
-    auto rastex = std::make_unique<Child>(std::vector<std::string>{kRastex, "/v256", "/nologo"});
+  // `pattern` at the display's size (/rnativ), which with no window manager is the window's.
+  std::unique_ptr<Child> StartMotion(const Pattern& pattern) {
+    auto rastex =
+        std::make_unique<Child>(std::vector<std::string>{kRastex, "/v256", "/nologo", "/rnativ"});
     if (!rastex->started()) return nullptr;
     const std::string id = x_->Output("xdotool search --sync --name '^rastex$' | head -n 1");
     window_ = std::strtoul(id.c_str(), nullptr, 10);
@@ -137,59 +210,107 @@ class PresentRefreshTest : public ::testing::Test {
     XPresentSelectInput(display_, window_, PresentCompleteNotifyMask);
     XSync(display_, False);
     const std::string w = std::to_string(window_);
-    for (const char* key : {"alt+w", "F8", "F4"}) {
+    for (const char* key : {"alt+w", "F8", pattern.key}) {
       x_->Run("xdotool key --window " + w + " " + key);
     }
     return rastex;
   }
 
   // The frames the server showed in the window, as its completion events tell, until `frames`
-  // were shown or the program ended.
-  Shown HearFrames(int frames, const Child& rastex) {
+  // were shown or the program ended; the window's pixels each time as many as kGrabs names
+  // were heard.
+  Shown HearFrames(int frames, const Child& rastex, std::vector<Grab>& grabs) {
     Shown shown;
+    size_t next_grab = 0;
     while (static_cast<int>(shown.size()) < frames && rastex.Alive()) {
       if (XPending(display_) == 0) {
         pollfd p{ConnectionNumber(display_), POLLIN, 0};
         poll(&p, 1, 200);
         continue;
       }
-      XEvent e;
-      XNextEvent(display_, &e);
-      if (e.type != GenericEvent || e.xcookie.extension != opcode_) continue;
-      if (!XGetEventData(display_, &e.xcookie)) continue;
-      const auto* c = static_cast<const XPresentCompleteNotifyEvent*>(e.xcookie.data);
-      if (e.xcookie.evtype == PresentCompleteNotify && c->kind == PresentCompleteKindPixmap) {
-        shown[c->serial_number] = c->msc;
+      TakeEvent(shown);
+      if (next_grab < std::size(kGrabs) && static_cast<int>(shown.size()) >= kGrabs[next_grab] &&
+          !shown.empty()) {
+        ++next_grab;
+        Grab grab;
+        grab.heard_before = shown.rbegin()->first;
+        grab.image = WindowImage(display_, window_);
+        // The events sent before the answer are in the queue now.
+        while (XEventsQueued(display_, QueuedAlready) > 0) TakeEvent(shown);
+        grab.heard_after = shown.rbegin()->first;
+        grabs.push_back(std::move(grab));
       }
-      XFreeEventData(display_, &e.xcookie);
     }
     return shown;
   }
 
-  // Runs the frame sequence for kFrames frames with `busy` loops beside it; what the server
-  // showed and what the program was told, for the same frames.
-  void RunAndCompare(int busy) {
-    std::unique_ptr<Child> rastex = StartSequence();
+  // The next event; a frame's completion goes into `shown`.
+  void TakeEvent(Shown& shown) {
+    XEvent e;
+    XNextEvent(display_, &e);
+    if (e.type != GenericEvent || e.xcookie.extension != opcode_) return;
+    if (!XGetEventData(display_, &e.xcookie)) return;
+    const auto* c = static_cast<const XPresentCompleteNotifyEvent*>(e.xcookie.data);
+    if (e.xcookie.evtype == PresentCompleteNotify && c->kind == PresentCompleteKindPixmap) {
+      shown[c->serial_number] = {c->msc, c->ust};
+    }
+    XFreeEventData(display_, &e.xcookie);
+  }
+
+  // Each grab shows a frame the server had shown by then, whose band reads the count of the
+  // frames before it as the server reported them.
+  void ExpectBandsShowTheServersCount(const Pattern& pattern, const RefreshRate& rate,
+                                      const Shown& heard, const std::vector<Grab>& grabs) {
+    ASSERT_FALSE(heard.empty());
+    const uint32_t first = heard.begin()->first;
+    ASSERT_EQ(heard.rbegin()->first - first + 1, heard.size()) << "frames not heard of";
+    std::vector<FrameShown> shown;
+    for (const auto& [serial, c] : heard)
+      shown.push_back({c.msc, static_cast<double>(c.ust) / 1000});
+    ASSERT_EQ(grabs.size(), std::size(kGrabs));
+    const testing::RgbImage& size = grabs.front().image;
+    testing::MotionReplay replay(pattern.name, size.width, size.height, rate);
+    for (const Grab& g : grabs) {
+      SCOPED_TRACE("taken after serial " + std::to_string(g.heard_before));
+      const std::optional<uint64_t> n =
+          replay.FindFrame(g.image, g.heard_before - first, g.heard_after - first);
+      ASSERT_TRUE(n) << "the window shows none of frames " << g.heard_before - first << " to "
+                     << g.heard_after - first;
+      EXPECT_TRUE(testing::MotionBandShows(g.image, rate, std::span(shown).first(*n)));
+      // A figure, not a verdict: misses the band had to show.
+      std::printf("frame %llu on screen (serials %u to %u heard), after %llu refreshes missed\n",
+                  static_cast<unsigned long long>(*n), g.heard_before, g.heard_after,
+                  static_cast<unsigned long long>(
+                      CountOf(Shown(heard.begin(), heard.find(first + *n))).missed));
+    }
+  }
+
+  // Runs `pattern` for kFrames frames with `busy` loops beside it; what the server showed and
+  // what the program was told, for the same frames, and what the screen showed of it.
+  void RunAndCompare(const Pattern& pattern, int busy) {
+    std::unique_ptr<Child> rastex = StartMotion(pattern);
     ASSERT_TRUE(rastex) << "rastex did not start or show its window";
     std::vector<std::unique_ptr<Child>> loops;
     for (int i = 0; i < busy; ++i) {
       loops.push_back(std::make_unique<Child>(std::vector<std::string>{"yes"}));
     }
-    const Shown heard = HearFrames(kFrames, *rastex);
+    std::vector<Grab> grabs;
+    const Shown heard = HearFrames(kFrames, *rastex, grabs);
     loops.clear();
-    ASSERT_EQ(static_cast<int>(heard.size()), kFrames) << "rastex ended before " << kFrames;
+    ASSERT_GE(static_cast<int>(heard.size()), kFrames) << "rastex ended before " << kFrames;
     // The close button ends the run also while the program waits for a refresh.
     ASSERT_TRUE(x_->RequestClose("rastex"));
     EXPECT_EQ(rastex->Wait(), 0);
 
-    const Shown told = ReadFrameLog(dir_ / "frames");
-    for (const auto& [serial, refresh] : heard) {
+    const FrameLog log = ReadFrameLog(dir_ / "frames");
+    const Shown& told = log.frames;
+    for (const auto& [serial, shown] : heard) {
       ASSERT_TRUE(told.contains(serial)) << "frame " << serial << " shown but never counted";
-      EXPECT_EQ(told.at(serial), refresh) << "frame " << serial;
+      EXPECT_EQ(told.at(serial).msc, shown.msc) << "frame " << serial;
     }
     Shown told_of_heard;
-    for (const auto& [serial, refresh] : told) {
-      if (heard.contains(serial)) told_of_heard[serial] = refresh;
+    for (const auto& [serial, shown] : told) {
+      if (heard.contains(serial)) told_of_heard[serial] = shown;
     }
     const Count server = CountOf(heard);
     const Count program = CountOf(told_of_heard);
@@ -202,6 +323,9 @@ class PresentRefreshTest : public ::testing::Test {
     std::printf("%d busy loops: %d frames, %llu refreshes missed, %llu frames doubled\n", busy,
                 server.frames, static_cast<unsigned long long>(server.missed),
                 static_cast<unsigned long long>(server.doubled));
+
+    ASSERT_TRUE(log.rate) << "the host never said the rate";
+    ExpectBandsShowTheServersCount(pattern, *log.rate, heard, grabs);
   }
 
   std::unique_ptr<testing::XServer> x_;
@@ -211,10 +335,12 @@ class PresentRefreshTest : public ::testing::Test {
   std::filesystem::path dir_;
 };
 
-TEST_F(PresentRefreshTest, EveryFrameCountedIsOneTheServerShowedAtThatRefresh) { RunAndCompare(0); }
+TEST_F(PresentRefreshTest, EveryFrameCountedIsOneTheServerShowedAtThatRefresh) {
+  RunAndCompare(kSequence, 0);
+}
 
 TEST_F(PresentRefreshTest, UnderBusyLoopsTheMissesCountedAreTheMissesTheServerSaw) {
-  RunAndCompare(kBusyLoops);
+  RunAndCompare(kCounter, kBusyLoops);
 }
 
 }  // namespace

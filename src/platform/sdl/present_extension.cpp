@@ -162,7 +162,15 @@ class XPresentPath : public PresentPath {
   }
 
   RefreshRate Rate() override {
-    if (!rate_) rate_ = MeasureRate();
+    if (!rate_) {
+      rate_ = MeasureRate();
+      // The motion screens choose their speeds and name the rate from it: a check that reads
+      // the screen needs the rate exactly as measured.
+      if (log_ != nullptr) {
+        std::fprintf(log_, "rate %.17g %d\n", rate_->hz, rate_->locked ? 1 : 0);
+        std::fflush(log_);
+      }
+    }
     return *rate_;
   }
 
