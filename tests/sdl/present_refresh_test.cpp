@@ -109,13 +109,13 @@ Count CountOf(const Shown& shown) {
 
 // What the host told the program: the rate once ("rate HZ LOCKED"), then "serial refresh
 // microseconds" a frame.
-struct FrameLog {
+struct HostLog {
   std::optional<RefreshRate> rate;
   Shown frames;
 };
 
-FrameLog ReadFrameLog(const std::filesystem::path& path) {
-  FrameLog log;
+HostLog ReadFrameLog(const std::filesystem::path& path) {
+  HostLog log;
   std::ifstream in(path);
   std::string first;
   while (in >> first) {
@@ -302,7 +302,7 @@ class PresentRefreshTest : public ::testing::Test {
     ASSERT_TRUE(x_->RequestClose("rastex"));
     EXPECT_EQ(rastex->Wait(), 0);
 
-    const FrameLog log = ReadFrameLog(dir_ / "frames");
+    const HostLog log = ReadFrameLog(dir_ / "frames");
     const Shown& told = log.frames;
     for (const auto& [serial, shown] : heard) {
       ASSERT_TRUE(told.contains(serial)) << "frame " << serial << " shown but never counted";

@@ -21,4 +21,10 @@ void FrameLog::Write(uint64_t serial, uint64_t refresh, uint64_t monotonic_us) {
   std::fflush(file_.get());
 }
 
+void FrameLog::WriteRate(const RefreshRate& rate) {
+  if (file_ == nullptr) return;
+  std::fprintf(file_.get(), "rate %.17g %d\n", rate.hz, rate.locked ? 1 : 0);
+  std::fflush(file_.get());
+}
+
 }  // namespace rastex

@@ -196,6 +196,7 @@ class GlPath : public PresentPath {
     }
     counter_ = gl_.swap_buffers_msc != nullptr && gl_.wait_for_sbc != nullptr;
     rate_ = RateOf(control);
+    log_.WriteRate(rate_);
     return true;
   }
 

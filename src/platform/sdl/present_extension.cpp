@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "platform/desktop/frame_log.h"
 #include "platform/sdl/presenter.h"
 #include "platform/sdl/x11_monitors.h"
 #include "platform/sdl/x11_window.h"
@@ -132,15 +133,13 @@ class XPresentPath : public PresentPath {
         sdl_window_(window),
         window_(XWindowOf(window)),
         opcode_(opcode),
-        clock_start_(o.clock_start) {
-    if (!o.frame_log.empty()) log_ = std::fopen(o.frame_log.c_str(), "w");
-  }
+        clock_start_(o.clock_start),
+        log_(o.frame_log) {}
   ~XPresentPath() override {
     image_.reset();
     if (gc_ != nullptr) XFreeGC(display_, gc_);
     if (pixmap_ != 0) XFreePixmap(display_, pixmap_);
     XCloseDisplay(display_);
-    if (log_ != nullptr) std::fclose(log_);
   }
 
   bool Prepare(int width, int height) {
@@ -164,12 +163,7 @@ class XPresentPath : public PresentPath {
   RefreshRate Rate() override {
     if (!rate_) {
       rate_ = MeasureRate();
-      // The motion screens choose their speeds and name the rate from it: a check that reads
-      // the screen needs the rate exactly as measured.
-      if (log_ != nullptr) {
-        std::fprintf(log_, "rate %.17g %d\n", rate_->hz, rate_->locked ? 1 : 0);
-        std::fflush(log_);
-      }
+      log_.WriteRate(*rate_);
     }
     return *rate_;
   }
@@ -199,11 +193,7 @@ class XPresentPath : public PresentPath {
     shown_any_ = true;
     last_msc_ = c.msc;
     last_ust_ = c.ust;
-    if (log_ != nullptr && done) {
-      std::fprintf(log_, "%u %llu %llu\n", serial_shown_, static_cast<unsigned long long>(c.msc),
-                   static_cast<unsigned long long>(c.ust));
-      std::fflush(log_);
-    }
+    if (done) log_.Write(serial_shown_, c.msc, c.ust);
     return {c.msc, HostMs(c.ust)};
   }
 
@@ -313,7 +303,7 @@ class XPresentPath : public PresentPath {
   Window window_;
   int opcode_;
   std::chrono::steady_clock::time_point clock_start_;
-  std::FILE* log_ = nullptr;
+  FrameLog log_;
   std::unique_ptr<FrameImage> image_;
   std::unique_ptr<SDL_PixelFormat, FormatDeleter> format_;
   Pixmap pixmap_ = 0;

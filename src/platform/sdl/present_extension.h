@@ -31,9 +31,8 @@ class PresentPath {
     // The host's clock starts here (Host::NowMs is the time since). The server's times are
     // CLOCK_MONOTONIC microseconds, which steady_clock counts on Linux.
     std::chrono::steady_clock::time_point clock_start;
-    // Where every shown frame is written down as "serial refresh microseconds" a line, after a
-    // line "rate HZ LOCKED" (LOCKED 1 or 0) once the rate is known; empty: nowhere. For checks
-    // that count the frames from the X side.
+    // Where the rate and every shown frame are written down (FrameLog); empty: nowhere. For
+    // checks that count the frames from the X side.
     std::string frame_log;
   };
 
