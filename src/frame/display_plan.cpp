@@ -54,9 +54,11 @@ bool DisplayChanged(const Program& p) { return p.pc.DisplayChanges() != p.frame.
 Replanned ReplanDisplay(Program& p) {
   p.frame.display_planned = p.pc.DisplayChanges();
   const std::string before = ShownSize(p);
-  NoteNativeSize(p);
   const int16_t mode = p.frame.current_mode;
+  // Closed first: a host that switched the display's mode for the frame answers for the desktop
+  // again once it is closed.
   p.gd.CloseGraph();
+  NoteNativeSize(p);
   if (ModeFits(p, mode) && ReopenGraphicsIfItFits(p, p.frame.current_driver, mode)) {
     AfterModeSet(p);
     return Replanned::kRedraw;

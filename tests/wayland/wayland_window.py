@@ -13,6 +13,11 @@
                      the same on KWin's virtual backend, which composites with OpenGL as KWin
                      does on a desktop (its screenshots read the output back, its fake input
                      types)
+  follow --scale S   on KWin's X11 windowed backend at scale 1 or 1.5, its output resized (by its
+                     window) to smaller and larger sizes while rastex runs: the menu, F12 and
+                     patterns drawn again at the new size equal rastex-shot's with the same
+                     change in its script; where the size on view no longer fits, the menu
+                     and a line on stderr saying why
   noseat             headless weston, which has no seat: the first frame is shown and SIGTERM
                      ends the run with exit code 0
   lost               the compositor ends while rastex runs: a German message and exit code 1
@@ -170,6 +175,58 @@ def case_fractional_gl(args, log_dir, shot):
     return fractional_walk(kwin.VirtualKWin, VirtualScreen, args, log_dir, shot)
 
 
+# The output's size changed while rastex runs: KWin's output follows its window's size. Per scale
+# the panel sizes, the first the output's at the start; the steps between them as the driver
+# takes them ("resize" for the next size).
+FOLLOW_PANELS = {1: [(1024, 768), (800, 600), (1280, 1024), (640, 480)],
+                 1.5: [(1920, 1080), (1200, 900), (1920, 1200), (720, 540)]}
+FOLLOW_STEPS = ["F12", "resize", "F5", "resize", "Enter", "F2", "F6", "resize", "Enter"]
+
+
+def resize_output(compositor, screen, size):
+    """KWin's window, and with it its output, becomes `size` panel pixels."""
+    compositor.x("xdotool", "windowsize", str(compositor.window), str(size[0]), str(size[1]))
+    deadline = time.monotonic() + TIMEOUT_S
+    while True:
+        info = compositor.x("xwininfo", "-id", str(compositor.window)).decode()
+        shown = tuple(int(re.search(rf"{name}: (\d+)", info).group(1))
+                      for name in ("Width", "Height"))
+        if shown == size:
+            break
+        if time.monotonic() > deadline:
+            raise Failure(f"KWin's window is {shown}, not {size}, {TIMEOUT_S} s after the resize")
+        time.sleep(0.02)
+    screen.size = size
+
+
+def case_follow(args, log_dir, shot):
+    sizes = FOLLOW_PANELS[args.scale]
+    with kwin.KWin(*sizes[0], args.scale, log_dir) as compositor:
+        screen = WestonScreen(compositor)
+        switches = ["/v256", "/nologo"]
+        drv = Driver(args, screen, shot, switches, f"follow-scale{args.scale}")
+        later = iter(sizes[1:])
+        try:
+            drv.expect_screen("menu")
+            for step in FOLLOW_STEPS:
+                if step != "resize":
+                    drv.step(step)
+                    continue
+                size = next(later)
+                resize_output(compositor, screen, size)
+                logical = (round(size[0] / args.scale), round(size[1] / args.scale))
+                drv.script.append("display:%dx%d" % size)
+                drv.expect_screen("after the output became %dx%d (%dx%d logical)"
+                                  % (*size, *logical))
+            drv.finish("x", 0)
+        finally:
+            drv.program.stop()
+        told = drv.program.stderr()
+    if "800x600 passt nicht mehr" not in told:
+        drv.failures.append(f"stderr does not say why the menu came back: {told!r}")
+    return drv.failures
+
+
 def start(exe, switches, env, log_dir, name):
     """rastex with its console and errors in one file; the process and the file's path."""
     err = open(os.path.join(log_dir, f"{name}.stderr"), "wb")
@@ -259,11 +316,12 @@ def case_unreachable(args, log_dir, shot):
 
 
 CASES = {"pixels": case_pixels, "fractional": case_fractional,
-         "fractional_gl": case_fractional_gl, "noseat": case_noseat, "lost": case_lost,
-         "unreachable": case_unreachable}
+         "fractional_gl": case_fractional_gl, "follow": case_follow, "noseat": case_noseat,
+         "lost": case_lost, "unreachable": case_unreachable}
 # What a case cannot run without: where one is missing, it is skipped.
 NEEDS = {"fractional": ("kwin_wayland", "dbus-daemon", "Xvfb"),
-         "fractional_gl": ("kwin_wayland", "dbus-daemon", "gdbus")}
+         "fractional_gl": ("kwin_wayland", "dbus-daemon", "gdbus"),
+         "follow": ("kwin_wayland", "dbus-daemon", "Xvfb")}
 
 
 def scale_value(text):
@@ -287,8 +345,9 @@ def main():
 
     def body():
         # The headless run shows the output's size as its display, so "nativ" is there in both.
-        width, height = FRACTIONAL_PANELS[args.scale] if args.case in NEEDS else (
-            SCREEN_W, SCREEN_H)
+        width, height = (FOLLOW_PANELS[args.scale][0] if args.case == "follow"
+                         else FRACTIONAL_PANELS[args.scale] if args.case in NEEDS
+                         else (SCREEN_W, SCREEN_H))
         shot = Shot(args.shot, args.work_dir, ["--display", f"{width}x{height}"])
         try:
             return CASES[args.case](args, args.work_dir, shot)
