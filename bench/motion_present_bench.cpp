@@ -1,8 +1,9 @@
 // What a motion frame costs at large sizes: the pattern's draw (status band included) plus the
-// present of its changed rectangles through the X Present extension, until the server has the
-// frame; beside it a memset of the frame's window pixels and a present of the whole frame. The
-// wait for the refresh is left out of the times: only the work a frame costs counts. Needs a
-// display ($DISPLAY) at least as large as the frame, with the Present extension.
+// present of its changed rectangles through the X Present extension until the server has the
+// frame, and through GL until the driver has drawn and swapped it; beside them a memset of the
+// frame's window pixels and a present of the whole frame. The wait for the refresh is left out
+// of the times: only the work a frame costs counts. Needs a display ($DISPLAY) at least as large
+// as the frame, with the Present extension and GLX.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "motion_frame.h"
+#include "platform/sdl/gl_swap_path.h"
 #include "platform/sdl/present_extension.h"
 
 namespace rastex {
@@ -19,10 +21,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A window of the frame's size at the display's top left, and the Present path into it.
+using OpenPath = std::unique_ptr<sdl::x11::PresentPath> (*)(const sdl::x11::PresentPath::Options&);
+
+// A window of the frame's size at the display's top left, and a path into it.
 class Screen {
  public:
-  Screen(int w, int h) {
+  Screen(int w, int h, OpenPath open) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       error_ = SDL_GetError();
       return;
@@ -38,8 +42,8 @@ class Screen {
       return;
     }
     SDL_PumpEvents();
-    path_ = sdl::x11::PresentPath::Open({window_, w, h, Clock::now(), ""});
-    if (!path_) error_ = "no X Present extension on this display";
+    path_ = open({window_, w, h, Clock::now(), ""});
+    if (!path_) error_ = "no such path to this display";
   }
   ~Screen() {
     path_.reset();
@@ -62,11 +66,11 @@ double SecondsSince(Clock::time_point t) {
   return std::chrono::duration<double>(Clock::now() - t).count();
 }
 
-void BM_MotionDrawAndPresent(benchmark::State& state) {
+void MotionDrawAndPresent(benchmark::State& state, OpenPath open) {
   const int w = static_cast<int>(state.range(0));
   const int h = static_cast<int>(state.range(1));
   const bool only_changed = state.range(2) != 0;
-  Screen screen(w, h);
+  Screen screen(w, h, open);
   if (!screen.error().empty()) {
     state.SkipWithError(screen.error().c_str());
     return;
@@ -81,7 +85,17 @@ void BM_MotionDrawAndPresent(benchmark::State& state) {
   }
   state.counters["missed"] = static_cast<double>(frames.count().missed);
 }
+
+void BM_MotionDrawAndPresent(benchmark::State& state) {
+  MotionDrawAndPresent(state, &sdl::x11::PresentPath::Open);
+}
 BENCHMARK(BM_MotionDrawAndPresent)->Apply(MotionRuns);
+
+// The texture takes only the changed rectangles; the swap draws the whole window all the same.
+void BM_MotionDrawAndPresentGl(benchmark::State& state) {
+  MotionDrawAndPresent(state, &sdl::x11::OpenGlSwapPath);
+}
+BENCHMARK(BM_MotionDrawAndPresentGl)->Apply(MotionRuns);
 
 // The window's pixels of one frame written once, as the least a whole new frame costs.
 void BM_MemsetFrame(benchmark::State& state) {
