@@ -22,6 +22,8 @@
 
 namespace rastex::sdl::x11 {
 
+// A way for motion frames to an X window; Open gives the Present extension's, OpenGlSwapPath
+// (gl_swap_path.h) GL's.
 class PresentPath {
  public:
   struct Options {
@@ -36,8 +38,8 @@ class PresentPath {
     std::string frame_log;
   };
 
-  // nullptr when the window is not on X, its server lacks the Present extension or its visual is
-  // not one of 32-bit pixels.
+  // The Present extension's: nullptr when the window is not on X, its server lacks the extension
+  // or its visual is not one of 32-bit pixels.
   static std::unique_ptr<PresentPath> Open(const Options& options);
   virtual ~PresentPath() = default;
 
@@ -54,9 +56,16 @@ class PresentPath {
   // as does a server that never answers.
   virtual FrameShown AwaitShown(const std::function<bool()>& stop) = 0;
 
+  // Submit, then AwaitShown; a path not locked to the refresh (Rate().locked false) waits for
+  // the next refresh `clock` counts instead, and returns that.
   FrameShown Show(const Surface& frame, const DacPalette& dac,
                   const std::vector<FrameRect>& changed, SDL_Point origin,
-                  const std::function<bool()>& stop) {
+                  const std::function<bool()>& stop, const std::function<FrameShown()>& clock) {
+    if (!Rate().locked) {
+      const FrameShown at = clock();
+      Submit(frame, dac, changed, origin);
+      return at;
+    }
     Submit(frame, dac, changed, origin);
     return AwaitShown(stop);
   }

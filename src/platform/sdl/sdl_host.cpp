@@ -297,7 +297,6 @@ struct SdlHost::Impl {
     return {static_cast<double>(hz), false, hz > 0 ? "desktop mode" : ""};
   }
 
-  // `clock` waits for the next refresh by the clock, for a path that cannot lock to it.
   std::optional<FrameShown> PresentAtRefresh(const Surface& frame, const DacPalette& dac,
                                              const std::vector<rastex::FrameRect>& changed,
                                              const std::function<FrameShown()>& clock) {
@@ -308,12 +307,8 @@ struct SdlHost::Impl {
     SDL_ShowCursor(SDL_DISABLE);
     const SDL_Rect at = FrameRect();
     motion_shown = true;
-    if (!path->Rate().locked) {
-      const FrameShown shown = clock();
-      path->Submit(frame, dac, changed, {at.x, at.y});
-      return shown;
-    }
-    return path->Show(frame, dac, changed, {at.x, at.y}, [this] { return QuitAsked(); });
+    return path->Show(
+        frame, dac, changed, {at.x, at.y}, [this] { return QuitAsked(); }, clock);
   }
 
   // A close request or a signal, seen without taking any other event from SDL's queue.
