@@ -17,21 +17,18 @@ How many refreshes a machine misses is a figure, printed, not a verdict.
 Exit codes: 0 pass, 1 fail, 77 skip (weston or Xvfb missing).
 """
 
-import argparse
 import json
 import os
-import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
 import weston  # noqa: E402
 from images import Image, read_png, read_xwd, write_png  # noqa: E402
-from outcome import Failure, Skip, run_case  # noqa: E402
+from outcome import Failure  # noqa: E402
 
 SCREEN_W, SCREEN_H = 1280, 1024
 FRAMES = 600
@@ -50,14 +47,14 @@ PATTERN = "sequence"
 
 
 def read_frame_log(path):
-    """[(serial, refresh, monotonic ns)] in order."""
+    """[(serial, refresh, monotonic ns)] in order; a line of the rate is not a frame."""
     if not os.path.exists(path):
         return []
     frames = []
     with open(path) as f:
         for line in f:
             words = line.split()
-            if len(words) == 3:
+            if len(words) == 3 and words[0].isdigit():
                 frames.append((int(words[0]), int(words[1]), int(words[2]) * 1000))
     return frames
 
@@ -131,29 +128,33 @@ def start_rastex(exe, env, log_dir):
     return proc
 
 
-def await_frames(proc, path, count):
-    """The frame log once it holds `count` frames."""
+def wait_until(proc, ready, what):
+    """Polls `ready()` until it gives something; fails when rastex ends first or hangs."""
     deadline = time.monotonic() + HANG_S
     while True:
-        frames = read_frame_log(path)
-        if len(frames) >= count:
-            return frames
+        got = ready()
+        if got:
+            return got
         if proc.poll() is not None:
-            raise Failure(f"rastex ended with {proc.returncode} after {len(frames)} motion frames")
+            raise Failure(f"rastex ended with {proc.returncode} before {what()}")
         if time.monotonic() > deadline:
-            raise Failure(f"{len(frames)} motion frames within {HANG_S} s, {count} expected")
+            raise Failure(f"no {what()} within {HANG_S} s")
         time.sleep(0.05)
+
+
+def await_frames(proc, path, count):
+    """The frame log once it holds `count` frames."""
+    def ready():
+        frames = read_frame_log(path)
+        return frames if len(frames) >= count else None
+    return wait_until(proc, ready,
+                      lambda: f"{count} motion frames ({len(read_frame_log(path))} counted)")
 
 
 def await_window(proc, timeline):
     """Until weston has shown rastex's first frame, so that keys reach its window."""
-    deadline = time.monotonic() + HANG_S
-    while not (os.path.exists(timeline) and rastex_repaints(timeline)):
-        if proc.poll() is not None:
-            raise Failure(f"rastex ended with {proc.returncode} before its first frame")
-        if time.monotonic() > deadline:
-            raise Failure(f"rastex showed nothing within {HANG_S} s")
-        time.sleep(0.05)
+    wait_until(proc, lambda: os.path.exists(timeline) and rastex_repaints(timeline),
+               lambda: "its first frame")
 
 
 def without_rows(image, rows):
@@ -264,25 +265,8 @@ CASES = {"idle": 0, "busy": BUSY_LOOPS}
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__,
-                                     formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("case", choices=sorted(CASES))
-    parser.add_argument("--rastex", required=True)
-    parser.add_argument("--shot", required=True)
-    parser.add_argument("--work-dir")
-    args = parser.parse_args()
-    args.work_dir = args.work_dir or tempfile.mkdtemp(prefix=f"rastex-wayland-motion-{args.case}-")
-    os.makedirs(args.work_dir, exist_ok=True)
-
-    def body():
-        try:
-            return run_motion(args, args.work_dir, CASES[args.case])
-        except weston.WestonError as e:
-            if shutil.which("weston") is None or shutil.which("Xvfb") is None:
-                raise Skip(str(e))
-            raise Failure(str(e))
-
-    return run_case(body, args.work_dir, f"motion, {args.case}")
+    return weston.case_main(__doc__, CASES, "rastex-wayland-motion",
+                            lambda args: run_motion(args, args.work_dir, CASES[args.case]))
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@ Each weston listens on a socket of a name no other run uses, in a runtime folder
 Python 3 standard library only; the X server comes from tests/e2e/xvfb.py.
 """
 
+import argparse
 import os
 import shutil
 import subprocess
@@ -13,6 +14,7 @@ import tempfile
 import time
 
 import xvfb
+from outcome import Failure, Skip, run_case
 
 START_TIMEOUT_S = 60
 # The X screen is larger than weston's window, so weston's window shows all of its output.
@@ -169,3 +171,30 @@ class Weston:
             self.xserver.__exit__(*exc)
         if self.runtime_dir is not None:
             shutil.rmtree(self.runtime_dir, ignore_errors=True)
+
+
+def case_main(doc, cases, prefix, run, add_arguments=None):
+    """The command line of a script of weston cases: CASE --rastex --shot [--work-dir], and
+    whatever `add_arguments(parser)` adds; `run(args)` gives the failures. A weston that cannot
+    start skips the case where weston or Xvfb is missing, and fails it otherwise. The exit code."""
+    parser = argparse.ArgumentParser(description=doc,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("case", choices=sorted(cases))
+    parser.add_argument("--rastex", required=True)
+    parser.add_argument("--shot", required=True)
+    parser.add_argument("--work-dir")
+    if add_arguments:
+        add_arguments(parser)
+    args = parser.parse_args()
+    args.work_dir = args.work_dir or tempfile.mkdtemp(prefix=f"{prefix}-{args.case}-")
+    os.makedirs(args.work_dir, exist_ok=True)
+
+    def body():
+        try:
+            return run(args)
+        except WestonError as e:
+            if shutil.which("weston") is None or shutil.which("Xvfb") is None:
+                raise Skip(str(e))
+            raise Failure(str(e))
+
+    return run_case(body, args.work_dir, args.case)
