@@ -361,6 +361,7 @@ struct PageWriter {
                           MonitorShortLine(static_cast<int>(i) + 1, facts.monitors[i]) +
                               (chosen ? T(" (gewählt)") : "")));
     }
+    lines.push_back(Row("", T("Taste m im Menü: der nächste Monitor")));
     lines.push_back({});
   }
 

@@ -350,17 +350,22 @@ TEST(MonitorPage, ListsSeveralMonitorsAndMarksTheChosenOne) {
        Language::kGerman,
        {{"Monitore:", "1: DP-1, 1600x900+0+0"},
         {"", "2: HDMI-A-1, 3840x2160+1600+0 (gewählt)"},
+        {"", "Taste m im Menü: der nächste Monitor"},
         {}}},
       {{a, b},
        0,
        Language::kEnglish,
        {{"Monitors:", "1: DP-1, 1600x900+0+0 (chosen)"},
         {"", "2: HDMI-A-1, 3840x2160+1600+0"},
+        {"", "key m in the menu: the next monitor"},
         {}}},
       {{a, b},
        std::nullopt,
        Language::kGerman,
-       {{"Monitore:", "1: DP-1, 1600x900+0+0"}, {"", "2: HDMI-A-1, 3840x2160+1600+0"}, {}}},
+       {{"Monitore:", "1: DP-1, 1600x900+0+0"},
+        {"", "2: HDMI-A-1, 3840x2160+1600+0"},
+        {"", "Taste m im Menü: der nächste Monitor"},
+        {}}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.head.front().value);
