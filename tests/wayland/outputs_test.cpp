@@ -105,6 +105,44 @@ TEST(OutputsTest, AMonitorIsNamedByItsEdidElseByWhatTheCompositorSays) {
   EXPECT_EQ(MonitorOf(virtual_output, drm).name, "X11-1");
   virtual_output.name.clear();
   EXPECT_EQ(MonitorOf(virtual_output, drm).name, "headless");
+
+  Output blank;  // KWin's description of an output without make and model
+  blank.name = "X11-0";
+  blank.description = " ";
+  EXPECT_EQ(MonitorOf(blank, drm).name, "X11-0");
+}
+
+// wl_output's scale is a whole number (KWin says 2 at 150 %); the logical size that xdg_output
+// tells gives the fractional one.
+TEST(OutputsTest, TheScaleIsTheLogicalSizesWhereTheCompositorTellsIt) {
+  struct Case {
+    int mode_width, mode_height;
+    int32_t transform;
+    int scale;
+    int logical_width, logical_height;
+    double expected;
+  };
+  for (const Case& c : {
+           Case{1920, 1080, WL_OUTPUT_TRANSFORM_NORMAL, 2, 1280, 720, 1.5},
+           Case{1920, 1080, WL_OUTPUT_TRANSFORM_NORMAL, 2, 1536, 864, 1.25},
+           Case{1920, 1080, WL_OUTPUT_TRANSFORM_NORMAL, 2, 1097, 617, 1.75},  // 1097.14 rounded
+           Case{2560, 1440, WL_OUTPUT_TRANSFORM_90, 2, 720, 1280, 2.0},
+           Case{2560, 1440, WL_OUTPUT_TRANSFORM_270, 2, 960, 1707, 1.5},
+           Case{3840, 2160, WL_OUTPUT_TRANSFORM_NORMAL, 2, 3840, 2160, 1.0},
+           Case{3840, 2160, WL_OUTPUT_TRANSFORM_NORMAL, 2, 0, 0, 2.0},  // no xdg_output
+           Case{0, 0, WL_OUTPUT_TRANSFORM_NORMAL, 3, 1280, 720, 3.0},   // no mode yet
+       }) {
+    Output o;
+    o.mode_width = c.mode_width;
+    o.mode_height = c.mode_height;
+    o.transform = c.transform;
+    o.scale = c.scale;
+    o.logical_width = c.logical_width;
+    o.logical_height = c.logical_height;
+    EXPECT_EQ(MonitorOf(o, "/nonexistent").scale, c.expected)
+        << c.mode_width << "x" << c.mode_height << " as " << c.logical_width << "x"
+        << c.logical_height;
+  }
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
                      the same on KWin's X11 windowed backend at a fractional scale, which only a
                      compositor with wp_fractional_scale_v1 lets a client meet 1:1 ("nativ" is
                      the panel's size), a click on a button included; nothing on the terminal
-                     may say the picture is scaled
+                     may say the picture is scaled, and --monitors names the fractional scale
   fractional_gl --scale F
                      the same on KWin's virtual backend, which composites with OpenGL as KWin
                      does on a desktop (its screenshots read the output back, its fake input
@@ -162,9 +162,19 @@ def fractional_walk(compositor_class, screen_class, args, log_dir, shot):
                      f"{args.case}-scale{args.scale}")
         failures = drv.check_run("menu", stills(FRACTIONAL_STEPS))
         told = drv.program.stderr()
+        listed = subprocess.run([args.rastex, "--monitors"], env=compositor.env,
+                                capture_output=True, text=True, timeout=TIMEOUT_S)
+    wrong = []
     if "skaliert" in told:
-        failures.append(f"rastex says the picture is scaled: {told!r}")
-    return failures
+        wrong.append(f"rastex says the picture is scaled: {told!r}")
+    scale = f"{args.scale}".replace(".", ",")
+    line = f", {width}x{height}+0+0, Skalierung {scale},"
+    if listed.returncode != 0 or line not in listed.stdout:
+        wrong.append(f"rastex --monitors does not list the output at scale {scale}: exit "
+                     f"{listed.returncode}, {listed.stdout!r}{listed.stderr!r}")
+    for text in wrong:
+        print("FAIL " + text, flush=True)
+    return failures + wrong
 
 
 def case_fractional(args, log_dir, shot):

@@ -65,8 +65,9 @@ WaylandHost::Impl::~Impl() {
 
 void WaylandHost::Impl::Disconnect() {
   if (seat) wl_seat_destroy(seat);
-  for (auto& o : outputs) wl_output_destroy(o->proxy);
+  for (auto& o : outputs) wayland::ReleaseOutput(*o);
   outputs.clear();
+  if (xdg_outputs) zxdg_output_manager_v1_destroy(xdg_outputs);
   if (presentation) wp_presentation_destroy(presentation);
   if (fractional_manager) wp_fractional_scale_manager_v1_destroy(fractional_manager);
   if (viewporter) wp_viewporter_destroy(viewporter);
@@ -75,6 +76,7 @@ void WaylandHost::Impl::Disconnect() {
   if (compositor) wl_compositor_destroy(compositor);
   if (registry) wl_registry_destroy(registry);
   seat = nullptr;
+  xdg_outputs = nullptr;
   presentation = nullptr;
   fractional_manager = nullptr;
   viewporter = nullptr;
@@ -123,6 +125,10 @@ void WaylandHost::Impl::OnGlobal(void* data, wl_registry*, uint32_t name, const 
     wl_seat_add_listener(self.seat, &kSeatListener, &self);
   } else if (is == wl_output_interface.name) {
     self.AddOutput(name, version);
+  } else if (is == zxdg_output_manager_v1_interface.name && self.xdg_outputs == nullptr) {
+    self.xdg_outputs =
+        self.Bind<zxdg_output_manager_v1>(name, &zxdg_output_manager_v1_interface, version, 3);
+    for (auto& o : self.outputs) wayland::ListenToXdgOutput(*o, self.xdg_outputs);
   } else if (is == wp_viewporter_interface.name) {
     self.viewporter = self.Bind<wp_viewporter>(name, &wp_viewporter_interface, version, 1);
   } else if (is == wp_fractional_scale_manager_v1_interface.name) {
@@ -153,6 +159,7 @@ void WaylandHost::Impl::AddOutput(uint32_t name, uint32_t version) {
   output->proxy = Bind<wl_output>(name, &wl_output_interface, version, 4);
   output->changed = [this](bool) { OnOutputChanged(); };
   wayland::ListenToOutput(*output);
+  if (xdg_outputs) wayland::ListenToXdgOutput(*output, xdg_outputs);
   outputs.push_back(std::move(output));
 }
 
@@ -162,7 +169,7 @@ void WaylandHost::Impl::RemoveOutput(uint32_t name) {
   if (it == outputs.end()) return;
   const auto index = static_cast<int>(it - outputs.begin());
   if (entered == it->get()) entered = nullptr;
-  wl_output_destroy((*it)->proxy);
+  wayland::ReleaseOutput(**it);
   outputs.erase(it);
   if (index < chosen) --chosen;
   if (index == chosen) {

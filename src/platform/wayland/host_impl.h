@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <viewporter-client-protocol.h>
 #include <wayland-client.h>
+#include <xdg-output-unstable-v1-client-protocol.h>
 #include <xdg-shell-client-protocol.h>
 #include <xkbcommon/xkbcommon.h>
 
@@ -236,6 +237,7 @@ struct WaylandHost::Impl {
   wp_viewporter* viewporter = nullptr;
   wp_fractional_scale_manager_v1* fractional_manager = nullptr;
   wp_presentation* presentation = nullptr;
+  zxdg_output_manager_v1* xdg_outputs = nullptr;
   wl_seat* seat = nullptr;
   uint32_t seat_name = 0;
   wl_pointer* pointer = nullptr;

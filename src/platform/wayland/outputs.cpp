@@ -1,10 +1,13 @@
 #include "platform/wayland/outputs.h"
 
 #include <wayland-client.h>
+#include <xdg-output-unstable-v1-client-protocol.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "platform/edid/edid.h"
+#include "platform/wayland/surface_plan.h"
 
 namespace rastex::wayland {
 namespace {
@@ -52,13 +55,55 @@ void OnDescription(void* data, wl_output*, const char* text) {
 constexpr wl_output_listener kOutputListener = {&OnGeometry, &OnMode, &OnDone,
                                                 &OnScale,    &OnName, &OnDescription};
 
+void OnLogicalPosition(void*, zxdg_output_v1*, int32_t, int32_t) {}
+
+void OnLogicalSize(void* data, zxdg_output_v1*, int32_t width, int32_t height) {
+  Output& o = Of(data);
+  o.logical_width = width;
+  o.logical_height = height;
+}
+
+// Before version 3 a change of the logical size ends with this, not with wl_output.done.
+void OnXdgDone(void* data, zxdg_output_v1*) {
+  Output& o = Of(data);
+  if (o.done && o.changed) o.changed(false);
+}
+
+void OnXdgName(void*, zxdg_output_v1*, const char*) {}
+void OnXdgDescription(void*, zxdg_output_v1*, const char*) {}
+
+constexpr zxdg_output_v1_listener kXdgOutputListener = {&OnLogicalPosition, &OnLogicalSize,
+                                                        &OnXdgDone, &OnXdgName, &OnXdgDescription};
+
+// KWin describes an output without make and model as " ".
+bool Blank(const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos; }
+
 }  // namespace
 
 int Output::panel_width() const { return Turned(transform) ? mode_height : mode_width; }
 int Output::panel_height() const { return Turned(transform) ? mode_width : mode_height; }
 
+double Output::desktop_scale() const {
+  if (logical_width <= 0 || panel_width() <= 0) return scale;
+  return std::round(static_cast<double>(kFractionalDenominator) * panel_width() / logical_width) /
+         kFractionalDenominator;
+}
+
 void ListenToOutput(Output& output) {
   wl_output_add_listener(output.proxy, &kOutputListener, &output);
+}
+
+void ListenToXdgOutput(Output& output, zxdg_output_manager_v1* manager) {
+  if (output.xdg != nullptr) return;
+  output.xdg = zxdg_output_manager_v1_get_xdg_output(manager, output.proxy);
+  zxdg_output_v1_add_listener(output.xdg, &kXdgOutputListener, &output);
+}
+
+void ReleaseOutput(Output& output) {
+  if (output.xdg != nullptr) zxdg_output_v1_destroy(output.xdg);
+  if (output.proxy != nullptr) wl_output_destroy(output.proxy);
+  output.xdg = nullptr;
+  output.proxy = nullptr;
 }
 
 std::vector<uint8_t> ConnectorEdid(const std::string& connector, const std::string& drm_dir,
@@ -84,7 +129,7 @@ MonitorInfo MonitorOf(const Output& output, const std::string& drm_dir,
   m.y = output.y;
   m.width = output.panel_width();
   m.height = output.panel_height();
-  m.scale = output.scale;
+  m.scale = output.desktop_scale();
   m.refresh_mhz = output.refresh_mhz;
   m.edid = ConnectorEdid(output.name, drm_dir, refusals);
   if (!m.edid.empty()) {
@@ -94,10 +139,10 @@ MonitorInfo MonitorOf(const Output& output, const std::string& drm_dir,
       m.model = !edid.name.empty() ? edid.name : std::to_string(edid.product);
     }
   }
-  m.name = !m.model.empty()              ? m.model
-           : !output.description.empty() ? output.description
-           : !output.name.empty()        ? output.name
-                                         : output.model;
+  m.name = !m.model.empty()             ? m.model
+           : !Blank(output.description) ? output.description
+           : !output.name.empty()       ? output.name
+                                        : output.model;
   return m;
 }
 

@@ -5,8 +5,6 @@
 namespace rastex::wayland {
 namespace {
 
-constexpr int kFractionalDenominator = 120;
-
 // The buffer length for a logical length at a scale in 120ths, rounded half away from zero as
 // the protocol asks.
 int ScaledLength(int logical, int scale_120) {

@@ -4,6 +4,9 @@
 
 namespace rastex::wayland {
 
+// Fractional scales come in 120ths.
+inline constexpr int kFractionalDenominator = 120;
+
 // What the compositor tells about the surface and its output.
 struct SurfaceScaleFacts {
   int logical_width = 0;  // the fullscreen size the compositor configured, in its logical units
