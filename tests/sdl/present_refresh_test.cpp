@@ -343,5 +343,43 @@ TEST_F(PresentRefreshTest, UnderBusyLoopsTheMissesCountedAreTheMissesTheServerSa
   RunAndCompare(kCounter, kBusyLoops);
 }
 
+// Through GL (RASTEX_PRESENT=gl), whose software rasteriser here swaps at once: the host says it
+// is not locked and paces by its clock, and the window shows the pattern's frames exactly, each
+// with a band that says the frames follow the clock and counts what the host reported.
+TEST_F(PresentRefreshTest, ThroughGlWithoutSwapControlTheScreenSaysTheClockPacesTheFrames) {
+  setenv("RASTEX_PRESENT", "gl", 1);
+  std::unique_ptr<Child> rastex = StartMotion(kSequence);
+  unsetenv("RASTEX_PRESENT");
+  ASSERT_TRUE(rastex) << "rastex did not start or show its window";
+  std::vector<FrameShown> shown;
+  const auto logged = [&] {
+    const HostLog log = ReadFrameLog(dir_ / "frames");
+    shown.clear();
+    for (const auto& [serial, c] : log.frames)
+      shown.push_back({c.msc, static_cast<double>(c.ust) / 1000});
+    return log;
+  };
+  // What the log holds grows as the frames come; each grab is of one of the frames logged
+  // around it.
+  for (const int grab_at : kGrabs) {
+    while (rastex->Alive() && static_cast<int>(logged().frames.size()) < grab_at) {
+      pollfd none{-1, 0, 0};
+      poll(&none, 0, 20);
+    }
+    const size_t before = shown.size();
+    const testing::RgbImage image = WindowImage(display_, window_);
+    const HostLog log = logged();
+    ASSERT_TRUE(log.rate) << "the host never said the rate";
+    EXPECT_FALSE(log.rate->locked);
+    ASSERT_GE(before, 1u) << "rastex ended before " << grab_at << " frames";
+    testing::MotionReplay replay(kSequence.name, image.width, image.height, *log.rate);
+    const std::optional<uint64_t> n = replay.FindFrame(image, before - 1, shown.size());
+    ASSERT_TRUE(n) << "the window shows none of frames " << before - 1 << " to " << shown.size();
+    EXPECT_TRUE(testing::MotionBandShows(image, *log.rate, std::span(shown).first(*n)));
+  }
+  ASSERT_TRUE(x_->RequestClose("rastex"));
+  EXPECT_EQ(rastex->Wait(), 0);
+}
+
 }  // namespace
 }  // namespace rastex

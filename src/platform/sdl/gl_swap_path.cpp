@@ -235,6 +235,11 @@ class GlPath : public PresentPath {
 
   void ShowWholeNext() override { whole_next_ = true; }
 
+ protected:
+  void NoteShownByClock(const FrameShown& at) override {
+    log_.Write(serial_, at.refresh, MonotonicUs(at.time_ms));
+  }
+
  private:
   struct FormatDeleter {
     void operator()(SDL_PixelFormat* f) const { SDL_FreeFormat(f); }

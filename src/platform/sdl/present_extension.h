@@ -64,6 +64,7 @@ class PresentPath {
     if (!Rate().locked) {
       const FrameShown at = clock();
       Submit(frame, dac, changed, origin);
+      NoteShownByClock(at);
       return at;
     }
     Submit(frame, dac, changed, origin);
@@ -73,6 +74,10 @@ class PresentPath {
   // The window lost what it showed (an exposure, a still frame shown over it): the next frame is
   // shown whole.
   virtual void ShowWholeNext() = 0;
+
+ protected:
+  // A frame Show paced by the clock was counted as shown at `at`.
+  virtual void NoteShownByClock(const FrameShown& /*at*/) {}
 };
 
 }  // namespace rastex::sdl::x11
