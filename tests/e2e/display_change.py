@@ -4,7 +4,8 @@
 Runs `rastex` on an X server whose screen `xrandr -s` resizes (Xephyr -resizeable), changes the
 screen's size to smaller and larger ones under the menu, under "nativ" (F12) and under patterns,
 and compares each screen pixel for pixel with `rastex-shot` for the same keys with the same
-change of its display in the script (`display:WxH`). Where the size on view no longer fits, the
+change of its display in the script (`display:WxH`). The display's own switch to the menu's mode
+at the start is no change the program follows. Where the size on view no longer fits, the
 program is back at the menu and has said why on stderr.
 
 Exit codes: 0 pass, 1 fail, 77 skip (no Xvfb or no Xephyr).
@@ -57,7 +58,11 @@ def case_follow(args, xserver, shot):
     switches = ["/v256", "/nologo"]
     drv = Driver(args, xserver, shot, switches, "follow")
     try:
-        drv.expect_screen("menu")
+        # The menu's size is one of the server's modes: the display switches to it, and that is
+        # no change of the desktop to follow.
+        xserver.size = (640, 480)
+        drv.expect_screen("menu on the display switched to 640x480")
+        xserver.size = START
         for kind, step in STEPS:
             if kind == "resize":
                 resize(drv, xserver, step)

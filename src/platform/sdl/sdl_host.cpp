@@ -106,6 +106,8 @@ struct SdlHost::Impl {
     }
     const SDL_Rect bounds = video.Bounds();
     std::string why;
+    if (!watching_monitors) desktop_shape = sdl::x11::ShapeOf(nullptr);
+    if (switch_mode) switched_to = DisplaySize{exact->w, exact->h};
     if (!MakeWindow(w, h, switch_mode ? &*exact : nullptr, bounds, why)) return fail(why);
     video.UseWindow(window);
     if (!watching_monitors) sdl::x11::WatchMonitorChanges(window);
@@ -242,6 +244,7 @@ struct SdlHost::Impl {
       sdl::x11::DestroyWindow(window, window_gone);
     }
     window = nullptr;
+    switched_to.reset();
     frame_w = frame_h = 0;
     have_frame = false;
     display_to_cover.reset();
@@ -467,10 +470,28 @@ struct SdlHost::Impl {
       if (!refusal.empty()) console.WriteError(refusal + "\n");
     }
     if (e.kind == Kind::kFocusChange) focus_change_due_ms = Now() + sdl::x11::kSdlFocusDelayMs;
-    if (e.kind == Kind::kMonitorChange) {
+    if (e.kind == Kind::kMonitorChange && DesktopReshaped()) {
       in.monitors_changed = true;
       video.DesktopChanged();
     }
+  }
+
+  // The frame's own switch of the display's mode, and its way back, tell of a change too; taken
+  // for the desktop's, they would have the program open its frame again, switching once more.
+  // What is asked is the desktop as it is now, whenever the news comes: the desktop as last told,
+  // or (where the server sizes its screen to the mode) that with the screen at the switched size.
+  bool DesktopReshaped() {
+    const std::optional<sdl::x11::DesktopShape> now = sdl::x11::ShapeOf(window);
+    if (now && desktop_shape) {
+      sdl::x11::DesktopShape switched = *desktop_shape;
+      if (switched_to) {
+        switched.width = switched_to->width;
+        switched.height = switched_to->height;
+      }
+      if (*now == *desktop_shape || *now == switched) return false;
+    }
+    desktop_shape = now;
+    return true;
   }
 
   void LoseWindow() {
@@ -527,6 +548,8 @@ struct SdlHost::Impl {
   bool report_mouse = false;       // the next poll reports the pointer, changed or not
   bool window_gone = false;        // destroyed by another client
   bool watching_monitors = false;  // the X server tells of monitor changes
+  std::optional<sdl::x11::DesktopShape> desktop_shape;  // as last told to the program
+  std::optional<DisplaySize> switched_to;  // the display's mode while the frame has switched it
   bool quit = false;
 };
 

@@ -118,17 +118,47 @@ std::vector<Monitor> Query(Display* display) {
 
 }  // namespace
 
-std::optional<std::vector<Monitor>> ListMonitors(SDL_Window* window) {
+namespace {
+
+// `window`'s connection when it is an X window, else a short one of its own (kept in `own`) to
+// the server SDL uses; nullptr when there is none with RandR 1.3.
+Display* ConnectionFor(SDL_Window* window, std::unique_ptr<Display, int (*)(Display*)>& own) {
   Display* display = DisplayOf(window);
-  std::unique_ptr<Display, int (*)(Display*)> own(nullptr, XCloseDisplay);
   if (display == nullptr) {
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver == nullptr || std::string(driver) != "x11") return std::nullopt;
+    if (driver == nullptr || std::string(driver) != "x11") return nullptr;
     own.reset(XOpenDisplay(nullptr));
     display = own.get();
   }
-  if (display == nullptr || !HasRandr13(display)) return std::nullopt;
+  return display != nullptr && HasRandr13(display) ? display : nullptr;
+}
+
+}  // namespace
+
+std::optional<std::vector<Monitor>> ListMonitors(SDL_Window* window) {
+  std::unique_ptr<Display, int (*)(Display*)> own(nullptr, XCloseDisplay);
+  Display* display = ConnectionFor(window, own);
+  if (display == nullptr) return std::nullopt;
   return Query(display);
+}
+
+std::optional<DesktopShape> ShapeOf(SDL_Window* window) {
+  std::unique_ptr<Display, int (*)(Display*)> own(nullptr, XCloseDisplay);
+  Display* display = ConnectionFor(window, own);
+  if (display == nullptr) return std::nullopt;
+  Window root = None;
+  int x = 0, y = 0;
+  unsigned width = 0, height = 0, border = 0, depth = 0;
+  if (!XGetGeometry(display, DefaultRootWindow(display), &root, &x, &y, &width, &height, &border,
+                    &depth)) {
+    return std::nullopt;
+  }
+  DesktopShape shape{static_cast<int>(width), static_cast<int>(height), {}};
+  for (const Monitor& m : Query(display)) {
+    shape.outputs.push_back(m.info.connector + "+" + std::to_string(m.info.x) + "+" +
+                            std::to_string(m.info.y));
+  }
+  return shape;
 }
 
 void WatchMonitorChanges(SDL_Window* window) {

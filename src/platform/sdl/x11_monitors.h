@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/host.h"
@@ -32,6 +33,18 @@ inline SDL_Rect BoundsOf(const MonitorInfo& m) { return {m.x, m.y, m.width, m.he
 // The current mode's refresh of the monitor under the window's centre, in hertz; 0 when RandR
 // does not tell.
 double ModeHzUnder(SDL_Window* window);
+
+// What sets a change of the desktop apart from a switch of a monitor's mode for the frame: the
+// screen's size and the outputs that show it, each by its connector and place. A mode switch
+// changes an output's size alone.
+struct DesktopShape {
+  int width = 0;
+  int height = 0;
+  std::vector<std::string> outputs;  // "connector+x+y", in RandR's order
+  bool operator==(const DesktopShape&) const = default;
+};
+// Asked as ListMonitors asks; nullopt where there is no X server with RandR 1.3 to ask.
+std::optional<DesktopShape> ShapeOf(SDL_Window* window);
 
 // Asks the X server to send the window's connection word of monitors that come, go or change
 // their mode or place, and of a change of the screen's size.
