@@ -50,9 +50,11 @@ std::string DecimalText(Language lang, double value, int digits) {
 
 std::string MonitorShortLine(int number, const MonitorInfo& m) {
   const std::string identity = Identity(m);
-  return std::to_string(number) + ": " + m.connector + (identity.empty() ? "" : " " + identity) +
-         ", " + std::to_string(m.width) + "x" + std::to_string(m.height) + "+" +
-         std::to_string(m.x) + "+" + std::to_string(m.y);
+  // A compositor may name no connector.
+  const std::string separator = m.connector.empty() || identity.empty() ? "" : " ";
+  return std::to_string(number) + ": " + m.connector + separator + identity + ", " +
+         std::to_string(m.width) + "x" + std::to_string(m.height) + "+" + std::to_string(m.x) +
+         "+" + std::to_string(m.y);
 }
 
 std::string MonitorLine(Language lang, int number, const MonitorInfo& m) {

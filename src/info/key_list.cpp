@@ -40,6 +40,7 @@ constexpr KeyLine kKeyLines[] = {
     {"F7 > F5 .. F8", N_("Verläufe (Stufen?), Blickwinkel (seitlich gleich?), Schärfe, Subpixel")},
     {"F7 > F9 F10 F11", N_("Gamma je Kanal, sRGB; Dimmen (Lichthof? Pfeile, + -); Chroma 4:4:4")},
     {"F8 > F1 .. F6", N_("Bewegung: Objekt, Nachziehen, Verfolgung, Bildfolge, Zähler, Raster")},
+    {"F9", N_("nächster Monitor, wie m im Menü")},
     {"Esc", N_("zurück zum Menü (aus Weitere Muster: zu Mehr)")},
     {nullptr, N_("In den Mustern und in dieser Liste")},
     {N_("jede Taste, Klick"), N_("zurück zum Menü (Farbflächen: eine Taste je Fläche)")},

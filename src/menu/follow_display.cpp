@@ -2,6 +2,7 @@
 
 #include "frame/display_plan.h"
 #include "frame/input.h"
+#include "frame/monitors.h"
 #include "menu/menu_commands.h"
 #include "menu/panel.h"
 
@@ -23,6 +24,13 @@ AfterScreen FollowDisplay(Program& p, MenuState& menu) {
   LayOutMenuForMode(p, menu);
   if (replanned == Replanned::kToMenu) return AfterScreen::kToMenu;
   return ended_for_it ? AfterScreen::kShowAgain : AfterScreen::kDone;
+}
+
+AfterScreen GoToNextMonitor(Program& p, MenuState& menu) {
+  if (!ChooseNextMonitor(p)) return AfterScreen::kDone;
+  const Replanned replanned = ReplanDisplay(p);
+  LayOutMenuForMode(p, menu);
+  return replanned == Replanned::kToMenu ? AfterScreen::kToMenu : AfterScreen::kDone;
 }
 
 void RedrawMenu(Program& p, const MenuState& menu) {

@@ -26,6 +26,11 @@ AfterScreen FollowDisplay(Program& p, MenuState& menu);
 // the menu on it.
 void ShowMenuOnNewDisplay(Program& p, MenuState& menu);
 
+// The frame to the next monitor (ChooseNextMonitor) and the display planned anew for it, the
+// menu laid out for the mode then open: kToMenu where the mode on view does not fit there, else
+// kDone (also with no other monitor to go to).
+AfterScreen GoToNextMonitor(Program& p, MenuState& menu);
+
 // The menu drawn afresh on a cleared screen at the open mode, the pointer shown.
 void RedrawMenu(Program& p, const MenuState& menu);
 

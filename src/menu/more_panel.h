@@ -60,7 +60,7 @@ inline constexpr std::array<NoteLine, 2> kMotionNote = {{
 inline constexpr SubPanel kMotionPanel = {
     N_("Bewegung"), {5.0, 12.0, 10.5}, kMotionChoices, kMotionNote};
 
-inline constexpr std::array<PanelChoice, 10> kMoreChoices = {{
+inline constexpr std::array<PanelChoice, 11> kMoreChoices = {{
     PatternChoice(0.5, 2.0, "F1", pc::kKeyF1, N_("Reine Farben"), ShowPureColours),
     PatternChoice(0.5, 3.0, "F2", pc::kKeyF2, N_("Graustufen"), ShowGreyScales),
     PatternChoice(0.5, 4.0, "F3", pc::kKeyF3, N_("Schwarz/Weiß"), ShowBlackWhiteLevels),
@@ -71,6 +71,7 @@ inline constexpr std::array<PanelChoice, 10> kMoreChoices = {{
     LeaveChoice(0.5, 8.0, "Esc", pc::kKeyEscape, N_("Zurück"), ChoiceKind::kBack),
     LeaveChoice(kSecondColumn, 8.0, "X", pc::kKeyX, N_("Ende"), ChoiceKind::kExit),
     OpenChoice(kSecondColumn, 3.0, "F8", pc::kKeyF8, N_("Bewegung"), &kMotionPanel),
+    RunChoice(kSecondColumn, 4.0, "F9", pc::kKeyF9, N_("Nächster Monitor"), GoToNextMonitor),
 }};
 inline constexpr std::array<NoteLine, 2> kMoreNote = {{
     {0.3, N_("Für Flachbildschirme und Fernseher:"), N_("Diese Bilder brauchen 256 Farben:")},
@@ -89,7 +90,7 @@ int MoreHitTest(const Program& p, const InputEvent& event);
 MenuButton MoreButton(const Program& p, int choice);
 
 // The motion panel's place on the second panel.
-inline constexpr int kMoreMotion = static_cast<int>(kMoreChoices.size());
+inline constexpr int kMoreMotion = ChoiceOpening(kMoreChoices, &kMotionPanel);
 
 // The third panel: 1..kFurtherPatterns a pattern, then back and exit.
 inline constexpr int kFurtherBack = FirstChoiceOf(kFurtherChoices, ChoiceKind::kBack);

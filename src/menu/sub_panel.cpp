@@ -79,6 +79,11 @@ PanelEnd RunSubPanel(Program& p, MenuState& menu, const SubPanel& panel) {
     const PanelChoice& c = panel.choices[choice - 1];
     if (c.kind == ChoiceKind::kExit) return PanelEnd::kProgram;
     if (c.kind == ChoiceKind::kBack) return PanelEnd::kBack;
+    if (c.kind == ChoiceKind::kRun) {
+      if (c.run(p, menu) == AfterScreen::kToMenu) return PanelEnd::kMenu;
+      DrawSubPanel(p, panel);
+      continue;
+    }
     if (!CanShowPanelPatterns(p)) {
       Beep(p);
       continue;

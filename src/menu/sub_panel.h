@@ -7,11 +7,12 @@
 
 #include "frame/program.h"
 #include "menu/button_plan.h"
+#include "menu/follow_display.h"
 #include "menu/panel.h"
 
 namespace rastex {
 
-enum class ChoiceKind : uint8_t { kShow, kOpen, kBack, kExit };
+enum class ChoiceKind : uint8_t { kShow, kOpen, kRun, kBack, kExit };
 
 struct SubPanel;
 
@@ -20,6 +21,8 @@ struct PanelChoice {
   ChoiceKind kind;
   void (*show)(Program&) = nullptr;  // kShow: draws the pattern and waits where it does
   const SubPanel* panel = nullptr;   // kOpen: the panel it opens
+  // kRun: a command that keeps the panel up, whatever the colours; kToMenu leaves it for the menu
+  AfterScreen (*run)(Program&, MenuState&) = nullptr;
 };
 
 // A line of the note at the top, where the menu has its resolutions; its text depends on whether
@@ -54,10 +57,28 @@ constexpr PanelChoice OpenChoice(double x, double y, const char* key_label, uint
           panel};
 }
 
+// A command on the panel.
+constexpr PanelChoice RunChoice(double x, double y, const char* key_label, uint16_t key,
+                                const char* name, AfterScreen (*run)(Program&, MenuState&)) {
+  return {{Anchor::kPanel, x, y, Face::kWide, key_label, key, NameLabel::kCommand, name},
+          ChoiceKind::kRun,
+          nullptr,
+          nullptr,
+          run};
+}
+
 // A way out (back or the program's end).
 constexpr PanelChoice LeaveChoice(double x, double y, const char* key_label, uint16_t key,
                                   const char* name, ChoiceKind kind) {
   return {{Anchor::kPanel, x, y, Face::kWide, key_label, key, NameLabel::kCommand, name}, kind};
+}
+
+// The number (from 1) of the choice that opens `panel`; 0 when there is none.
+constexpr int ChoiceOpening(std::span<const PanelChoice> choices, const SubPanel* panel) {
+  for (size_t i = 0; i < choices.size(); ++i) {
+    if (choices[i].panel == panel) return static_cast<int>(i) + 1;
+  }
+  return 0;
 }
 
 // The number (from 1) of the first choice of `kind`; 0 when there is none.

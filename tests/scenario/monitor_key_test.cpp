@@ -100,6 +100,24 @@ TEST(MonitorKey, AResolutionTheNextMonitorLacksGivesWay) {
   EXPECT_EQ(RunOn({"/r1024"}, "m m", monitors).width(), 800) << "back on monitor 1 it stays";
 }
 
+// F9 on the panel "Mehr" does what m does on the menu, and stays on the panel unless its mode
+// does not fit there.
+TEST(MonitorKey, TheMorePanelsF9GoesToTheNextMonitorToo) {
+  const ScenarioResult on_panel = RunOn({}, "AltW F9");
+  ASSERT_TRUE(on_panel.waiting) << on_panel.errors;
+  EXPECT_TRUE(Same(on_panel.frame, RunOn({"/m2"}, "AltW").frame));
+  EXPECT_TRUE(Says(on_panel, "Bild jetzt auf Monitor 2: HDMI-A-1, 2560x1440+1920+0"));
+  EXPECT_EQ(RunOn({}, "AltW F9 Esc F12").width(), 2560);
+  EXPECT_TRUE(
+      Says(RunOn({"/v16"}, "AltW F9"), "Bild jetzt auf Monitor 2: HDMI-A-1, 2560x1440+1920+0"))
+      << "also in 16-colour operation, where the panel's patterns are refused";
+  std::vector<MonitorInfo> monitors = TwoMonitors();
+  monitors[1] = Monitor("HDMI-A-1", 1920, 800, 600, 2);
+  const ScenarioResult to_menu = RunOn({"/r1024"}, "AltW F9", monitors);
+  EXPECT_EQ(to_menu.width(), 800);
+  EXPECT_TRUE(Same(to_menu.frame, RunOn({"/r1024"}, "m", monitors).frame)) << "the menu";
+}
+
 TEST(MonitorKey, WithOneMonitorOrNoneItSaysSoAndNothingChanges) {
   const struct {
     std::vector<MonitorInfo> monitors;

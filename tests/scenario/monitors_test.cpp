@@ -32,6 +32,15 @@ std::vector<MonitorInfo> LaptopAndMonitor() {
   return {laptop, external};
 }
 
+// An output the compositor tells no connector of, only its model.
+MonitorInfo Unnamed() {
+  MonitorInfo m;
+  m.name = "X11 output";
+  m.width = 800;
+  m.height = 600;
+  return m;
+}
+
 TEST(MonitorChoice, ListedOneALineBeforeAnythingElseAndEndWithZero) {
   const struct {
     std::vector<std::string> switches;
@@ -47,6 +56,7 @@ TEST(MonitorChoice, ListedOneALineBeforeAnythingElseAndEndWithZero) {
        "1: eDP-1, 1920x1200+0+0, scale 1.5, 59.95 Hz\n"
        "2: HDMI-A-1 DEL U2720Q, 2560x1440+1920+0, scale 1, 60.00 Hz\n"},
       {{"--monitors"}, {}, "Das System nennt keine Monitore.\n"},
+      {{"--monitors"}, {Unnamed()}, "1: X11 output, 800x600+0+0, Skalierung 1\n"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.console);

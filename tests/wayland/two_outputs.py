@@ -13,13 +13,11 @@ that xwd reads back.
 Exit codes: 0 pass, 1 fail, 77 skip (weston, Xwayland or Xvfb missing).
 """
 
-import argparse
 import os
 import re
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
@@ -27,7 +25,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import weston  # noqa: E402
 import xvfb  # noqa: E402
 from images import Image, describe_differences, read_xwd, write_pair  # noqa: E402
-from outcome import Failure, Skip, run_case  # noqa: E402
+from outcome import Failure, Skip  # noqa: E402
 from shot import Shot  # noqa: E402
 
 OUTPUTS = [(640, 480), (800, 600)]
@@ -202,35 +200,18 @@ def case_xwayland(args, compositor, desktop):
 CASES = {"wayland": case_wayland, "xwayland": case_xwayland}
 
 
+def run(args):
+    shot = Shot(args.shot, args.work_dir, ["--monitors", ",".join(f"{w}x{h}" for w, h in OUTPUTS)])
+    # A log of its own: the Xwayland case reads weston's display from it.
+    log_dir = os.path.join(args.work_dir, f"weston-{time.monotonic_ns()}")
+    os.makedirs(log_dir)
+    extra = ["--xwayland"] if args.case == "xwayland" else []
+    with weston.Weston("x11", *OUTPUTS[0], 1, log_dir, extra=extra, outputs=OUTPUTS) as compositor:
+        return CASES[args.case](args, compositor, Desktop(compositor, shot, args.work_dir))
+
+
 def main():
-    parser = argparse.ArgumentParser(description=__doc__,
-                                     formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("case", choices=sorted(CASES))
-    parser.add_argument("--rastex", required=True)
-    parser.add_argument("--shot", required=True)
-    parser.add_argument("--work-dir")
-    args = parser.parse_args()
-    args.work_dir = args.work_dir or tempfile.mkdtemp(prefix=f"rastex-outputs-{args.case}-")
-    os.makedirs(args.work_dir, exist_ok=True)
-
-    def body():
-        monitors = ",".join(f"{w}x{h}" for w, h in OUTPUTS)
-        shot = Shot(args.shot, args.work_dir, ["--monitors", monitors])
-        try:
-            # A log of its own: the Xwayland case reads weston's display from it.
-            log_dir = os.path.join(args.work_dir, f"weston-{time.monotonic_ns()}")
-            os.makedirs(log_dir)
-            extra = ["--xwayland"] if args.case == "xwayland" else []
-            with weston.Weston("x11", *OUTPUTS[0], 1, log_dir, extra=extra,
-                               outputs=OUTPUTS) as compositor:
-                return CASES[args.case](args, compositor, Desktop(compositor, shot,
-                                                                  args.work_dir))
-        except weston.WestonError as e:
-            if shutil.which("weston") is None or shutil.which("Xvfb") is None:
-                raise Skip(str(e))
-            raise Failure(str(e))
-
-    return run_case(body, args.work_dir, f"two outputs, {args.case}")
+    return weston.case_main(__doc__, CASES, "rastex-outputs", run)
 
 
 if __name__ == "__main__":
