@@ -182,7 +182,9 @@ TEST_P(WaylandHostMotionTest, EachFrameIsShownAtALaterRefreshWhileThePresentWait
     const double after = host.NowMs();
     EXPECT_GE(shown.time_ms, before - kClockSlackMs) << "frame " << n;
     EXPECT_LE(shown.time_ms, after + kClockSlackMs) << "frame " << n;
-    if (n > 0) EXPECT_GT(shown.refresh, last_refresh) << "frame " << n;
+    if (n > 0) {
+      EXPECT_GT(shown.refresh, last_refresh) << "frame " << n;
+    }
     last_refresh = shown.refresh;
   }
   EXPECT_EQ(host.Timing().presented >= 12u, feedback);
