@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "platform/desktop/frame_log.h"
 #include "platform/sdl/presenter.h"
@@ -241,10 +242,6 @@ class GlPath : public PresentPath {
   }
 
  private:
-  struct FormatDeleter {
-    void operator()(SDL_PixelFormat* f) const { SDL_FreeFormat(f); }
-  };
-
   // A context on the window's own visual, so the window SDL made needs no remaking.
   bool MakeContext() {
     XWindowAttributes a;
@@ -342,15 +339,8 @@ class GlPath : public PresentPath {
   // Converts the changed rectangles (all of the frame the first time, after an exposure or when
   // nothing says what changed) and uploads them into the texture.
   void Upload(const Surface& frame, const DacPalette& dac, const std::vector<FrameRect>& changed) {
-    std::vector<SDL_Rect> areas;
-    if (changed.empty() || whole_next_) {
-      areas.push_back({0, 0, frame.width(), frame.height()});
-    } else {
-      for (const FrameRect& r : changed) {
-        areas.push_back({r.x1, r.y1, r.x2 - r.x1 + 1, r.y2 - r.y1 + 1});
-      }
-    }
-    whole_next_ = false;
+    const std::vector<SDL_Rect> areas =
+        AreasToShow(frame, changed, std::exchange(whole_next_, false));
     const ColourTable colours = ColoursOf(dac, format_.get());
     for (const SDL_Rect& area : areas) {
       const SDL_Rect whole{0, 0, width_, height_};
@@ -418,7 +408,7 @@ class GlPath : public PresentPath {
   FrameLog log_;
   GLXContext context_ = nullptr;
   GLuint texture_ = 0;
-  std::unique_ptr<SDL_PixelFormat, FormatDeleter> format_;
+  PixelFormat format_;
   std::vector<uint32_t> staging_;
   RefreshRate rate_;
   bool counter_ = false;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "platform/desktop/frame_log.h"
 #include "platform/sdl/presenter.h"
@@ -200,23 +201,12 @@ class XPresentPath : public PresentPath {
   void ShowWholeNext() override { whole_next_ = true; }
 
  private:
-  struct FormatDeleter {
-    void operator()(SDL_PixelFormat* f) const { SDL_FreeFormat(f); }
-  };
-
   // Converts and sends the changed rectangles (all of the frame the first time, after an
   // exposure or when nothing says what changed) into the pixmap; returns them, clipped.
   std::vector<SDL_Rect> Upload(const Surface& frame, const DacPalette& dac,
                                const std::vector<FrameRect>& changed) {
-    std::vector<SDL_Rect> areas;
-    if (changed.empty() || whole_next_) {
-      areas.push_back({0, 0, frame.width(), frame.height()});
-    } else {
-      for (const FrameRect& r : changed) {
-        areas.push_back({r.x1, r.y1, r.x2 - r.x1 + 1, r.y2 - r.y1 + 1});
-      }
-    }
-    whole_next_ = false;
+    const std::vector<SDL_Rect> areas =
+        AreasToShow(frame, changed, std::exchange(whole_next_, false));
     const ColourTable colours = ColoursOf(dac, format_.get());
     std::vector<SDL_Rect> written;
     for (const SDL_Rect& area : areas) {
@@ -305,7 +295,7 @@ class XPresentPath : public PresentPath {
   std::chrono::steady_clock::time_point clock_start_;
   FrameLog log_;
   std::unique_ptr<FrameImage> image_;
-  std::unique_ptr<SDL_PixelFormat, FormatDeleter> format_;
+  PixelFormat format_;
   Pixmap pixmap_ = 0;
   GC gc_ = nullptr;
   std::optional<RefreshRate> rate_;

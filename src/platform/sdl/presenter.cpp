@@ -51,10 +51,7 @@ class WindowSurfacePresenter : public Presenter {
     const SDL_Point origin = CentredOrigin(screen->w, screen->h, width_, height_);
     const PixelTarget target{static_cast<uint8_t*>(screen->pixels), screen->pitch,
                              screen->format->BytesPerPixel, screen->w, screen->h};
-    std::vector<SDL_Rect> areas;
-    for (const FrameRect& r : f.changed)
-      areas.push_back({r.x1, r.y1, r.x2 - r.x1 + 1, r.y2 - r.y1 + 1});
-    if (areas.empty()) areas.push_back(WholeFrame(f.frame));
+    const std::vector<SDL_Rect> areas = AreasToShow(f.frame, f.changed);
     if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return;
     std::vector<SDL_Rect> written;
     for (const SDL_Rect& area : areas) {
@@ -181,6 +178,15 @@ std::unique_ptr<Presenter> MakeRendererPresenter(SDL_Window* window, int width, 
     return nullptr;
   }
   return std::make_unique<RendererPresenter>(renderer, texture, format, width, height);
+}
+
+std::vector<SDL_Rect> AreasToShow(const Surface& frame, std::span<const FrameRect> changed,
+                                  bool whole) {
+  if (changed.empty() || whole) return {WholeFrame(frame)};
+  std::vector<SDL_Rect> areas;
+  for (const FrameRect& r : changed)
+    areas.push_back({r.x1, r.y1, r.x2 - r.x1 + 1, r.y2 - r.y1 + 1});
+  return areas;
 }
 
 ColourTable ColoursOf(const DacPalette& dac, const SDL_PixelFormat* format) {

@@ -58,6 +58,16 @@ std::unique_ptr<Presenter> MakeRendererPresenter(SDL_Window* window, int width, 
                                                  bool accelerated, std::string* error);
 
 // --- The conversion every presenter shares ------------------------------------------------------
+// The rectangles of `frame` to show: `changed` as SDL's rectangles, or all of the frame when
+// `changed` is empty or `whole`.
+std::vector<SDL_Rect> AreasToShow(const Surface& frame, std::span<const FrameRect> changed,
+                                  bool whole = false);
+
+struct PixelFormatFree {
+  void operator()(SDL_PixelFormat* f) const { SDL_FreeFormat(f); }
+};
+using PixelFormat = std::unique_ptr<SDL_PixelFormat, PixelFormatFree>;
+
 using ColourTable = std::array<uint32_t, 256>;
 // The DAC's 256 colours as pixels of `format` (opaque where it has alpha).
 ColourTable ColoursOf(const DacPalette& dac, const SDL_PixelFormat* format);
