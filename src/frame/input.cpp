@@ -127,6 +127,11 @@ void ReadInputEvent(Program& p, InputEvent& event) {
 }
 
 bool PollInputEvent(Program& p, InputEvent& event) {
+  // A change seen before this wait began ends it at once: the screen that waits came after it.
+  if (DisplayChanged(p)) {
+    TakeDisplayChange(p, event);
+    return true;
+  }
   uint16_t buttons = 0;
   bool waiting = false;
   ReadMouse(p, event.x, event.y, buttons);
@@ -142,6 +147,11 @@ bool PollInputEvent(Program& p, InputEvent& event) {
 }
 
 bool InputPending(Program& p) {
+  if (DisplayChanged(p)) {
+    FlushKeyboard(p);
+    p.input.display_change_taken = true;
+    return true;
+  }
   bool result = false;
   Registers r;
   // The extended status, so that every key ends a wait: the standard one passes over F11, F12

@@ -59,7 +59,13 @@ ScenarioResult Play(DisplaySize display, std::string keys,
            << "pixel (" << at % seen.width() << "," << at / seen.width() << ") is "
            << int{*differ.first} << ", fresh run " << int{*differ.second};
   }
-  if (!(seen.dac == fresh.dac)) return ::testing::AssertionFailure() << "the DAC differs";
+  // The colours shown, not the DAC's registers: those no pixel uses may keep what an earlier
+  // screen loaded.
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (!std::equal(seen.dac.Entry(a[i]), seen.dac.Entry(a[i]) + 3, fresh.dac.Entry(b[i]))) {
+      return ::testing::AssertionFailure() << "colour " << int{a[i]} << " differs";
+    }
+  }
   return ::testing::AssertionSuccess();
 }
 
@@ -158,6 +164,26 @@ TEST(DisplayChange, TheMenuNoLongerSwitchesToASizeThatDoesNotFit) {
   for (const char* key : {"F3", "F4"}) {
     SCOPED_TRACE(key);
     EXPECT_TRUE(SameScreen(Play(kLarge, Change(kSmall).substr(1) + " " + key), fresh));
+  }
+}
+
+// A change before the menu is there (on the title screen) and in 16-colour operation, where there
+// is no "nativ": the menu at the size on view knows the new display.
+TEST(DisplayChange, TheTitleScreenAndSixteenColoursFollowToo) {
+  const struct {
+    std::vector<std::string> switches;
+    const char* fresh_keys;
+  } kCases[] = {
+      {{"/v256"}, "Space"},
+      {{"/v16", "/nologo"}, ""},
+      {{"/v16", "/nologo"}, "F5"},
+  };
+  for (const auto& c : kCases) {
+    const std::string keys = std::string(c.fresh_keys);
+    SCOPED_TRACE(c.switches[0] + " " + keys);
+    const std::string then = keys.empty() || keys == "Space" ? "" : keys + " ";
+    const ScenarioResult seen = Play(kLarge, then + Change(kSmall).substr(1), c.switches);
+    EXPECT_TRUE(SameScreen(seen, Play(kSmall, keys, c.switches)));
   }
 }
 
