@@ -257,5 +257,28 @@ TEST(Motion, TheCountOnScreenIsTheCountTheHostSaw) {
   }
 }
 
+// The band names the rate and says whether the frames follow the display's refresh or the
+// program's clock: a host that cannot lock must never look as if it did.
+TEST(Motion, TheBandSaysWhetherTheRefreshOrTheClockPacesTheFrames) {
+  struct Case {
+    RefreshRate rate;
+    std::string want;  // the end of the band's first line
+  };
+  const Case kCases[] = {
+      {{60, true, "X Present"}, "60,00 Hz, gemessen -"},
+      {{59.89, false, "GL, swap control not kept"}, "59,89 Hz nach der Uhr, nicht im Bildtakt"},
+      {{0, false, "GL, no swap control"}, "Bildrate unbekannt: 60 Hz nach der Uhr"},
+  };
+  SizedCanvas c({640, 480});
+  MotionFrame f;
+  f.hz = 60;
+  f.width = 640;
+  f.height = 480;
+  for (const Case& k : kCases) {
+    const std::string line = MotionStatusText(c.p(), f, MotionCount{}, k.rate).speed_and_rate;
+    EXPECT_TRUE(line.ends_with(k.want)) << line;
+  }
+}
+
 }  // namespace
 }  // namespace rastex::testing
