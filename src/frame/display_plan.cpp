@@ -1,7 +1,6 @@
 #include "frame/display_plan.h"
 
 #include <optional>
-#include <ranges>
 #include <string>
 
 #include "frame/graphics_setup.h"
@@ -35,8 +34,9 @@ bool ModeFits(Program& p, int16_t mode) {
 // The largest of the classic sizes the display shows now; the start size where it shows none,
 // which then fails as a start on such a display would.
 int16_t LargestFittingMode(Program& p) {
-  for (const Resolution& r : kResolutions | std::views::reverse) {
-    if (r.classic != ClassicSize::kNone && ModeFits(p, r.mode)) return r.mode;
+  // A reverse iterator, not std::views::reverse: clang 14 cannot read libstdc++ 12's ranges.
+  for (auto r = kResolutions.rbegin(); r != kResolutions.rend(); ++r) {
+    if (r->classic != ClassicSize::kNone && ModeFits(p, r->mode)) return r->mode;
   }
   return kStartMode;
 }
