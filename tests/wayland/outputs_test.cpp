@@ -105,11 +105,6 @@ TEST(OutputsTest, AMonitorIsNamedByItsEdidElseByWhatTheCompositorSays) {
   EXPECT_EQ(MonitorOf(virtual_output, drm).name, "X11-1");
   virtual_output.name.clear();
   EXPECT_EQ(MonitorOf(virtual_output, drm).name, "headless");
-
-  Output blank;  // KWin's description of an output without make and model
-  blank.name = "X11-0";
-  blank.description = " ";
-  EXPECT_EQ(MonitorOf(blank, drm).name, "X11-0");
 }
 
 // wl_output's scale is a whole number (KWin says 2 at 150 %); the logical size that xdg_output

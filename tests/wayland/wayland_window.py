@@ -168,8 +168,9 @@ def fractional_walk(compositor_class, screen_class, args, log_dir, shot):
     if "skaliert" in told:
         wrong.append(f"rastex says the picture is scaled: {told!r}")
     scale = f"{args.scale}".replace(".", ",")
-    line = f", {width}x{height}+0+0, Skalierung {scale},"
-    if listed.returncode != 0 or line not in listed.stdout:
+    # KWin names the output by its backend and describes it as " ": the name alone is the line's.
+    line = rf"1: (X11|Virtual)-0, {width}x{height}\+0\+0, Skalierung {scale}, "
+    if listed.returncode != 0 or not re.match(line, listed.stdout):
         wrong.append(f"rastex --monitors does not list the output at scale {scale}: exit "
                      f"{listed.returncode}, {listed.stdout!r}{listed.stderr!r}")
     for text in wrong:

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <string_view>
 
 #include "platform/edid/edid.h"
 #include "platform/wayland/surface_plan.h"
@@ -48,8 +49,11 @@ void OnDone(void* data, wl_output*) {
 
 void OnScale(void* data, wl_output*, int32_t factor) { Of(data).scale = factor; }
 void OnName(void* data, wl_output*, const char* name) { Of(data).name = name ? name : ""; }
+// KWin describes an output without make and model as " ", which says nothing.
 void OnDescription(void* data, wl_output*, const char* text) {
-  Of(data).description = text ? text : "";
+  const std::string_view said = text ? text : "";
+  const bool blank = said.find_first_not_of(" \t") == std::string_view::npos;
+  Of(data).description = blank ? "" : std::string(said);
 }
 
 constexpr wl_output_listener kOutputListener = {&OnGeometry, &OnMode, &OnDone,
@@ -74,9 +78,6 @@ void OnXdgDescription(void*, zxdg_output_v1*, const char*) {}
 
 constexpr zxdg_output_v1_listener kXdgOutputListener = {&OnLogicalPosition, &OnLogicalSize,
                                                         &OnXdgDone, &OnXdgName, &OnXdgDescription};
-
-// KWin describes an output without make and model as " ".
-bool Blank(const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos; }
 
 }  // namespace
 
@@ -139,10 +140,10 @@ MonitorInfo MonitorOf(const Output& output, const std::string& drm_dir,
       m.model = !edid.name.empty() ? edid.name : std::to_string(edid.product);
     }
   }
-  m.name = !m.model.empty()             ? m.model
-           : !Blank(output.description) ? output.description
-           : !output.name.empty()       ? output.name
-                                        : output.model;
+  m.name = !m.model.empty()              ? m.model
+           : !output.description.empty() ? output.description
+           : !output.name.empty()        ? output.name
+                                         : output.model;
   return m;
 }
 
