@@ -6,6 +6,8 @@ that xwd reads back.
   wayland    the Wayland host: /m2 opens on output 2; F12 fills it 1:1; the menu's m goes to
              output 1 and back, and each time the frame fills that output 1:1, as rastex-shot
              shows the same keys on the same two monitors
+  wayland_scale2  the same with output 2 at scale 2 (1600x1200 panel pixels): the buffer
+             follows each output's scale, so the frame is 1:1 in panel pixels on both
   xwayland   the SDL host on Xwayland on that weston (two RandR outputs): the menu's m moves
              the window onto output 2, covering it, and F12 fills it; m again brings it back
              to output 1; each time weston's output shows rastex-shot's pixels 1:1
@@ -29,6 +31,8 @@ from outcome import Failure, Skip  # noqa: E402
 from shot import Shot  # noqa: E402
 
 OUTPUTS = [(640, 480), (800, 600)]
+# The second output at scale 2: its panel pixels are twice its logical size each way.
+SCALED_OUTPUTS = [(640, 480), (1600, 1200)]
 SWITCHES = ["/v256", "/nologo"]
 TIMEOUT_S = 60
 # Where the pointer may sit on an output: at its top left, where our arrow or weston's covers at
@@ -38,15 +42,17 @@ ARROW_BOX = (11, 17)
 TIP_BOX = 4
 
 
-def without_pointer(screen, expected):
-    """`screen` with the places the pointer may cover taken from `expected`."""
+def without_pointer(screen, expected, scale):
+    """`screen` with the places the pointer may cover (at the largest output scale) taken from
+    `expected`."""
     rgb = bytearray(screen.rgb)
     row = screen.width * 3
-    w, h = ARROW_BOX
+    w, h = (ARROW_BOX[0] * scale, ARROW_BOX[1] * scale)
     for y in range(h):
         rgb[y * row:y * row + w * 3] = expected.rgb[y * row:y * row + w * 3]
-    for y in range(screen.height - TIP_BOX, screen.height):
-        tip = y * row + (screen.width - TIP_BOX) * 3
+    tip_box = TIP_BOX * scale
+    for y in range(screen.height - tip_box, screen.height):
+        tip = y * row + (screen.width - tip_box) * 3
         rgb[tip:(y + 1) * row] = expected.rgb[tip:(y + 1) * row]
     return Image(screen.width, screen.height, bytes(rgb))
 
@@ -56,6 +62,8 @@ class Desktop:
 
     def __init__(self, compositor, shot, work_dir):
         self.compositor, self.shot, self.work_dir = compositor, shot, work_dir
+        self.outputs = compositor.outputs
+        self.arrow_scale = max(compositor.scales)
 
     def output(self, index):
         return read_xwd(self.compositor.x("xwd", "-id", str(self.compositor.windows[index]),
@@ -66,10 +74,10 @@ class Desktop:
         run, image = self.shot.image(keys, switches)
         if run.end != "waiting" or image is None:
             raise Failure(f"{keys!r}: rastex-shot ended with '{run.end}'")
-        expected = image.centred_on(OUTPUTS[index])
+        expected = image.centred_on(self.outputs[index])
         deadline = time.monotonic() + TIMEOUT_S
         while True:
-            screen = without_pointer(self.output(index), expected)
+            screen = without_pointer(self.output(index), expected, self.arrow_scale)
             if screen == expected:
                 return
             if proc.poll() is not None:
@@ -197,16 +205,21 @@ def case_xwayland(args, compositor, desktop):
     return []
 
 
-CASES = {"wayland": case_wayland, "xwayland": case_xwayland}
+CASES = {"wayland": case_wayland, "wayland_scale2": case_wayland, "xwayland": case_xwayland}
+# The outputs of each case and their scales.
+DESKTOPS = {"wayland": (OUTPUTS, [1, 1]), "wayland_scale2": (SCALED_OUTPUTS, [1, 2]),
+            "xwayland": (OUTPUTS, [1, 1])}
 
 
 def run(args):
-    shot = Shot(args.shot, args.work_dir, ["--monitors", ",".join(f"{w}x{h}" for w, h in OUTPUTS)])
+    outputs, scales = DESKTOPS[args.case]
+    shot = Shot(args.shot, args.work_dir, ["--monitors", ",".join(f"{w}x{h}" for w, h in outputs)])
     # A log of its own: the Xwayland case reads weston's display from it.
     log_dir = os.path.join(args.work_dir, f"weston-{time.monotonic_ns()}")
     os.makedirs(log_dir)
     extra = ["--xwayland"] if args.case == "xwayland" else []
-    with weston.Weston("x11", *OUTPUTS[0], 1, log_dir, extra=extra, outputs=OUTPUTS) as compositor:
+    with weston.Weston("x11", *outputs[0], 1, log_dir, extra=extra, outputs=outputs,
+                       scales=scales) as compositor:
         return CASES[args.case](args, compositor, Desktop(compositor, shot, args.work_dir))
 
 

@@ -41,13 +41,15 @@ class Weston:
     on it (no $DISPLAY, so nothing can fall back to X); `width` x `height` are the output's
     panel pixels. `outputs=[(640, 480), (800, 600)]` gives weston's X11 backend several outputs
     of those sizes side by side instead, one X window each (w.windows, in the outputs' order,
-    placed apart on the X screen so that none covers another)."""
+    placed apart on the X screen so that none covers another); `scales=[1, 2]` gives each of them
+    a scale of its own."""
 
     PROGRAM = "weston"
 
     def __init__(self, backend, width, height, scale=1, log_dir=None, extra=(), margin=X_MARGIN,
-                 outputs=None):
+                 outputs=None, scales=None):
         self.outputs = list(outputs or [(width, height)])
+        self.scales = list(scales or [scale] * len(self.outputs))
         self.backend, self.size, self.scale = backend, self.outputs[0], scale
         self.margin = margin  # how much larger the X screen is than weston's window
         self.log_dir = log_dir
@@ -82,9 +84,9 @@ class Weston:
                     f"--scale={self.scale}", "--no-config"]
         config = os.path.join(self.runtime_dir, "weston.ini")
         with open(config, "w") as f:
-            for i, (width, height) in enumerate(self.outputs):
-                f.write(f"[output]\nname=X{i + 1}\nmode={width // self.scale}x"
-                        f"{height // self.scale}\nscale={self.scale}\n\n")
+            for i, ((width, height), scale) in enumerate(zip(self.outputs, self.scales)):
+                f.write(f"[output]\nname=X{i + 1}\nmode={width // scale}x{height // scale}\n"
+                        f"scale={scale}\n\n")
         return [f"--output-count={len(self.outputs)}", f"--config={config}"]
 
     def _launch(self, argv, env, log):
