@@ -185,11 +185,13 @@ class ResizableDisplay(Display):
     # The outer server holds Xephyr's window at the largest size a test asks for.
     OUTER_SIZE = (2048, 1536)
 
-    def __init__(self, log_dir, size=DEFAULT_SIZE):
+    def __init__(self, log_dir, size=DEFAULT_SIZE, window_manager="none"):
         super().__init__("none", log_dir, self.OUTER_SIZE)
         self.size = tuple(size)
         self.log_dir = log_dir
+        self.inner_wm = window_manager
         self.xephyr = None
+        self.wm = None
 
     def __enter__(self):
         super().__enter__()
@@ -212,11 +214,19 @@ class ResizableDisplay(Display):
         finally:
             os.close(read_fd)
         self.env = xvfb.x_env(self.display)
+        if self.inner_wm == "openbox":
+            try:
+                self.wm = xvfb.start_openbox(
+                    self.env, open(os.path.join(self.log_dir, "openbox.log"), "ab"))
+            except xvfb.XServerError as e:
+                self.__exit__(None, None, None)
+                raise Failure(str(e))
         return self
 
     def __exit__(self, *exc):
-        if self.xephyr is not None:
-            xvfb.end_process(self.xephyr)
+        for proc in (self.wm, self.xephyr):
+            if proc is not None:
+                xvfb.end_process(proc)
         super().__exit__(*exc)
 
     def screen_size(self):

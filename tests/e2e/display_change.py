@@ -81,20 +81,20 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--rastex", required=True)
     parser.add_argument("--shot", required=True)
+    parser.add_argument("--wm", choices=("none", "openbox"), default="none")
     parser.add_argument("--work-dir")
     args = parser.parse_args()
-    args.wm = "none"
     args.work_dir = args.work_dir or tempfile.mkdtemp(prefix="rastex-e2e-display-change-")
     os.makedirs(args.work_dir, exist_ok=True)
     if missing_tool(("xdotool", "xwd", "xdpyinfo", "xrandr")):
         return 1
 
     def body():
-        with ResizableDisplay(args.work_dir, START) as xserver:
+        with ResizableDisplay(args.work_dir, START, args.wm) as xserver:
             shot = Shot(args.shot, args.work_dir, ["--display", "%dx%d" % START])
             return case_follow(args, xserver, shot)
 
-    return run_case(body, args.work_dir, "the window following the screen's size")
+    return run_case(body, args.work_dir, f"the window following the screen's size, wm {args.wm}")
 
 
 if __name__ == "__main__":

@@ -101,30 +101,36 @@ class XServer:
         self.env = x_env(self.display)
 
     def _start_openbox(self):
-        if shutil.which("openbox") is None:
-            raise XServerError("openbox is not installed")
-        log = self._log("openbox.log")
-        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
-                                   stdin=subprocess.DEVNULL, stdout=log, stderr=log)
-        if log is not subprocess.DEVNULL:
-            log.close()
-        deadline = time.monotonic() + START_TIMEOUT_S
-        # The client list is set late in openbox's start, just before it takes existing windows
-        # and starts answering; a window mapped before that may never be mapped at all.
-        while time.monotonic() < deadline:
-            if self.wm.poll() is not None:
-                raise XServerError(f"openbox ended with {self.wm.returncode} at its start")
-            out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK", "_NET_CLIENT_LIST"],
-                                 env=self.env, capture_output=True, text=True).stdout
-            if "window id" in out and "_NET_CLIENT_LIST(WINDOW)" in out:
-                return
-            time.sleep(0.02)
-        raise XServerError(f"openbox did not take over the display within {START_TIMEOUT_S} s")
+        self.wm = start_openbox(self.env, self._log("openbox.log"))
 
     def __exit__(self, *exc):
         for proc in (self.wm, self.xvfb):
             if proc is not None:
                 end_process(proc)
+
+
+def start_openbox(env, log):
+    """openbox on the display `env` names, once it has taken the display over; its output goes
+    to `log` (closed here)."""
+    if shutil.which("openbox") is None:
+        raise XServerError("openbox is not installed")
+    wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdin=subprocess.DEVNULL,
+                          stdout=log, stderr=log)
+    if log is not subprocess.DEVNULL:
+        log.close()
+    deadline = time.monotonic() + START_TIMEOUT_S
+    # The client list is set late in openbox's start, just before it takes existing windows
+    # and starts answering; a window mapped before that may never be mapped at all.
+    while time.monotonic() < deadline:
+        if wm.poll() is not None:
+            raise XServerError(f"openbox ended with {wm.returncode} at its start")
+        out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK", "_NET_CLIENT_LIST"],
+                             env=env, capture_output=True, text=True).stdout
+        if "window id" in out and "_NET_CLIENT_LIST(WINDOW)" in out:
+            return wm
+        time.sleep(0.02)
+    end_process(wm)
+    raise XServerError(f"openbox did not take over the display within {START_TIMEOUT_S} s")
 
 
 @contextlib.contextmanager
