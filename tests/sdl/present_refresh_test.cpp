@@ -25,9 +25,12 @@
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
+#include "support/frame_log_reader.h"
 #include "support/motion_band.h"
 #include "support/temp_dir.h"
 #include "x_server.h"
+#include "x_window_image.h"
 
 // Last: Xlib's macros (None) would clash with names in GoogleTest.
 #include <X11/Xlib.h>
@@ -39,47 +42,13 @@ extern char** environ;
 namespace rastex {
 namespace {
 
+using testing::Child;
+
 constexpr const char* kRastex = RASTEX_BINARY_DIR "/apps/rastex";
 constexpr int kFrames = 600;
 constexpr int kBusyLoops = 15;
 // After how many frames heard the window's pixels are taken.
 constexpr int kGrabs[] = {100, 300, 590};
-
-// A process of the test's own, ended (and reaped) when it goes.
-class Child {
- public:
-  explicit Child(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Child() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-
-  bool started() const { return pid_ > 0; }
-  bool Alive() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
-  // Waits for the end; the exit code, -1 after a signal.
-  int Wait() {
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-};
 
 struct Completion {
   uint64_t msc = 0;  // the refresh a frame was shown at
@@ -114,50 +83,13 @@ struct HostLog {
   Shown frames;
 };
 
-HostLog ReadFrameLog(const std::filesystem::path& path) {
-  HostLog log;
-  std::ifstream in(path);
-  std::string first;
-  while (in >> first) {
-    if (first == "rate") {
-      RefreshRate rate;
-      int locked = 0;
-      if (!(in >> rate.hz >> locked)) break;
-      rate.locked = locked != 0;
-      log.rate = rate;
-      continue;
-    }
-    Completion c;
-    if (!(in >> c.msc >> c.ust)) break;
-    log.frames[static_cast<uint32_t>(std::stoul(first))] = c;
+HostLog ReadHostLog(const std::filesystem::path& path) {
+  const testing::FrameLogRead read = testing::ReadFrameLog(path);
+  HostLog log{read.rate, {}};
+  for (const testing::LoggedFrame& f : read.frames) {
+    log.frames[static_cast<uint32_t>(f.serial)] = {f.refresh, f.monotonic_us};
   }
   return log;
-}
-
-// The window's pixels, taken by the server in one piece: exactly one frame.
-testing::RgbImage WindowImage(Display* display, Window window) {
-  XWindowAttributes a;
-  if (!XGetWindowAttributes(display, window, &a)) return {};
-  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(a.width),
-                            static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
-  if (image == nullptr) return {};
-  auto channel = [](unsigned long pixel, unsigned long mask) {
-    int shift = 0;
-    while (mask != 0 && (mask & 1) == 0) mask >>= 1, ++shift;
-    return static_cast<uint8_t>((pixel >> shift) & mask);
-  };
-  testing::RgbImage rgb{a.width, a.height, {}};
-  rgb.rgb.reserve(static_cast<size_t>(a.width) * a.height * 3);
-  for (int y = 0; y < a.height; ++y) {
-    for (int x = 0; x < a.width; ++x) {
-      const unsigned long pixel = XGetPixel(image, x, y);
-      rgb.rgb.push_back(channel(pixel, image->red_mask));
-      rgb.rgb.push_back(channel(pixel, image->green_mask));
-      rgb.rgb.push_back(channel(pixel, image->blue_mask));
-    }
-  }
-  XDestroyImage(image);
-  return rgb;
 }
 
 // The window's pixels, with the serials of the frames shown before they were taken: the last
@@ -234,7 +166,7 @@ class PresentRefreshTest : public ::testing::Test {
         ++next_grab;
         Grab grab;
         grab.heard_before = shown.rbegin()->first;
-        grab.image = WindowImage(display_, window_);
+        grab.image = testing::WindowImage(display_, window_);
         // The events sent before the answer are in the queue now.
         while (XEventsQueued(display_, QueuedAlready) > 0) TakeEvent(shown);
         grab.heard_after = shown.rbegin()->first;
@@ -302,7 +234,7 @@ class PresentRefreshTest : public ::testing::Test {
     ASSERT_TRUE(x_->RequestClose("rastex"));
     EXPECT_EQ(rastex->Wait(), 0);
 
-    const HostLog log = ReadFrameLog(dir_ / "frames");
+    const HostLog log = ReadHostLog(dir_ / "frames");
     const Shown& told = log.frames;
     for (const auto& [serial, shown] : heard) {
       ASSERT_TRUE(told.contains(serial)) << "frame " << serial << " shown but never counted";
@@ -353,7 +285,7 @@ TEST_F(PresentRefreshTest, ThroughGlWithoutSwapControlTheScreenSaysTheClockPaces
   ASSERT_TRUE(rastex) << "rastex did not start or show its window";
   std::vector<FrameShown> shown;
   const auto logged = [&] {
-    const HostLog log = ReadFrameLog(dir_ / "frames");
+    const HostLog log = ReadHostLog(dir_ / "frames");
     shown.clear();
     for (const auto& [serial, c] : log.frames)
       shown.push_back({c.msc, static_cast<double>(c.ust) / 1000});
@@ -367,7 +299,7 @@ TEST_F(PresentRefreshTest, ThroughGlWithoutSwapControlTheScreenSaysTheClockPaces
       poll(&none, 0, 20);
     }
     const size_t before = shown.size();
-    const testing::RgbImage image = WindowImage(display_, window_);
+    const testing::RgbImage image = testing::WindowImage(display_, window_);
     const HostLog log = logged();
     ASSERT_TRUE(log.rate) << "the host never said the rate";
     EXPECT_FALSE(log.rate->locked);

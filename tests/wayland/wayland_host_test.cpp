@@ -23,6 +23,7 @@
 #include "sdl/x_server.h"
 #include "support/await_key.h"
 #include "support/temp_dir.h"
+#include "wayland/weston_process.h"
 
 extern char** environ;
 
@@ -31,63 +32,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::AwaitKey;
+using testing::Weston;
 
 constexpr auto kHangGuard = std::chrono::seconds(60);
-
-// A weston on a socket of its own in a runtime folder of its own, named to this process's
-// Wayland clients through the environment while it lasts: headless, or (`x11`) as a window on
-// the X display $DISPLAY names.
-class Weston {
- public:
-  Weston(int width, int height, int scale, bool x11 = false) {
-    static int count = 0;
-    runtime_ = testing::PrivateTempDir() / ("weston-" + std::to_string(++count));
-    fs::create_directories(runtime_);
-    fs::permissions(runtime_, fs::perms::owner_all, fs::perm_options::replace);
-    const std::string socket =
-        "rastex-test-" + std::to_string(getpid()) + "-" + std::to_string(count);
-    setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
-    std::vector<std::string> argv = {
-        "weston",
-        "--backend=" + std::string(x11 ? "x11" : "headless") + "-backend.so",
-        "--use-pixman",
-        "--socket=" + socket,
-        "--no-config",
-        "--idle-time=0",
-        "--width=" + std::to_string(width / scale),
-        "--height=" + std::to_string(height / scale),
-        "--scale=" + std::to_string(scale)};
-    std::vector<char*> args;
-    for (auto& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    const auto give_up = std::chrono::steady_clock::now() + kHangGuard;
-    while (pid_ > 0 && !fs::exists(runtime_ / socket) && waitpid(pid_, nullptr, WNOHANG) == 0 &&
-           std::chrono::steady_clock::now() < give_up) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ok_ = pid_ > 0 && fs::exists(runtime_ / socket);
-    setenv("WAYLAND_DISPLAY", socket.c_str(), 1);
-  }
-  ~Weston() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-    unsetenv("WAYLAND_DISPLAY");
-  }
-  bool ok() const { return ok_; }
-
- private:
-  fs::path runtime_;
-  pid_t pid_ = -1;
-  bool ok_ = false;
-};
 
 Surface Pattern(int w, int h) {
   Surface s(w, h);

@@ -90,7 +90,11 @@ void WaylandHost::CloseFrame() { impl_->CloseFrame(); }
 void WaylandHost::Present(const Surface& frame, const DacPalette& dac, bool cursor_visible) {
   impl_->Present(frame, dac, cursor_visible);
 }
-RefreshRate WaylandHost::Refresh() { return impl_->Rate(); }
+RefreshRate WaylandHost::Refresh() {
+  const RefreshRate rate = impl_->Rate();
+  impl_->frame_log.WriteRate(rate);
+  return rate;
+}
 FrameShown WaylandHost::PresentAtRefresh(const Surface& frame, const DacPalette& dac,
                                          const std::vector<FrameRect>& changed) {
   if (const std::optional<FrameShown> shown = impl_->PresentAtRefresh(frame, dac, changed)) {
