@@ -52,6 +52,14 @@ class Display:
             raise Failure(f"{' '.join(argv)} failed: {result.stderr.decode(errors='replace')}")
         return result.stdout
 
+    def screen_size(self):
+        """The screen's size as the server tells it now."""
+        out = self.run("xdpyinfo").decode(errors="replace")
+        found = re.search(r"dimensions:\s+(\d+)x(\d+) pixels", out)
+        if not found:
+            raise Failure("xdpyinfo names no screen size")
+        return int(found.group(1)), int(found.group(2))
+
     def screenshot(self):
         # xwd looks at every top-level window; one that goes away meanwhile (a mode switch, the
         # program ending) fails the dump, and the next try is fine.
@@ -228,13 +236,6 @@ class ResizableDisplay(Display):
             if proc is not None:
                 xvfb.end_process(proc)
         super().__exit__(*exc)
-
-    def screen_size(self):
-        out = self.run("xdpyinfo").decode(errors="replace")
-        found = re.search(r"dimensions:\s+(\d+)x(\d+) pixels", out)
-        if not found:
-            raise Failure("xdpyinfo names no screen size")
-        return int(found.group(1)), int(found.group(2))
 
     def resize(self, size):
         """The screen becomes `size` (width, height), as `xrandr -s` makes it."""

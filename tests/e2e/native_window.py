@@ -14,7 +14,6 @@ Exit codes: 0 pass, 1 fail, 77 skip (no Xvfb).
 
 import argparse
 import os
-import re
 import sys
 import tempfile
 
@@ -58,21 +57,13 @@ def display_shot(exe, work_dir, size):
     return Shot(exe, work_dir, ["--display", size])
 
 
-def screen_size(xserver):
-    out = xserver.run("xdpyinfo").decode(errors="replace")
-    found = re.search(r"dimensions:\s+(\d+)x(\d+) pixels", out)
-    if not found:
-        raise Failure("xdpyinfo names no screen size")
-    return int(found.group(1)), int(found.group(2))
-
-
 def walk(args, xserver, shot, switches, steps, name):
-    size_before = screen_size(xserver)
+    size_before = xserver.screen_size()
     shot.prefetch(switches, [step for _, step in steps])
 
     def same_screen_size(step):
-        if screen_size(xserver) != size_before:
-            raise Failure(f"after {step} the X screen is {screen_size(xserver)}, "
+        if xserver.screen_size() != size_before:
+            raise Failure(f"after {step} the X screen is {xserver.screen_size()}, "
                           f"not {size_before}: the display's mode was changed")
 
     drv = Driver(args, xserver, shot, switches, name)
