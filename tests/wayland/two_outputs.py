@@ -197,6 +197,13 @@ def case_xwayland(args, compositor, desktop):
         server.key("m")
         server.await_rect([0, 0, w1, h1], "after m F12 m", proc)
         desktop.expect("m F12 m", SWITCHES, 0, proc)
+        # 800x600 on output 2 does not fit on output 1: the menu comes back there at its size.
+        keys = "m F12 m"
+        for key, output in (("m", 1), ("F2", 1), ("m", 0)):
+            server.key(key)
+            keys += " " + key
+            desktop.expect(keys, SWITCHES, output, proc)
+        server.await_rect([0, 0, w1, h1], f"after {keys}", proc)
         end(proc, server.key, args.work_dir, "xwayland")
     finally:
         if proc.poll() is None:
