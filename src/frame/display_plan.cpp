@@ -31,14 +31,13 @@ bool ModeFits(Program& p, int16_t mode) {
   return !p.frame.vesa_present || QueryModeInfo(p, r->vesa_mode).has_value();
 }
 
-// The largest of the classic sizes the display shows now; the start size where it shows none,
-// which then fails as a start on such a display would.
-int16_t LargestFittingMode(Program& p) {
+// The largest of the classic sizes the display shows now, if it shows one.
+std::optional<int16_t> LargestFittingMode(Program& p) {
   // A reverse iterator, not std::views::reverse: clang 14 cannot read libstdc++ 12's ranges.
   for (auto r = kResolutions.rbegin(); r != kResolutions.rend(); ++r) {
     if (r->classic != ClassicSize::kNone && ModeFits(p, r->mode)) return r->mode;
   }
-  return kStartMode;
+  return std::nullopt;
 }
 
 void AfterModeSet(Program& p) {
@@ -63,7 +62,11 @@ Replanned ReplanDisplay(Program& p) {
     AfterModeSet(p);
     return Replanned::kRedraw;
   }
-  p.frame.current_mode = LargestFittingMode(p);
+  const std::optional<int16_t> fallback = LargestFittingMode(p);
+  // Where no size fits, the start size is tried all the same: the display's refusal ends the
+  // run with its reason, after this line has said what happened.
+  if (!fallback) p.pc.ErrorWriteLine(FillIn(Tr(p, notices::kDisplayFitsNoSize), {before}));
+  p.frame.current_mode = fallback.value_or(kStartMode);
   ReopenGraphics(p, p.frame.current_driver, p.frame.current_mode);
   AfterModeSet(p);
   p.pc.ErrorWriteLine(FillIn(Tr(p, notices::kDisplayNoLongerFits), {before, ShownSize(p)}));

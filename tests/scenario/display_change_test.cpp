@@ -152,6 +152,18 @@ TEST(DisplayChange, AScreenWhoseFrameNoLongerFitsGoesBackToTheMenuAndSaysWhy) {
   }
 }
 
+// A display smaller than every size the program has: the run ends with the display's reason,
+// after a line that says what happened.
+TEST(DisplayChange, ADisplayWhereNoSizeFitsEndsTheRunAndSaysWhy) {
+  const ScenarioResult r = Play(kLarge, "F12" + Change({600, 400}));
+  EXPECT_FALSE(r.waiting);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.errors,
+            "rastex: Anzeige geändert, 1280x1024 passt nicht mehr, und keine kleinere Auflösung "
+            "passt\n");
+  EXPECT_NE(r.console.find("600x400"), std::string::npos) << r.console;
+}
+
 TEST(DisplayChange, TheLineOnStderrIsInTheRunsLanguage) {
   const ScenarioResult r = Play(kLarge, "F4" + Change(kSmall), {"/v256", "/nologo", "/len"});
   EXPECT_EQ(r.errors,

@@ -32,6 +32,9 @@ inline constexpr const char* kSizeRefused = N_("rastex: Auflösung nicht gewechs
 // menu comes back at.
 inline constexpr const char* kDisplayNoLongerFits =
     N_("rastex: Anzeige geändert, {} passt nicht mehr: zurück zum Menü in {}");
+// The same where none of the program's sizes fits: the size on view.
+inline constexpr const char* kDisplayFitsNoSize =
+    N_("rastex: Anzeige geändert, {} passt nicht mehr, und keine kleinere Auflösung passt");
 
 // A parameter that changes nothing: the text, the parameter, kSeeHelp.
 inline constexpr const char* kIgnoredParameter = N_("rastex: Parameter übergangen: ");
