@@ -217,8 +217,11 @@ void WaylandHost::Impl::OnMotionPresented(void* data, struct wp_presentation_fee
   self.answer.presented_ns = t.last_presented_ns;
   self.answer.period_ns = t.refresh_ns;
   const int64_t monotonic_ns = OnMonotonic(static_cast<clockid_t>(t.clock_id), t.last_presented_ns);
+  // Whole microseconds, as the frame log has them: the times a check reads there are the
+  // program's own.
   self.answer.monotonic_us = monotonic_ns / 1000;
-  const std::chrono::steady_clock::time_point at{std::chrono::nanoseconds(monotonic_ns)};
+  const std::chrono::steady_clock::time_point at{
+      std::chrono::microseconds(self.answer.monotonic_us)};
   self.answer.shown_ms = std::chrono::duration<double, std::milli>(at - self.start).count();
 }
 
