@@ -17,20 +17,27 @@ void LayOutMenuForMode(Program& p, MenuState& menu) {
   }
 }
 
+namespace {
+
+// The display planned anew and the menu laid out for the mode then open.
+Replanned ReplanForMenu(Program& p, MenuState& menu) {
+  const Replanned replanned = ReplanDisplay(p);
+  LayOutMenuForMode(p, menu);
+  return replanned;
+}
+
+}  // namespace
+
 AfterScreen FollowDisplay(Program& p, MenuState& menu) {
   if (!DisplayChanged(p)) return AfterScreen::kDone;
   const bool ended_for_it = p.input.display_change_taken;
-  const Replanned replanned = ReplanDisplay(p);
-  LayOutMenuForMode(p, menu);
-  if (replanned == Replanned::kToMenu) return AfterScreen::kToMenu;
+  if (ReplanForMenu(p, menu) == Replanned::kToMenu) return AfterScreen::kToMenu;
   return ended_for_it ? AfterScreen::kShowAgain : AfterScreen::kDone;
 }
 
 AfterScreen GoToNextMonitor(Program& p, MenuState& menu) {
   if (!ChooseNextMonitor(p)) return AfterScreen::kDone;
-  const Replanned replanned = ReplanDisplay(p);
-  LayOutMenuForMode(p, menu);
-  return replanned == Replanned::kToMenu ? AfterScreen::kToMenu : AfterScreen::kDone;
+  return ReplanForMenu(p, menu) == Replanned::kToMenu ? AfterScreen::kToMenu : AfterScreen::kDone;
 }
 
 void RedrawMenu(Program& p, const MenuState& menu) {
@@ -41,8 +48,7 @@ void RedrawMenu(Program& p, const MenuState& menu) {
 }
 
 void ShowMenuOnNewDisplay(Program& p, MenuState& menu) {
-  ReplanDisplay(p);
-  LayOutMenuForMode(p, menu);
+  ReplanForMenu(p, menu);
   RedrawMenu(p, menu);
 }
 
