@@ -17,8 +17,9 @@ RASTEX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-
 RASTEX_TEST_PACKAGES+=(clang-format)
 # Several monitors and a screen that changes size: Xwayland on weston, Xephyr, and xrandr.
 RASTEX_TEST_PACKAGES+=(weston xwayland xserver-xephyr x11-xserver-utils)
-# A GL driver that takes a swap interval and does not keep it: GL on Vulkan's software rasteriser.
-RASTEX_TEST_PACKAGES+=(mesa-vulkan-drivers)
+# A GL driver that takes a swap interval and does not keep it: GL on Vulkan's software rasteriser;
+# and the GL libraries the tests' own driver is linked with.
+RASTEX_TEST_PACKAGES+=(mesa-vulkan-drivers libopengl-dev)
 # A compositor with fractional scales (wp_fractional_scale_v1), its own D-Bus and a client for
 # its screenshots.
 RASTEX_TEST_PACKAGES+=(kwin-wayland dbus-daemon libglib2.0-bin)

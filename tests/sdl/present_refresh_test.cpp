@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/child_process.h"
@@ -90,6 +91,15 @@ HostLog ReadHostLog(const std::filesystem::path& path) {
     log.frames[static_cast<uint32_t>(f.serial)] = {f.refresh, f.monotonic_us};
   }
   return log;
+}
+
+// The swaps a driver reports: "swap refresh" a line (tests/sdl/fake_gl/).
+std::map<uint64_t, uint64_t> ReadDriverLog(const std::filesystem::path& path) {
+  std::map<uint64_t, uint64_t> swaps;
+  std::ifstream in(path);
+  uint64_t swap = 0, refresh = 0;
+  while (in >> swap >> refresh) swaps[swap] = refresh;
+  return swaps;
 }
 
 // The window's pixels, with the serials of the frames shown before they were taken: the last
@@ -260,6 +270,53 @@ class PresentRefreshTest : public ::testing::Test {
     ExpectBandsShowTheServersCount(pattern, *log.rate, heard, grabs);
   }
 
+  // Runs `pattern` through GL on the tests' own driver for kFrames frames with `busy` loops
+  // beside it: each frame the program counted is at the refresh the driver showed it at.
+  void RunOnCountingDriver(const Pattern& pattern, int busy) {
+    const std::filesystem::path driver_log = dir_ / "driver";
+    const std::vector<std::pair<const char*, std::string>> environment = {
+        {"LD_LIBRARY_PATH", RASTEX_FAKE_GL_DIR},
+        {"FAKE_GL_OML", "1"},
+        {"FAKE_GL_HZ", "60"},
+        {"FAKE_GL_LOG", driver_log.string()},
+        {"RASTEX_PRESENT", "gl"}};
+    for (const auto& [name, value] : environment) setenv(name, value.c_str(), 1);
+    std::unique_ptr<Child> rastex = StartMotion(pattern);
+    for (const auto& [name, value] : environment) unsetenv(name);
+    ASSERT_TRUE(rastex) << "rastex did not start or show its window";
+    std::vector<std::unique_ptr<Child>> loops;
+    for (int i = 0; i < busy; ++i) {
+      loops.push_back(std::make_unique<Child>(std::vector<std::string>{"yes"}));
+    }
+    while (rastex->Alive() &&
+           static_cast<int>(ReadHostLog(dir_ / "frames").frames.size()) < kFrames) {
+      pollfd none{-1, 0, 0};
+      poll(&none, 0, 50);
+    }
+    loops.clear();
+    ASSERT_TRUE(x_->RequestClose("rastex"));
+    EXPECT_EQ(rastex->Wait(), 0);
+
+    const HostLog told = ReadHostLog(dir_ / "frames");
+    const std::map<uint64_t, uint64_t> driver = ReadDriverLog(driver_log);
+    ASSERT_TRUE(told.rate) << "the host never said the rate";
+    EXPECT_TRUE(told.rate->locked);
+    ASSERT_GE(static_cast<int>(told.frames.size()), kFrames) << "rastex ended early";
+    Shown driver_of_told;
+    for (const auto& [serial, c] : told.frames) {
+      ASSERT_TRUE(driver.contains(serial)) << "frame " << serial << " counted but never swapped";
+      EXPECT_EQ(c.msc, driver.at(serial)) << "frame " << serial;
+      driver_of_told[serial] = {driver.at(serial), 0};
+    }
+    const Count program = CountOf(told.frames);
+    const Count shown = CountOf(driver_of_told);
+    EXPECT_EQ(program.missed, shown.missed);
+    // The driver misses refreshes on purpose: the count has misses to get right.
+    EXPECT_GT(shown.missed, 0u);
+    std::printf("%d busy loops: %d frames through GL, %llu refreshes missed\n", busy,
+                program.frames, static_cast<unsigned long long>(program.missed));
+  }
+
   std::unique_ptr<testing::XServer> x_;
   Display* display_ = nullptr;
   int opcode_ = 0;
@@ -273,6 +330,17 @@ TEST_F(PresentRefreshTest, EveryFrameCountedIsOneTheServerShowedAtThatRefresh) {
 
 TEST_F(PresentRefreshTest, UnderBusyLoopsTheMissesCountedAreTheMissesTheServerSaw) {
   RunAndCompare(kCounter, kBusyLoops);
+}
+
+// Through GL with a driver that keeps the swap interval and counts the refreshes, and misses
+// some (the tests' own, in front of the system's software GL): the path locks, and every frame
+// is counted at the refresh the driver says, its misses among them, idle and under load.
+TEST_F(PresentRefreshTest, ThroughGlWithSwapControlEachFrameIsCountedAtTheDriversRefresh) {
+  RunOnCountingDriver(kCounter, 0);
+}
+
+TEST_F(PresentRefreshTest, ThroughGlUnderBusyLoopsTheMissesCountedAreTheDrivers) {
+  RunOnCountingDriver(kSequence, kBusyLoops);
 }
 
 // Through GL (RASTEX_PRESENT=gl), whose software rasteriser here swaps at once: the host says it

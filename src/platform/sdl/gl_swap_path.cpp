@@ -207,30 +207,35 @@ class GlPath : public PresentPath {
               SDL_Point origin) override {
     Upload(frame, dac, changed);
     Draw(origin);
-    ++serial_;
     if (counter_) {
-      swap_count_ = gl_.swap_buffers_msc(display_, window_, 0, 0, 0);
+      swaps_ = gl_.swap_buffers_msc(display_, window_, 0, 0, 0);
     } else {
       gl_.swap_buffers(display_, window_);
+      ++swaps_;
     }
     // The swap is queued, not done: the frame is the driver's only once it has drawn it.
     gl_.finish();
   }
 
   FrameShown AwaitShown(const std::function<bool()>& stop) override {
-    uint64_t refresh = 0;
     double at_ms = NowMs();
-    int64_t ust = 0, msc = 0, sbc = 0;
-    if (counter_ && !stop() && gl_.wait_for_sbc(display_, window_, swap_count_, &ust, &msc, &sbc)) {
-      refresh = static_cast<uint64_t>(msc);
-      at_ms = HostMs(ust);
+    // Where the driver's counter does not answer (a stop asked for), the next refresh.
+    uint64_t refresh = shown_any_ ? last_refresh_ + 1 : 0;
+    bool counted = !counter_;
+    if (counter_) {
+      int64_t ust = 0, msc = 0, sbc = 0;
+      if (!stop() && gl_.wait_for_sbc(display_, window_, swaps_, &ust, &msc, &sbc)) {
+        refresh = static_cast<uint64_t>(msc);
+        at_ms = HostMs(ust);
+        counted = true;
+      }
     } else if (shown_any_) {
       refresh = RefreshByTime(last_refresh_, last_ms_, at_ms, 1000.0 / rate_.hz);
     }
     shown_any_ = true;
     last_refresh_ = refresh;
     last_ms_ = at_ms;
-    log_.Write(serial_, refresh, MonotonicUs(at_ms));
+    if (counted) log_.Write(static_cast<uint64_t>(swaps_), refresh, MonotonicUs(at_ms));
     return {refresh, at_ms};
   }
 
@@ -238,7 +243,7 @@ class GlPath : public PresentPath {
 
  protected:
   void NoteShownByClock(const FrameShown& at) override {
-    log_.Write(serial_, at.refresh, MonotonicUs(at.time_ms));
+    log_.Write(static_cast<uint64_t>(swaps_), at.refresh, MonotonicUs(at.time_ms));
   }
 
  private:
@@ -311,6 +316,7 @@ class GlPath : public PresentPath {
       gl_.clear_color(0, 0, 0, 1);
       gl_.clear(GL_COLOR_BUFFER_BIT);
       gl_.swap_buffers(display_, window_);
+      ++swaps_;
       gl_.finish();
       const std::chrono::duration<double, std::milli> took =
           std::chrono::steady_clock::now() - begin;
@@ -412,8 +418,9 @@ class GlPath : public PresentPath {
   std::vector<uint32_t> staging_;
   RefreshRate rate_;
   bool counter_ = false;
-  int64_t swap_count_ = 0;  // of the frame submitted last, where the driver counts swaps
-  uint32_t serial_ = 0;
+  // Swaps made, the frame submitted last's among them: its serial in the frame log. Where the
+  // driver counts swaps, its own count.
+  int64_t swaps_ = 0;
   bool shown_any_ = false;
   bool whole_next_ = true;
   uint64_t last_refresh_ = 0;
