@@ -298,14 +298,33 @@ class GlPath : public PresentPath {
   }
 
   // Some drivers take the interval and swap at once all the same (a software rasteriser that
-  // copies each frame to the window as it comes): a swap at one refresh must take half a
-  // period more than one at none. The shortest swaps are compared, which a busy machine's
-  // stalls do not lengthen. Where no interval of none is taken, the driver is believed.
+  // copies each frame to the window as it comes). Without a counter, a swap at one refresh must
+  // take half a period more than one at none: the shortest swaps are compared, which a busy
+  // machine's stalls do not lengthen. Where no interval of none is taken, the driver is
+  // believed.
   bool SwapsWaitForRefresh(const SwapControl& control, double period_ms) {
+    if (counter_) return SwapsTakeARefreshEach();
     if (!control.set(gl_, display_, window_, 0)) return control.set(gl_, display_, window_, 1);
     const double free_ms = ShortestSwapMs();
     if (!control.set(gl_, display_, window_, 1)) return false;
     return ShortestSwapMs() - free_ms >= period_ms / 2;
+  }
+
+  // Where the driver counts refreshes it says so itself, however busy the machine: no two swaps
+  // at an interval of one are shown at one refresh.
+  bool SwapsTakeARefreshEach() {
+    int64_t last = -1;
+    for (int i = 0; i < kTimedSwaps; ++i) {
+      gl_.clear_color(0, 0, 0, 1);
+      gl_.clear(GL_COLOR_BUFFER_BIT);
+      swaps_ = gl_.swap_buffers_msc(display_, window_, 0, 0, 0);
+      int64_t ust = 0, msc = 0, sbc = 0;
+      if (!gl_.wait_for_sbc(display_, window_, swaps_, &ust, &msc, &sbc) || msc <= last) {
+        return false;
+      }
+      last = msc;
+    }
+    return true;
   }
 
   // The shortest of kTimedSwaps swaps of a black window, after those a driver may queue.
