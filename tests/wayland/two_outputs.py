@@ -26,6 +26,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 import weston  # noqa: E402
 import xvfb  # noqa: E402
+from driver import READY_MARGIN_S  # noqa: E402
 from images import Image, describe_differences, read_xwd, write_pair  # noqa: E402
 from outcome import Failure, Skip  # noqa: E402
 from shot import Shot  # noqa: E402
@@ -70,16 +71,27 @@ class Desktop:
                                           "-silent"))
 
     def expect(self, keys, switches, index, proc):
-        """Waits until output `index` shows rastex-shot's screen of `keys`, centred 1:1."""
+        """Waits until output `index` shows rastex-shot's screen of `keys`, centred 1:1, and has
+        shown it for as long as the program runs on after the step (a key sent sooner would be
+        flushed), as the X walks do."""
         run, image = self.shot.image(keys, switches)
         if run.end != "waiting" or image is None:
             raise Failure(f"{keys!r}: rastex-shot ended with '{run.end}'")
         expected = image.centred_on(self.outputs[index])
+        ready_ms = run.ready_ms[-1] if run.ready_ms else 0.0
+        ready_s = ready_ms / 1000.0 + READY_MARGIN_S if ready_ms > 0 else 0.0
         deadline = time.monotonic() + TIMEOUT_S
+        matched_at = None
         while True:
             screen = without_pointer(self.output(index), expected, self.arrow_scale)
+            now = time.monotonic()
             if screen == expected:
-                return
+                matched_at = now if matched_at is None else matched_at
+                if now >= matched_at + ready_s:
+                    return
+                time.sleep(matched_at + ready_s - now)  # then look again: it must still match
+                continue
+            matched_at = None
             if proc.poll() is not None:
                 raise Failure(f"{keys!r}: rastex ended with {proc.returncode}")
             if time.monotonic() > deadline:
@@ -151,9 +163,10 @@ class Xwayland:
         return subprocess.run(list(argv), env=self.env, capture_output=True, text=True).stdout
 
     def window_rect(self):
-        """Where the window named rastex is: [x, y, width, height], or None."""
+        """Where the window named rastex is: [x, y, width, height]; None unless there is just one
+        and it has the keyboard (keys typed before then would go nowhere)."""
         ids = self.x("xdotool", "search", "--name", "^rastex$").split()
-        if not ids:
+        if len(ids) != 1 or self.x("xdotool", "getwindowfocus").split() != ids:
             return None
         info = self.x("xwininfo", "-id", ids[-1])
         values = {}
