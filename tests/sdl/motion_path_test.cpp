@@ -2,6 +2,7 @@
 // one shows the frames, that each shows them pixel for pixel with only the changed rectangles
 // sent after the first, that GL is loaded only by the path that draws with it, and that a path
 // says it is locked to the refresh only where the driver's swaps wait for it.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -154,16 +155,21 @@ struct DriverCase {
   std::vector<std::pair<const char*, const char*>> environment;  // that picks the driver
   const char* needs;   // a file the driver needs, nullptr for none
   const char* source;  // the rate's source
+  bool locked;
+  // A libGL.so.1 to load before the host looks for the system's, which it then finds loaded
+  // under that name; nullptr for the system's.
+  const char* library = nullptr;
 };
 
 void PrintTo(const DriverCase& c, std::ostream* os) { *os << c.name; }
 
-// Under Xwayland, whose modes name a refresh: a driver that sets no interval, and one that takes
-// the interval but copies each frame to the window at once, are both paced by the clock, one
-// refresh a frame, and say so.
+// Under Xwayland, whose modes name a refresh and whose GL has no refresh counter: a driver that
+// sets no interval, and one that takes the interval but copies each frame to the window at once,
+// leave the frames paced by the clock and say so; one whose swaps wait for the refresh locks.
+// One refresh a frame at least, either way.
 class GlSwapControlTest : public ::testing::TestWithParam<DriverCase> {};
 
-TEST_P(GlSwapControlTest, ADriverThatDoesNotWaitForTheRefreshIsNotCalledLocked) {
+TEST_P(GlSwapControlTest, OnlyADriverWhoseSwapsWaitForTheRefreshIsCalledLocked) {
   const DriverCase& c = GetParam();
   if (c.needs != nullptr && !std::filesystem::exists(c.needs)) {
     GTEST_SKIP() << "no " << c.needs;
@@ -171,13 +177,16 @@ TEST_P(GlSwapControlTest, ADriverThatDoesNotWaitForTheRefreshIsNotCalledLocked) 
   testing::NestedXServer x(testing::NestedXServer::Kind::kTwoOutputs, kScreenW, kScreenH);
   if (!x.ok()) GTEST_SKIP() << "no Xwayland for this test: " << x.error();
   for (const auto& [name, value] : c.environment) setenv(name, value, 1);
+  if (c.library != nullptr) {
+    ASSERT_NE(dlopen(c.library, RTLD_NOW | RTLD_GLOBAL), nullptr) << dlerror();
+  }
   setenv("RASTEX_PRESENT", "gl", 1);
   SdlHost host;
   std::string error;
   ASSERT_TRUE(host.OpenFrame(kFrameW, kFrameH, &error)) << error;
   const RefreshRate rate = host.Refresh();
   EXPECT_GT(rate.hz, 0);
-  EXPECT_FALSE(rate.locked);
+  EXPECT_EQ(rate.locked, c.locked);
   EXPECT_EQ(rate.source, c.source);
   const Surface frame = Pattern(kFrameW, kFrameH);
   const DacPalette dac = PatternDac();
@@ -193,12 +202,19 @@ TEST_P(GlSwapControlTest, ADriverThatDoesNotWaitForTheRefreshIsNotCalledLocked) 
 
 INSTANTIATE_TEST_SUITE_P(
     Drivers, GlSwapControlTest,
-    ::testing::Values(DriverCase{"Mesa's software rasteriser", {}, nullptr, "GL, no swap control"},
-                      DriverCase{
-                          "GL on Vulkan's software rasteriser",
-                          {{"LIBGL_ALWAYS_SOFTWARE", "1"}, {"MESA_LOADER_DRIVER_OVERRIDE", "zink"}},
-                          "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json",
-                          "GL, swap control not kept"}));
+    ::testing::Values(
+        DriverCase{"Mesa's software rasteriser", {}, nullptr, "GL, no swap control", false},
+        DriverCase{"GL on Vulkan's software rasteriser",
+                   {{"LIBGL_ALWAYS_SOFTWARE", "1"}, {"MESA_LOADER_DRIVER_OVERRIDE", "zink"}},
+                   "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json",
+                   "GL, swap control not kept",
+                   false},
+        DriverCase{"a driver whose swaps wait for the refresh (the tests' own)",
+                   {{"FAKE_GL_HZ", "60"}},
+                   nullptr,
+                   "GL swap control",
+                   true,
+                   RASTEX_FAKE_GL_DIR "/libGL.so.1"}));
 
 }  // namespace
 }  // namespace rastex
