@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "frame/graphics_setup.h"
 #include "frame/input.h"
@@ -49,6 +50,10 @@ void AfterModeSet(Program& p) {
 }  // namespace
 
 bool DisplayChanged(const Program& p) { return p.pc.DisplayChanges() != p.frame.display_planned; }
+
+void NotePageOnView(Program& p, int page) { p.input.page_on_view = page; }
+
+int TakePageOnView(Program& p) { return std::exchange(p.input.page_on_view, 0); }
 
 Replanned ReplanDisplay(Program& p) {
   p.frame.display_planned = p.pc.DisplayChanges();

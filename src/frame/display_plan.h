@@ -22,6 +22,11 @@ enum class Replanned : uint8_t {
   kToMenu,
 };
 
+// A screen of several pages (or steps) that ends for a change of the display notes the page it
+// was on; shown again at the new size, it starts from there. Taken once; 0 when none is noted.
+void NotePageOnView(Program& p, int page);
+int TakePageOnView(Program& p);
+
 // Opens graphics again for the display as the host gives it now: its own size, the sizes it
 // shows 1:1. Outside any drawing-state scope: the mode set resets the drawing settings, the
 // palette and the mouse driver. Also the way to follow a monitor the user chose.

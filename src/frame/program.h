@@ -89,6 +89,8 @@ struct InputState {
   bool click_held = false;
   // Whether the last wait ended for a change of the display rather than a key or a click.
   bool display_change_taken = false;
+  // The page a screen of several was on when a change of the display ended it (display_plan.h).
+  int page_on_view = 0;
 };
 
 struct Program {

@@ -26,13 +26,20 @@ Replanned ReplanForMenu(Program& p, MenuState& menu) {
   return replanned;
 }
 
-}  // namespace
-
-AfterScreen FollowDisplay(Program& p, MenuState& menu) {
+AfterScreen PlanAfterScreen(Program& p, MenuState& menu) {
   if (!DisplayChanged(p)) return AfterScreen::kDone;
   const bool ended_for_it = p.input.display_change_taken;
   if (ReplanForMenu(p, menu) == Replanned::kToMenu) return AfterScreen::kToMenu;
   return ended_for_it ? AfterScreen::kShowAgain : AfterScreen::kDone;
+}
+
+}  // namespace
+
+AfterScreen FollowDisplay(Program& p, MenuState& menu) {
+  const AfterScreen after = PlanAfterScreen(p, menu);
+  // A page noted for a screen that is not shown again is no one's.
+  if (after != AfterScreen::kShowAgain) TakePageOnView(p);
+  return after;
 }
 
 AfterScreen GoToNextMonitor(Program& p, MenuState& menu) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "frame/display_plan.h"
 #include "frame/input.h"
 #include "frame/texts.h"
 #include "patterns/flat_panel.h"
@@ -77,9 +78,11 @@ int NextPitch(int pitch, const InputEvent& event) {
 
 void ShowClockPhase(Program& p) {
   const DacPalette saved = BeginLevels(p, GreyLevels());
-  for (int pitch = kMinPitch; pitch != 0;) {
+  for (int pitch = std::max(kMinPitch, TakePageOnView(p)); pitch != 0;) {
     DrawClockPhase(p, pitch);
-    pitch = NextPitch(pitch, WaitEvent(p));
+    const InputEvent event = WaitEvent(p);
+    if (event.display_changed) NotePageOnView(p, pitch);
+    pitch = NextPitch(pitch, event);
   }
   EndLevels(p, saved);
   p.gd.ClearDevice();

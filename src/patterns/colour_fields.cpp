@@ -2,6 +2,9 @@
 // black circles that show the linearity once more.
 #include "patterns/colour_fields.h"
 
+#include <iterator>
+
+#include "frame/display_plan.h"
 #include "frame/input.h"
 #include "frame/layout.h"
 
@@ -66,11 +69,15 @@ void DrawColourField(Program& p, int colour) {
 }
 
 void ShowColourFields(Program& p) {
-  for (const FieldStep& step : kFieldSteps) {
+  for (int i = TakePageOnView(p); i < static_cast<int>(std::size(kFieldSteps)); ++i) {
+    const FieldStep& step = kFieldSteps[i];
     DrawColourField(p, step.colour);
     if (step.pause_ms > 0) Pause(p, step.pause_ms);
     WaitAnyInput(p);
-    if (p.input.display_change_taken) break;
+    if (p.input.display_change_taken) {
+      NotePageOnView(p, i);
+      break;
+    }
   }
   p.gd.ClearDevice();
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "frame/display_plan.h"
 #include "frame/input.h"
 #include "frame/texts.h"
 #include "patterns/flat_panel.h"
@@ -96,10 +97,13 @@ void DrawGreyScalePage(Program& p, int page) {
 
 void ShowGreyScales(Program& p) {
   const DacPalette saved = BeginLevels(p, TintLevels(kRampTints[0].rgb));
-  for (size_t page = 0; page < kRampTints.size(); ++page) {
-    LoadLevels(p, TintLevels(kRampTints[page].rgb));
-    DrawGreyScalePage(p, static_cast<int>(page));
-    if (WaitEvent(p).display_changed) break;
+  for (int page = TakePageOnView(p); page < static_cast<int>(kRampTints.size()); ++page) {
+    LoadLevels(p, TintLevels(kRampTints[static_cast<size_t>(page)].rgb));
+    DrawGreyScalePage(p, page);
+    if (WaitEvent(p).display_changed) {
+      NotePageOnView(p, page);
+      break;
+    }
   }
   EndLevels(p, saved);
   p.gd.ClearDevice();

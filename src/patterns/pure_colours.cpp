@@ -1,5 +1,6 @@
 // Pure colour fields: the whole screen in one primary, secondary, black, white or mid grey, for
 // dead and stuck subpixels, uniformity and backlight bleed. No legend: nothing may cover a pixel.
+#include "frame/display_plan.h"
 #include "frame/input.h"
 #include "patterns/flat_panel.h"
 
@@ -17,9 +18,12 @@ void DrawPureColour(Program& p, int index) {
 
 void ShowPureColours(Program& p) {
   const DacPalette saved = BeginLevels(p, PureColourLevels());
-  for (size_t i = 0; i < kPureColours.size(); ++i) {
-    DrawPureColour(p, static_cast<int>(i));
-    if (WaitEvent(p).display_changed) break;
+  for (int i = TakePageOnView(p); i < static_cast<int>(kPureColours.size()); ++i) {
+    DrawPureColour(p, i);
+    if (WaitEvent(p).display_changed) {
+      NotePageOnView(p, i);
+      break;
+    }
   }
   EndLevels(p, saved);
   p.gd.ClearDevice();

@@ -2,6 +2,7 @@
 // at the foot of the screen, and ramps between two colours.
 #include <string>
 
+#include "frame/display_plan.h"
 #include "frame/input.h"
 #include "patterns/panel_checks.h"
 
@@ -9,10 +10,13 @@ namespace rastex {
 
 void ShowSeries(Program& p, const Series& series) {
   const DacPalette saved = BeginLevels(p, series.levels(0));
-  for (int page = 0; page < series.pages; ++page) {
+  for (int page = TakePageOnView(p); page < series.pages; ++page) {
     LoadLevels(p, series.levels(page));
     series.draw(p, page);
-    if (WaitEvent(p).display_changed) break;
+    if (WaitEvent(p).display_changed) {
+      NotePageOnView(p, page);
+      break;
+    }
   }
   EndLevels(p, saved);
   p.gd.ClearDevice();
