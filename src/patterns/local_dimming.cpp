@@ -3,6 +3,7 @@
 // as the box does. The box moves only when a key says so: nothing here flashes on its own.
 #include <algorithm>
 
+#include "frame/display_plan.h"
 #include "frame/input.h"
 #include "patterns/panel_checks.h"
 
@@ -24,6 +25,17 @@ constexpr std::array<DimmingKey, 6> kDimmingKeys = {{
     {0, '+', 0, 0, +1},
     {0, '-', 0, 0, -1},
 }};
+
+// The box's place and size as the one number a page on view is noted as (0: as it starts).
+int DimmingPage(const DimmingState& s) {
+  return 1 + s.column + kDimmingGrid * (s.row + kDimmingGrid * s.size);
+}
+
+DimmingState DimmingOfPage(int page) {
+  if (page <= 0) return {};
+  const int n = page - 1;
+  return {n % kDimmingGrid, n / kDimmingGrid % kDimmingGrid, n / (kDimmingGrid * kDimmingGrid)};
+}
 
 }  // namespace
 
@@ -58,10 +70,12 @@ void DrawDimming(Program& p, const DimmingState& s) {
 
 void ShowDimming(Program& p) {
   const DacPalette saved = BeginLevels(p, GreyLevels());
-  DimmingState s;
+  DimmingState s = DimmingOfPage(TakePageOnView(p));
   for (bool going = true; going;) {
     DrawDimming(p, s);
-    going = NextDimming(s, WaitEvent(p));
+    const InputEvent event = WaitEvent(p);
+    if (event.display_changed) NotePageOnView(p, DimmingPage(s));
+    going = NextDimming(s, event);
   }
   EndLevels(p, saved);
   p.gd.ClearDevice();

@@ -96,7 +96,7 @@ constexpr Screen kScreens[] = {
     {"clock and phase at pitch 2", "AltW F5 Up"},
     {"further panel", "AltW F7"},
     {"second inversion page", "AltW F7 F1 Space"},
-    {"local dimming", "AltW F7 F10"},
+    {"local dimming, the box moved and made larger", "AltW F7 F10 Right Up -"},
     {"motion panel", "AltW F8"},
 };
 
