@@ -216,7 +216,9 @@ class WaylandMotionTest : public ::testing::Test {
       const auto told = static_cast<int64_t>(frames[i].refresh - frames[i - 1].refresh);
       // Half a period apart, either count is right: the two sides' clocks differ by microseconds.
       const bool either = std::abs(periods - std::floor(periods) - 0.5) < 0.01;
-      if (!(either && std::abs(told - expected) == 1)) EXPECT_EQ(told, expected);
+      if (!(either && std::abs(told - expected) == 1)) {
+        EXPECT_EQ(told, expected);
+      }
       c.missed += static_cast<uint64_t>(std::max<int64_t>(expected - 1, 0));
       c.doubled += expected == 0;
     }
