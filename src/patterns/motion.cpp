@@ -378,6 +378,8 @@ std::string EdidRateCheck(const Program& p, double hz, int width, int height,
 
 void DrawMotionFrame(Program& p, const MotionPattern& pattern, const MotionFrame& f,
                      std::vector<FrameRect>& changed) {
+  // The object's cross and the lanes' edges are one pixel wide whatever the panel before left.
+  p.gd.SetLineStyle(0, 0, 1);
   pattern.draw(p, f, changed);
 }
 

@@ -162,6 +162,33 @@ TEST(Motion, TheObjectMovesItsStatedStepEveryFrameInEachLane) {
   }
 }
 
+// The panel that opens a motion pattern draws with thick lines; the object's cross stays one
+// pixel wide.
+TEST(Motion, TheObjectsCrossIsOnePixelWideWhateverLineTheScreenBeforeLeft) {
+  SizedCanvas c({640, 480});
+  c.p().gd.SetLineStyle(0, 0, 3);
+  const Drawn d = DrawFrames(c, MotionPatterns()[0], 60, 1);
+  const int top = MotionStatusHeight(c.height()), area = c.height() - top;
+  const int y = top + area * 3 / 6 + 1;  // through the middle lane's object, between its bars
+  std::vector<int> black_runs;
+  bool in_object = false;
+  for (int x = 0; x < c.width(); ++x) {
+    const uint8_t v = d.frames[0].At(x, y);
+    if (v == kWhite) {
+      in_object = true;
+    } else if (in_object && v == 0) {
+      if (x > 0 && d.frames[0].At(x - 1, y) == 0) {
+        ++black_runs.back();
+      } else {
+        black_runs.push_back(1);
+      }
+    } else if (in_object) {
+      break;  // the lane's ground: past the object
+    }
+  }
+  EXPECT_EQ(black_runs, (std::vector<int>{1, 1}));
+}
+
 TEST(Motion, TheSequenceLightsOneCellAFrameInTurn) {
   SizedCanvas c({1920, 1080});
   for (double hz : kRates) {
