@@ -103,6 +103,31 @@ class KWin(weston.Weston):
     def _bus_env(self):
         return {"DBUS_SESSION_BUS_ADDRESS": self.bus_address}
 
+    def close_window(self, pid):
+        """Asks the windows of process `pid` to close, as a click on their close button does:
+        through a script of KWin's own, since nothing outside KWin can send the request."""
+        path = os.path.join(self.runtime_dir, f"close-{pid}.js")
+        with open(path, "w") as f:
+            f.write("for (const w of workspace.clientList())\n"
+                    f"    if (w.pid == {pid}) w.closeWindow();\n")
+        loaded = self._call("/Scripting", "org.kde.kwin.Scripting.loadScript", path,
+                            f"rastex-close-{pid}")
+        number = re.fullmatch(r"\((?:int32 )?(-?\d+),\)", loaded.stdout.strip())
+        if loaded.returncode != 0 or number is None or int(number.group(1)) < 0:
+            raise Failure(f"KWin did not load the script that closes the window: "
+                          f"{loaded.stdout.strip()}{loaded.stderr.strip()}")
+        # Runs the scripts loaded and not yet running: this one.
+        ran = self._call("/Scripting", "org.kde.kwin.Scripting.start")
+        if ran.returncode != 0:
+            raise Failure(f"KWin did not run the script that closes the window: "
+                          f"{ran.stderr.strip()}")
+
+    def _call(self, path, method, *args, pass_fds=()):
+        return subprocess.run(["gdbus", "call", "--address", self.bus_address, "--dest",
+                               "org.kde.KWin", "--object-path", path, "--method", method,
+                               *args], capture_output=True, text=True, pass_fds=pass_fds,
+                              timeout=READBACK_TIMEOUT_S)
+
     def __exit__(self, *exc):
         if self.proc is not None:
             xvfb.end_process(self.proc)
@@ -158,8 +183,8 @@ class VirtualKWin(KWin):
 
     def _wait_for_readback(self):
         deadline = time.monotonic() + weston.START_TIMEOUT_S
-        while self._gdbus("/org/kde/KWin/ScreenShot2", "org.freedesktop.DBus.Properties.Get",
-                          "org.kde.KWin.ScreenShot2", "Version").returncode != 0:
+        while self._call("/org/kde/KWin/ScreenShot2", "org.freedesktop.DBus.Properties.Get",
+                         "org.kde.KWin.ScreenShot2", "Version").returncode != 0:
             if self.proc.poll() is not None:
                 raise weston.WestonError(f"kwin_wayland ended with {self.proc.returncode}")
             if time.monotonic() > deadline:
@@ -167,20 +192,14 @@ class VirtualKWin(KWin):
                                          f"{weston.START_TIMEOUT_S} s")
             time.sleep(0.02)
 
-    def _gdbus(self, path, method, *args, pass_fds=()):
-        return subprocess.run(["gdbus", "call", "--address", self.bus_address, "--dest",
-                               "org.kde.KWin", "--object-path", path, "--method", method,
-                               *args], capture_output=True, text=True, pass_fds=pass_fds,
-                              timeout=READBACK_TIMEOUT_S)
-
     def screenshot(self):
         """The output as it shows now, in panel pixels, without the pointer."""
         read_end, write_end = os.pipe()
         try:
-            result = self._gdbus("/org/kde/KWin/ScreenShot2",
-                                 "org.kde.KWin.ScreenShot2.CaptureActiveScreen",
-                                 "{'native-resolution': <true>}", str(write_end),
-                                 pass_fds=(write_end,))
+            result = self._call("/org/kde/KWin/ScreenShot2",
+                                "org.kde.KWin.ScreenShot2.CaptureActiveScreen",
+                                "{'native-resolution': <true>}", str(write_end),
+                                pass_fds=(write_end,))
             os.close(write_end)
             write_end = None
             if result.returncode != 0:

@@ -18,6 +18,9 @@
                      patterns drawn again at the new size equal rastex-shot's with the same
                      change in its script; where the size on view no longer fits, the menu
                      and a line on stderr saying why
+  close --scale F    on KWin's X11 windowed backend, the compositor asks the window to close (as
+                     its close button does) on the menu and on a motion screen: the run ends
+                     with exit code 0 and nothing on the terminal
   noseat             headless weston, which has no seat: the first frame is shown and SIGTERM
                      ends the run with exit code 0
   lost               the compositor ends while rastex runs: a German message and exit code 1
@@ -238,6 +241,61 @@ def case_follow(args, log_dir, shot):
     return drv.failures
 
 
+# Where the compositor asks the window to close: on the menu, and on a motion screen, which
+# spends its time waiting for the compositor to show its frames.
+CLOSE_WALKS = {"menu": [], "motion": ["AltW", "F8", "F1"]}
+
+
+def motion_shown(screen, frame_log):
+    """Whether a motion screen runs: it has asked the host for the rate (the frame log's first
+    line) and the window's picture changes."""
+    if not os.path.exists(frame_log) or os.path.getsize(frame_log) == 0:
+        return False
+    return screen.screenshot() != screen.screenshot()
+
+
+def case_close(args, log_dir, shot):
+    width, height = FRACTIONAL_PANELS[args.scale]
+    wrong = []
+    with kwin.KWin(width, height, args.scale, log_dir) as compositor:
+        for where, keys in CLOSE_WALKS.items():
+            screen = WestonScreen(compositor)
+            frame_log = os.path.join(log_dir, f"close-{where}.frames")
+            screen.env = dict(compositor.env, RASTEX_HOST="wayland", RASTEX_FRAME_LOG=frame_log)
+            drv = Driver(args, screen, shot, ["/v256", "/nologo"], f"close-{where}")
+            try:
+                drv.expect_screen("menu")
+                for key in keys:
+                    drv.send(key)
+                if keys:
+                    await_running(drv.program.proc, lambda: motion_shown(screen, frame_log),
+                                  "no motion shown")
+                compositor.close_window(drv.program.proc.pid)
+                drv.program.expect_end(0, f"closed on the {where}", TIMEOUT_S)
+                told = drv.program.stderr()
+                if told.strip():
+                    wrong.append(f"closed on the {where}, rastex said: {told!r}")
+            except Failure as e:
+                wrong.append(f"closed on the {where}: {e}")
+            finally:
+                drv.program.stop()
+            wrong += drv.failures
+    for text in wrong:
+        print("FAIL " + text, flush=True)
+    return wrong
+
+
+def await_running(proc, ready, what, told=lambda: ""):
+    """Polls until `ready()` holds; fails when rastex ends first or it never does."""
+    deadline = time.monotonic() + TIMEOUT_S
+    while not ready():
+        if proc.poll() is not None:
+            raise Failure(f"rastex ended with {proc.returncode}, {what}: {told()}")
+        if time.monotonic() > deadline:
+            raise Failure(f"{what} within {TIMEOUT_S} s")
+        time.sleep(0.05)
+
+
 def start(exe, switches, env, log_dir, name):
     """rastex with its console and errors in one file; the process and the file's path."""
     err = open(os.path.join(log_dir, f"{name}.stderr"), "wb")
@@ -263,15 +321,9 @@ def wait_exit(proc, what):
 
 def await_first_frame(proc, stderr_path):
     """Polls the client's protocol log until the compositor reports a frame shown."""
-    deadline = time.monotonic() + TIMEOUT_S
-    while "wp_presentation_feedback" not in read(stderr_path) or \
-            ".presented(" not in read(stderr_path):
-        if proc.poll() is not None:
-            raise Failure(f"rastex ended with {proc.returncode} before its first frame: "
-                                  f"{read(stderr_path)[-2000:]}")
-        if time.monotonic() > deadline:
-            raise Failure(f"no frame shown within {TIMEOUT_S} s")
-        time.sleep(0.05)
+    await_running(proc, lambda: "wp_presentation_feedback" in read(stderr_path) and
+                  ".presented(" in read(stderr_path), "no frame shown",
+                  lambda: read(stderr_path)[-2000:])
 
 
 def case_noseat(args, log_dir, shot):
@@ -327,12 +379,13 @@ def case_unreachable(args, log_dir, shot):
 
 
 CASES = {"pixels": case_pixels, "fractional": case_fractional,
-         "fractional_gl": case_fractional_gl, "follow": case_follow, "noseat": case_noseat,
-         "lost": case_lost, "unreachable": case_unreachable}
+         "fractional_gl": case_fractional_gl, "follow": case_follow, "close": case_close,
+         "noseat": case_noseat, "lost": case_lost, "unreachable": case_unreachable}
 # What a case cannot run without: where one is missing, it is skipped.
 NEEDS = {"fractional": ("kwin_wayland", "dbus-daemon", "Xvfb"),
          "fractional_gl": ("kwin_wayland", "dbus-daemon", "gdbus"),
-         "follow": ("kwin_wayland", "dbus-daemon", "Xvfb")}
+         "follow": ("kwin_wayland", "dbus-daemon", "Xvfb"),
+         "close": ("kwin_wayland", "dbus-daemon", "gdbus", "Xvfb")}
 
 
 def scale_value(text):
