@@ -118,7 +118,9 @@ struct SdlHost::Impl {
     SDL_StartTextInput();
     keyboard.Reset();
     window_gone = false;
-    if (!switch_mode) ShowCoveringTheDisplay();
+    if (!switch_mode && !ShowCoveringTheDisplay()) {
+      return fail(std::string(Tr(language, "der Fenstermanager zeigt das Fenster nicht")));
+    }
     sdl::x11::WatchFrameWindow(window);
     if (!switch_mode) display_to_cover = bounds;
     if (!presenter) presenter = sdl::MakeWindowSurfacePresenter(window, w, h);
@@ -188,16 +190,20 @@ struct SdlHost::Impl {
     return renderer_presents;
   }
 
-  // Off X (Wayland) only SDL's own fullscreen request covers the display.
-  void ShowCoveringTheDisplay() {
+  // Off X (Wayland) only SDL's own fullscreen request covers the display. False when the
+  // window manager never maps the window.
+  bool ShowCoveringTheDisplay() {
     if (!sdl::x11::IsX11(window)) {
       SDL_ShowWindow(window);
       SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-      return;
+      return true;
     }
-    if (sdl::x11::WindowManagerRuns(window)) sdl::x11::AskForFullscreenBeforeMap(window);
+    const bool managed = sdl::x11::WindowManagerRuns(window);
+    if (managed) sdl::x11::AskForFullscreenBeforeMap(window);
     sdl::x11::PaintBlackAroundTheFrame(window);
+    if (managed && !sdl::x11::MapAndAwait(window)) return false;
     SDL_ShowWindow(window);
+    return true;
   }
 
   // --- Pointer ------------------------------------------------------------------------------

@@ -135,6 +135,26 @@ void AskForFullscreenBeforeMap(SDL_Window* window) {
                   reinterpret_cast<const unsigned char*>(&fullscreen), 1);
 }
 
+bool MapAndAwait(SDL_Window* window) {
+  Display* display = DisplayOf(window);
+  if (display == nullptr) return true;
+  constexpr int kStepMs = 5;
+  constexpr int kAskAgainMs = 1000;
+  constexpr int kGiveUpMs = 20000;
+  for (int waited = 0; waited < kGiveUpMs; waited += kStepMs) {
+    if (waited % kAskAgainMs == 0) {
+      XMapRaised(display, XWindowOf(window));
+      XFlush(display);
+    }
+    XWindowAttributes a;
+    if (XGetWindowAttributes(display, XWindowOf(window), &a) && a.map_state != IsUnmapped) {
+      return true;
+    }
+    poll(nullptr, 0, kStepMs);
+  }
+  return false;
+}
+
 void PaintBlackAroundTheFrame(SDL_Window* window) {
   Display* display = DisplayOf(window);
   if (display == nullptr) return;

@@ -33,6 +33,12 @@ bool WindowManagerRuns(SDL_Window* window);
 // awaited in steps of ten milliseconds, the first of them always lost.
 void AskForFullscreenBeforeMap(SDL_Window* window);
 
+// Maps the window and returns once the X server has it mapped. SDL's own showing waits for
+// that without end, and a window manager can let a request to map pass unanswered (openbox,
+// rarely, right after it started); the request is made again each second. False when the
+// window is still unmapped after 20 seconds.
+bool MapAndAwait(SDL_Window* window);
+
 // A window SDL makes on X has no background: it would show whatever was on the screen beneath.
 // A black one is painted by the server itself wherever the frame is not, on every exposure, so
 // the window surface never carries the black around the frame to the server. All of the window
