@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -138,19 +139,26 @@ void AskForFullscreenBeforeMap(SDL_Window* window) {
 bool MapAndAwait(SDL_Window* window) {
   Display* display = DisplayOf(window);
   if (display == nullptr) return true;
-  constexpr int kStepMs = 5;
+  // The mapping's own event wakes the wait; the short slice only bounds the case where Xlib
+  // has read that event already, with a reply, before the wait began.
+  constexpr int kSliceMs = 10;
   constexpr int kAskAgainMs = 1000;
   constexpr int kGiveUpMs = 20000;
-  for (int waited = 0; waited < kGiveUpMs; waited += kStepMs) {
-    if (waited % kAskAgainMs == 0) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  Clock::time_point asked{};
+  while (Clock::now() - start < std::chrono::milliseconds(kGiveUpMs)) {
+    if (Clock::now() - asked >= std::chrono::milliseconds(kAskAgainMs)) {
       XMapRaised(display, XWindowOf(window));
       XFlush(display);
+      asked = Clock::now();
     }
     XWindowAttributes a;
     if (XGetWindowAttributes(display, XWindowOf(window), &a) && a.map_state != IsUnmapped) {
       return true;
     }
-    poll(nullptr, 0, kStepMs);
+    pollfd fd{ConnectionNumber(display), POLLIN, 0};
+    poll(&fd, 1, kSliceMs);
   }
   return false;
 }
