@@ -64,26 +64,18 @@ WaylandHost::Impl::~Impl() {
 }
 
 void WaylandHost::Impl::Disconnect() {
-  if (seat) wl_seat_destroy(seat);
+  using wayland::Destroy;
+  Destroy(seat, wl_seat_destroy);
   for (auto& o : outputs) wayland::ReleaseOutput(*o);
   outputs.clear();
-  if (xdg_outputs) zxdg_output_manager_v1_destroy(xdg_outputs);
-  if (presentation) wp_presentation_destroy(presentation);
-  if (fractional_manager) wp_fractional_scale_manager_v1_destroy(fractional_manager);
-  if (viewporter) wp_viewporter_destroy(viewporter);
-  if (wm_base) xdg_wm_base_destroy(wm_base);
-  if (shm) wl_shm_destroy(shm);
-  if (compositor) wl_compositor_destroy(compositor);
-  if (registry) wl_registry_destroy(registry);
-  seat = nullptr;
-  xdg_outputs = nullptr;
-  presentation = nullptr;
-  fractional_manager = nullptr;
-  viewporter = nullptr;
-  wm_base = nullptr;
-  shm = nullptr;
-  compositor = nullptr;
-  registry = nullptr;
+  Destroy(xdg_outputs, zxdg_output_manager_v1_destroy);
+  Destroy(presentation, wp_presentation_destroy);
+  Destroy(fractional_manager, wp_fractional_scale_manager_v1_destroy);
+  Destroy(viewporter, wp_viewporter_destroy);
+  Destroy(wm_base, xdg_wm_base_destroy);
+  Destroy(shm, wl_shm_destroy);
+  Destroy(compositor, wl_compositor_destroy);
+  Destroy(registry, wl_registry_destroy);
   wl_display_disconnect(display);
 }
 

@@ -42,6 +42,13 @@ std::string Quoted(const std::string& reason);
 // A scale as the display's name shows it: "1,5", "2".
 std::string ScaleText(double scale);
 
+// Destroys the protocol object `object` holds, if any, and forgets it.
+template <typename T>
+void Destroy(T*& object, void (*destroy)(T*)) {
+  if (object != nullptr) destroy(object);
+  object = nullptr;
+}
+
 }  // namespace wayland
 
 struct WaylandHost::Impl {

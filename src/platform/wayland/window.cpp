@@ -221,16 +221,12 @@ void WaylandHost::Impl::TellDesktopScale() {
 void WaylandHost::Impl::CloseFrame() {
   ForgetMotionRequests();
   buffers.clear();
-  if (fractional) wp_fractional_scale_v1_destroy(fractional);
-  if (viewport) wp_viewport_destroy(viewport);
-  if (toplevel) xdg_toplevel_destroy(toplevel);
-  if (xsurface) xdg_surface_destroy(xsurface);
-  if (surface) wl_surface_destroy(surface);
-  fractional = nullptr;
-  viewport = nullptr;
-  toplevel = nullptr;
-  xsurface = nullptr;
-  surface = nullptr;
+  using wayland::Destroy;
+  Destroy(fractional, wp_fractional_scale_v1_destroy);
+  Destroy(viewport, wp_viewport_destroy);
+  Destroy(toplevel, xdg_toplevel_destroy);
+  Destroy(xsurface, xdg_surface_destroy);
+  Destroy(surface, wl_surface_destroy);
   entered = nullptr;
   configured = false;
   configured_w = configured_h = 0;
